@@ -1,0 +1,52 @@
+// CLI11 is slow to compile: this is the only file that includes it.
+#include "app/CommandLine.h"
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+namespace App {
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+  ParseResult result;
+  AppOptions& o = result.options;
+
+  CLI::App cli{"Dumbbell Dash: race up the floors, grow strong and punch through."};
+  cli.name("dumbbell-dash");
+  cli.add_flag("--headless", o.headless, "Run without window or sound on a virtual clock (1/60 s per frame)");
+  cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+  const auto positive = CLI::Validator(
+      [](std::string& v) {
+        try {
+          return std::stod(v) > 0 ? std::string() : std::string("must be more than 0");
+        } catch (const std::exception&) {
+          return std::string("is not a number");
+        }
+      },
+      "");
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive);
+  cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(positive);
+  auto* seed = cli.add_option("--seed", o.seed, "Seed every random draw (same seed and input, same run)");
+  cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/dumbbell-dash)");
+  cli.add_option("--packaged-dir", o.packagedDir, "Folder of the packaged files (default Packaged/ beside the binary)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--scene", o.scene, "Start in the named scene instead of the first one");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    result.exitCode = 0;
+    return result;
+  } catch (const CLI::ParseError& e) {
+    std::string reason = e.what();
+    if (auto nl = reason.find('\n'); nl != std::string::npos) reason.resize(nl);
+    std::cerr << "dumbbell-dash: " << reason << " (see --help)\n";
+    result.exitCode = 2;
+    return result;
+  }
+  o.seedGiven = seed->count() > 0;
+  return result;
+}
+
+}  // namespace App

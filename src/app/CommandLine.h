@@ -1,0 +1,31 @@
+#pragma once
+// The dumbbell-dash command line.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct AppOptions {
+  bool headless = false;
+  bool fullscreen = false;
+  uint64_t frames = 0;   // 0 = run until quit
+  double seconds = 0;    // 0 = run until quit
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  std::filesystem::path dataDir;      // empty = the default folder
+  std::filesystem::path packagedDir;  // empty = Packaged/ beside the binary
+  std::string scene;                  // empty = the game's first scene
+};
+
+struct ParseResult {
+  /// Set when the program should stop now with this exit status (help shown, bad argument).
+  std::optional<int> exitCode;
+  AppOptions options;
+};
+
+/// Parses argv; prints help or a one-line reason for bad arguments itself.
+ParseResult ParseCommandLine(int argc, char** argv);
+
+}  // namespace App

@@ -1,0 +1,66 @@
+#pragma once
+// Behaviour attached to an object. Override the hooks you need.
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+namespace Platform {
+
+class Object;
+class Transform;
+class Collider;
+
+class Component : public Handled {
+ public:
+  ~Component() override;
+
+  Object& GetObject() const { return *object_; }
+  Transform& GetTransform() const;
+  bool Enabled() const { return enabled_; }
+  /// Disabled components get no updates; OnEnable / OnDisable follow the change.
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  /// Starts a sequence owned by this component; it runs to its first wait at once.
+  SequenceHandle StartSequence(Sequence sequence);
+  void StopSequence(SequenceHandle& handle);
+  void StopAllSequences();
+  size_t RunningSequenceCount() const { return sequences_.size(); }
+
+  /// Destroys just this component at the end of the frame.
+  void Destroy();
+
+ protected:
+  Component() = default;
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate() {}
+  virtual void OnFixedUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class Object;
+  friend class Engine;
+  friend class SequenceScheduler;
+  friend struct ComponentHooks;
+
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable did not yet
+  bool destroyed_ = false;
+  bool createQueued_ = false;
+  size_t engineIndex_ = 0;
+  std::vector<SequenceState*> sequences_;
+};
+
+}  // namespace Platform

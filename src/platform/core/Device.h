@@ -1,0 +1,31 @@
+#pragma once
+// Facts about the device and the application.
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+enum class DevicePlatform { Desktop, Android, IPhone, Editor };
+
+struct DeviceFacts {
+  DevicePlatform platform = DevicePlatform::Desktop;
+  std::string appVersion = "1.0.0";
+  std::string appIdentifier = "com.selvarin.dumbbelldash";
+  std::string operatingSystem = "Linux";
+  int screenWidth = 540;
+  int screenHeight = 960;
+  float dotsPerInch = 96;
+};
+
+class Device {
+ public:
+  static const DeviceFacts& Facts();
+  /// The window system fills in the screen; the app may switch to the authoring-tool platform.
+  static DeviceFacts& MutableFacts();
+  static bool IsEditor() { return Facts().platform == DevicePlatform::Editor; }
+  /// Seconds since 1970 from the device clock.
+  static int64_t UnixTimeSeconds();
+  static double UnixTime();
+};
+
+}  // namespace Platform

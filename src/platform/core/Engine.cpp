@@ -1,0 +1,304 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+
+namespace Platform {
+
+namespace {
+Engine* g_current = nullptr;
+
+// The engine, not game code, is the boundary that keeps a frame going.
+template <class Fn>
+void Guarded(Component& c, const char* hook, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("Error in ") + hook + " of \"" + c.GetObject().Name() + "\": " + e.what());
+  } catch (...) {
+    Debug::LogError(std::string("Unknown error in ") + hook + " of \"" + c.GetObject().Name() + "\"");
+  }
+}
+}  // namespace
+
+Engine::Engine(const EngineOptions& options) : options_(options) {
+  if (g_current) throw std::logic_error("Only one Engine may exist at a time");
+  g_current = this;
+  if (!options_.dataDir.empty()) Paths::SetDataDir(options_.dataDir);
+  if (!options_.packagedDir.empty()) Paths::SetPackagedDir(options_.packagedDir);
+  Random::Seed(options_.seed);
+  ShuffleRandom::Seed(options_.seed ^ 0x5eed5eedULL);
+  if (options_.useRealClock) clock_ = std::make_unique<RealClock>();
+  else clock_ = std::make_unique<VirtualClock>();
+  scheduler_.SetTimeSource({&time_.time, &time_.realTime, &time_.frame});
+  settings_.Open(Paths::DataDir() / "settings.json");
+  components_.reserve(1024);
+}
+
+Engine::~Engine() {
+  scheduler_.StopEverything();
+  // Free every object without hooks; Shutdown() is where the game says goodbye.
+  for (auto& c : components_)
+    if (c) c->sequences_.clear();
+  scenes_.scenes_.clear();
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw std::logic_error("No Engine exists");
+  return *g_current;
+}
+
+bool Engine::Exists() { return g_current != nullptr; }
+
+void Engine::AddSystem(EngineSystem& system) { systems_.push_back(&system); }
+
+void Engine::RemoveSystem(EngineSystem& system) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component life
+
+void Engine::Register(Component& c) {
+  c.engineIndex_ = components_.size();
+  components_.push_back(&c);
+  pendingStart_.push_back(&c);
+  if (c.object_->ActiveInHierarchy()) ActivateComponent(c);
+}
+
+void Engine::ActivateComponent(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.created_) {
+    if (constructionDepth_ > 0) {
+      if (!c.createQueued_) {
+        c.createQueued_ = true;
+        pendingCreate_.push_back(&c);
+      }
+      return;
+    }
+    c.created_ = true;
+    c.createQueued_ = false;
+    Guarded(c, "OnCreate", [&] { c.OnCreate(); });
+  }
+  if (c.enabled_ && !c.enabledCalled_ && c.object_->ActiveInHierarchy() && !c.destroyed_) {
+    c.enabledCalled_ = true;
+    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+  }
+}
+
+void Engine::DeactivateComponent(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Engine::EndConstruction() {
+  if (--constructionDepth_ > 0) return;
+  while (!pendingCreate_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingCreate_);
+    for (Component* c : batch) {
+      c->createQueued_ = false;
+      if (c->object_->ActiveInHierarchy()) ActivateComponent(*c);
+    }
+  }
+}
+
+void Engine::QueueDestroy(Object& o) {
+  o.destroyed_ = true;
+  destroyObjects_.emplace_back(&o);
+}
+
+void Engine::QueueDestroy(Component& c) {
+  c.destroyed_ = true;
+  destroyComponents_.emplace_back(&c);
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  c.destroyed_ = true;
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+  }
+  if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+  scheduler_.StopAll(c);
+  components_[c.engineIndex_] = nullptr;
+  ++deadComponents_;
+  if (!c.started_) pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+  if (c.createQueued_) pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), &c), pendingCreate_.end());
+}
+
+void Engine::DestroyNow(Object& root) {
+  std::vector<Object*> subtree{&root};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (Transform* child : subtree[i]->GetTransform().Children()) subtree.push_back(&child->GetObject());
+  for (Object* o : subtree) {
+    o->destroyed_ = true;
+    for (auto& c : o->components_)
+      if (components_[c->engineIndex_] == c.get()) DestroyComponentNow(*c);
+  }
+  // Hooks may have re-parented or destroyed things; detach and free what is still ours.
+  root.GetTransform().DetachFromParent();
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    Object* o = *it;
+    std::unique_ptr<Object> owned = o->scene_->Take(*o);
+    for (Transform* child : o->GetTransform().Children()) child->parent_ = nullptr;
+    o->GetTransform().children_.clear();
+    o->GetTransform().parent_ = nullptr;
+    owned.reset();
+  }
+}
+
+void Engine::ProcessDestroys() {
+  while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(destroyComponents_);
+    for (auto& ref : comps) {
+      Component* c = ref.Get();
+      if (!c || components_[c->engineIndex_] != c) continue;
+      Object& owner = *c->object_;
+      DestroyComponentNow(*c);
+      auto& list = owner.components_;
+      list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+    }
+    std::vector<Ref<Object>> objs;
+    objs.swap(destroyObjects_);
+    for (auto& ref : objs)
+      if (Object* o = ref.Get()) DestroyNow(*o);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+  // Components added during the pass wait for their OnStart next frame.
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) fn(*c);
+  }
+}
+
+void Engine::RunFixedSteps() {
+  time_.fixedAccumulator += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  while (time_.fixedAccumulator + 1e-9 >= step) {
+    time_.fixedAccumulator -= step;
+    time_.inFixedStep = true;
+    ForEachLive([](Component& c) { Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
+    for (EngineSystem* s : systems_) s->FixedStep(time_.fixedDeltaTime);
+    scheduler_.ResumeFixedStepWaits();
+    time_.inFixedStep = false;
+  }
+}
+
+void Engine::RunStarts() {
+  startSnapshot_.swap(pendingStart_);
+  for (Component* c : startSnapshot_) {
+    if (c->destroyed_) continue;
+    if (!c->created_ || !c->IsActiveAndEnabled()) {
+      pendingStart_.push_back(c);  // starts once it is active
+      continue;
+    }
+    c->started_ = true;
+    Guarded(*c, "OnStart", [&] { c->OnStart(); });
+  }
+  startSnapshot_.clear();
+}
+
+void Engine::Frame() {
+  double realDt = clock_->NextFrame(time_.targetFrameRate);
+  realDt = std::clamp(realDt, 0.0, 0.1);  // at most 0.1 s of catch-up per frame
+  ++time_.frame;
+  time_.unscaledDeltaTime = static_cast<float>(realDt);
+  time_.realTime += realDt;
+  time_.deltaTime = static_cast<float>(realDt * time_.timeScale);
+  time_.time += realDt * time_.timeScale;
+
+  for (EngineSystem* s : systems_) s->PollInput();                                   // 1
+  RunFixedSteps();                                                                    // 2
+  RunStarts();                                                                        // 3
+  ForEachLive([](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
+  scheduler_.ResumeFrameWaits();                                                      // 4
+  ForEachLive([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });  // 5
+  for (EngineSystem* s : systems_) s->Render();                                       // 6
+  scheduler_.ResumeEndOfFrameWaits();                                                 // 7
+  ProcessDestroys();                                                                  // 8
+  scenes_.ProcessRequests(time_.frame);
+  ProcessDestroys();
+  mainThread_.RunPending();
+  ProcessDestroys();
+  for (EngineSystem* s : systems_) s->FrameEnd();
+  if (settings_.IsDirty()) settings_.Flush();
+
+  if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {
+    size_t w = 0;
+    for (Component* c : components_)
+      if (c) {
+        c->engineIndex_ = w;
+        components_[w++] = c;
+      }
+    components_.resize(w);
+    deadComponents_ = 0;
+  }
+}
+
+void Engine::Run(uint64_t maxFrames, double maxSeconds) {
+  uint64_t frames = 0;
+  while (!quitRequested_) {
+    if (maxFrames && frames >= maxFrames) break;
+    if (maxSeconds > 0 && time_.time + 1e-9 >= maxSeconds) break;
+    Frame();
+    ++frames;
+  }
+}
+
+void Engine::NotifyApplicationPause(bool paused) {
+  ForEachLive([&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+}
+
+void Engine::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  ForEachLive([](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+  settings_.Flush();
+  // Close every scene with its OnDestroy hooks, the persistent one last.
+  while (scenes_.scenes_.size() > 1) scenes_.Close(*scenes_.scenes_.back());
+  for (Object* root : scenes_.persistent_->Roots()) DestroyNow(*root);
+  ProcessDestroys();
+  settings_.Flush();
+}
+
+void Engine::DeliverTriggerEnter(Object& target, Collider& other) {
+  for (size_t i = 0; i < target.components_.size(); ++i) {
+    Component& c = *target.components_[i];
+    if (c.created_ && c.IsActiveAndEnabled()) Guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+  }
+}
+
+void ComponentHooks::TriggerEnter(Component& c, Collider& other) {
+  Guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+}
+
+Object* Engine::FindWithTag(std::string_view tag) const {
+  for (const auto& scene : scenes_.Open())
+    if (Object* o = scene->FindWithTag(tag)) return o;
+  return nullptr;
+}
+
+void Engine::FindAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
+  for (const auto& scene : scenes_.Open())
+    for (const auto& o : scene->Objects())
+      if (o->ActiveInHierarchy() && !o->IsDestroyed() && o->CompareTag(tag)) out.push_back(o.get());
+}
+
+}  // namespace Platform

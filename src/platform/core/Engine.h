@@ -1,0 +1,154 @@
+#pragma once
+// The frame driver. One frame, in this order:
+//   1. input poll
+//   2. fixed steps while the accumulator holds a step (0.02 s of scaled time each):
+//      OnFixedUpdate, physics step with trigger callbacks, FixedStep() resumptions
+//   3. OnStart for new components, then OnUpdate
+//   4. sequences waiting for a frame, for seconds or for a condition
+//   5. OnLateUpdate (cameras)
+//   6. render (world, then canvases)
+//   7. EndOfFrame() resumptions
+//   8. deferred destroys and scene switches, main-thread queue, settings flush
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+
+namespace Platform {
+
+class Component;
+class Collider;
+class Object;
+
+/// A back end that takes part in the frame (input, physics, renderer, audio ...).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void PollInput() {}
+  /// One physics step of `dt` seconds; trigger contacts are handed out after it.
+  virtual void FixedStep(float /*dt*/) {}
+  virtual void Render() {}
+  /// After the deferred destroys of phase 8 (drop what pointed at dead objects).
+  virtual void FrameEnd() {}
+};
+
+struct EngineOptions {
+  bool headless = true;
+  uint64_t seed = 1;
+  std::filesystem::path dataDir;      // empty: keep Paths' current value
+  std::filesystem::path packagedDir;  // empty: keep Paths' current value
+  bool useRealClock = false;          // pace frames in real time (windowed play)
+};
+
+class Engine {
+ public:
+  explicit Engine(const EngineOptions& options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine of this process; there is one at a time.
+  static Engine& Current();
+  static bool Exists();
+
+  /// Runs one frame in the documented order.
+  void Frame();
+  /// Runs frames until quit is asked, or `maxFrames` / `maxSeconds` of game time (0 = no limit).
+  void Run(uint64_t maxFrames = 0, double maxSeconds = 0);
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  /// Sends the quit notification, flushes the settings; called once at the end.
+  void Shutdown();
+  /// Pause and resume notifications to every component.
+  void NotifyApplicationPause(bool paused);
+
+  void AddSystem(EngineSystem& system);
+  void RemoveSystem(EngineSystem& system);
+
+  SceneManager& Scenes() { return scenes_; }
+  SettingsStore& GetSettings() { return settings_; }
+  MainThreadQueue& MainThread() { return mainThread_; }
+  SequenceScheduler& Sequences() { return scheduler_; }
+  const EngineOptions& Options() const { return options_; }
+  bool IsHeadless() const { return options_.headless; }
+
+  /// Runs OnTriggerEnter of every active, enabled component of `target`.
+  void DeliverTriggerEnter(Object& target, Collider& other);
+
+  /// Builds without OnCreate until the outermost batch ends (templates, scene builders).
+  void BeginConstruction() { ++constructionDepth_; }
+  void EndConstruction();
+
+  /// First active object with the tag in any open scene, or null.
+  Object* FindWithTag(std::string_view tag) const;
+  void FindAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+
+  void SetClock(std::unique_ptr<FrameClock> clock) { clock_ = std::move(clock); }
+
+  // Time state, read through Platform::Time.
+  struct Clock {
+    double time = 0;
+    double realTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    uint64_t frame = 0;
+    int targetFrameRate = 60;
+    double fixedAccumulator = 0;
+    bool inFixedStep = false;
+  };
+  Clock& TimeState() { return time_; }
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class SceneManager;
+
+  void Register(Component& c);
+  void CreateComponent(Component& c);     // OnCreate (+ OnEnable) now or after construction
+  void ActivateComponent(Component& c);   // OnCreate if needed, then OnEnable
+  void DeactivateComponent(Component& c); // OnDisable
+  void QueueDestroy(Object& o);
+  void QueueDestroy(Component& c);
+  void DestroyNow(Object& o);
+  void DestroyComponentNow(Component& c);
+  void ProcessDestroys();
+  void RunFixedSteps();
+  void RunStarts();
+  template <class Fn>
+  void ForEachLive(Fn&& fn);
+
+  EngineOptions options_;
+  Clock time_;
+  std::unique_ptr<FrameClock> clock_;
+  SettingsStore settings_;
+  MainThreadQueue mainThread_;
+  SequenceScheduler scheduler_;
+  SceneManager scenes_;
+  std::vector<EngineSystem*> systems_;
+  std::vector<Component*> components_;   // update order; null where destroyed
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> startSnapshot_;
+  std::vector<Component*> pendingCreate_;
+  std::vector<Ref<Object>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  size_t deadComponents_ = 0;
+  int constructionDepth_ = 0;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+};
+
+/// Calls a protected hook with the engine's error boundary.
+struct ComponentHooks {
+  static void TriggerEnter(Component& c, Collider& other);
+};
+
+}  // namespace Platform

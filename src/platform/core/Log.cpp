@@ -1,0 +1,51 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace Platform::Debug {
+
+namespace {
+struct LogState {
+  bool enabled = true;
+  bool echo = true;
+  std::ofstream file;
+};
+LogState& State() {
+  static auto* state = new LogState();  // outlives static destructors that still log
+  return *state;
+}
+void Write(std::string_view line) {
+  auto& s = State();
+  if (s.echo) {
+    std::cerr << line << '\n';
+  }
+  if (s.file.is_open()) {
+    s.file << line << '\n';
+    s.file.flush();
+  }
+}
+}  // namespace
+
+bool IsEnabled() { return State().enabled; }
+void SetEnabled(bool enabled) { State().enabled = enabled; }
+void SetEchoToStderr(bool echo) { State().echo = echo; }
+
+void Log(std::string_view line) {
+  if (State().enabled) Write(line);
+}
+
+void LogError(std::string_view line) { Write(line); }
+
+void SetLogFile(const std::filesystem::path& file) {
+  auto& s = State();
+  if (s.file.is_open()) s.file.close();
+  if (file.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  s.file.open(file, std::ios::app);
+  if (!s.file.is_open()) Write("Cannot open the log file " + file.string() + "; logging to stderr only");
+}
+
+}  // namespace Platform::Debug

@@ -1,0 +1,27 @@
+#pragma once
+// The debug log: lines to stderr and to <data-dir>/logs/game.log.
+#include <filesystem>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace Platform::Debug {
+
+bool IsEnabled();
+void SetEnabled(bool enabled);
+
+/// Writes one developer line; nothing when the log is switched off.
+void Log(std::string_view line);
+template <class... Args>
+void Log(fmt::format_string<Args...> format, Args&&... args) {
+  if (IsEnabled()) Log(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+/// Engine-level errors (a failed hook or sequence step) are written even with the log off.
+void LogError(std::string_view line);
+
+/// Also append lines to this file (its folder is created); an empty path stops that.
+void SetLogFile(const std::filesystem::path& file);
+/// Keep stderr quiet (tests that expect errors).
+void SetEchoToStderr(bool echo);
+
+}  // namespace Platform::Debug

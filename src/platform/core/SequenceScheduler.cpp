@@ -1,0 +1,216 @@
+#include "platform/core/SequenceScheduler.h"
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+
+namespace Platform {
+
+namespace {
+// A little slack so 12 frames of 1/60 s count as the 0.2 s they are.
+constexpr double kTimeEpsilon = 1e-7;
+}
+
+std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) {
+    if (p.state) p.state->current = p.continuation;
+    return p.continuation;
+  }
+  return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Sequence::await_suspend(Handle parent) noexcept {
+  auto& child = handle_.promise();
+  child.state = parent.promise().state;
+  child.continuation = parent;
+  if (child.state) child.state->current = handle_;
+  return handle_;
+}
+
+void Sequence::await_resume() {
+  if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+}
+
+void WaitAwaiter::await_suspend(Sequence::Handle h) {
+  SequenceState* s = h.promise().state;
+  s->current = h;
+  s->scheduler->Park(*s, kind, amount, predicate);
+}
+
+bool SequenceHandle::IsRunning() const { return state_ && state_->alive && state_->generation == generation_; }
+
+SequenceScheduler::~SequenceScheduler() {
+  for (auto& s : pool_)
+    if (s->alive && s->root) s->root.destroy();
+}
+
+SequenceState* SequenceScheduler::Allocate() {
+  if (free_.empty()) {
+    pool_.push_back(std::make_unique<SequenceState>());
+    free_.push_back(pool_.back().get());
+  }
+  SequenceState* s = free_.back();
+  free_.pop_back();
+  return s;
+}
+
+void SequenceScheduler::Release(SequenceState* s) {
+  ++s->generation;
+  s->root = {};
+  s->current = {};
+  s->owner = nullptr;
+  s->predicate = nullptr;
+  free_.push_back(s);
+}
+
+SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
+  Sequence::Handle h = sequence.Release();
+  if (!h) return {};
+  SequenceState* s = Allocate();
+  s->root = s->current = h;
+  s->owner = &owner;
+  s->scheduler = this;
+  s->alive = true;
+  s->inList = false;
+  s->running = false;
+  s->stopRequested = false;
+  s->wait = WaitKind::None;
+  h.promise().state = s;
+  owner.sequences_.push_back(s);
+  ++running_;
+  SequenceHandle handle(s, s->generation);
+  Resume(s);
+  return handle;
+}
+
+void SequenceScheduler::Park(SequenceState& s, WaitKind kind, double amount, const std::function<bool()>* predicate) {
+  s.wait = kind;
+  s.predicate = predicate;
+  s.suspendFrame = *time_.frame;
+  s.target = kind == WaitKind::Seconds ? *time_.gameTime + amount
+             : kind == WaitKind::RealSeconds ? *time_.realTime + amount
+                                             : 0;
+  s.inList = true;
+  switch (kind) {
+    case WaitKind::EndOfFrame: endOfFrameWaits_.push_back(&s); break;
+    case WaitKind::FixedStep: fixedWaits_.push_back(&s); break;
+    default: frameWaits_.push_back(&s); break;
+  }
+}
+
+void SequenceScheduler::Resume(SequenceState* s) {
+  s->running = true;
+  s->wait = WaitKind::None;
+  s->current.resume();
+  s->running = false;
+  if (s->root.done() || s->stopRequested) Finish(s);
+}
+
+void SequenceScheduler::Finish(SequenceState* s) {
+  if (s->root.done() && s->root.promise().error) {
+    std::string what = "unknown error";
+    try {
+      std::rethrow_exception(s->root.promise().error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    const std::string owner = s->owner ? s->owner->GetObject().Name() : std::string("?");
+    Debug::LogError("Error in a sequence of \"" + owner + "\": " + what);
+  }
+  Kill(s);
+}
+
+void SequenceScheduler::Kill(SequenceState* s) {
+  if (!s->alive) return;
+  if (s->running) {  // stopped from inside itself: end it once it has suspended
+    s->stopRequested = true;
+    return;
+  }
+  s->alive = false;
+  --running_;
+  if (s->owner) {
+    auto& list = s->owner->sequences_;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == s) {
+        list[i] = list.back();
+        list.pop_back();
+        break;
+      }
+  }
+  s->root.destroy();
+  s->root = {};
+  if (!s->inList) Release(s);  // else the wait list lets go of it
+}
+
+void SequenceScheduler::Stop(SequenceHandle& handle) {
+  if (handle.IsRunning()) Kill(handle.state_);
+  handle = {};
+}
+
+void SequenceScheduler::StopAll(Component& owner) {
+  // Kill edits the owner's list, so work on a copy.
+  const auto list = owner.sequences_;
+  for (SequenceState* s : list) Kill(s);
+}
+
+bool SequenceScheduler::IsDue(const SequenceState& s) const {
+  if (*time_.frame <= s.suspendFrame) return false;
+  switch (s.wait) {
+    case WaitKind::Seconds: return *time_.gameTime + kTimeEpsilon >= s.target;
+    case WaitKind::RealSeconds: return *time_.realTime + kTimeEpsilon >= s.target;
+    case WaitKind::Until: return (*s.predicate)();
+    default: return true;
+  }
+}
+
+void SequenceScheduler::ResumeList(std::vector<SequenceState*>& list, std::vector<SequenceState*>& snapshot,
+                                   bool checkDue) {
+  // Work on a snapshot: a sequence that parks again while we go lands in the live list
+  // and waits for the next pass.
+  snapshot.swap(list);
+  for (SequenceState* s : snapshot) {
+    if (!s->alive) {
+      s->inList = false;
+      Release(s);
+      continue;
+    }
+    bool due = true;
+    if (checkDue) {
+      try {
+        due = IsDue(*s);
+      } catch (const std::exception& e) {
+        const std::string owner = s->owner ? s->owner->GetObject().Name() : std::string("?");
+        Debug::LogError("Error in the wait condition of a sequence of \"" + owner + "\": " + e.what());
+        s->inList = false;
+        Kill(s);
+        continue;
+      }
+    }
+    if (!due) {
+      list.push_back(s);
+      continue;
+    }
+    s->inList = false;
+    Resume(s);
+  }
+  snapshot.clear();
+}
+
+void SequenceScheduler::StopEverything() {
+  for (auto& s : pool_)
+    if (s->alive) {
+      s->running = false;
+      Kill(s.get());
+    }
+}
+
+void SequenceScheduler::ResumeFixedStepWaits() { ResumeList(fixedWaits_, snapshot_, false); }
+void SequenceScheduler::ResumeFrameWaits() { ResumeList(frameWaits_, snapshot_, true); }
+void SequenceScheduler::ResumeEndOfFrameWaits() { ResumeList(endOfFrameWaits_, snapshot_, false); }
+
+}  // namespace Platform

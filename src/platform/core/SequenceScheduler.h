@@ -1,0 +1,70 @@
+#pragma once
+// Keeps the running sequences and resumes them at the frame driver's points.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Sequence.h"
+
+namespace Platform {
+
+struct SequenceState {
+  Sequence::Handle root;
+  Sequence::Handle current;  // innermost coroutine, the one to resume
+  Component* owner = nullptr;
+  class SequenceScheduler* scheduler = nullptr;
+  const std::function<bool()>* predicate = nullptr;
+  double target = 0;
+  uint64_t suspendFrame = 0;
+  uint32_t generation = 1;
+  WaitKind wait = WaitKind::None;
+  bool alive = false;
+  bool inList = false;
+  bool running = false;
+  bool stopRequested = false;
+};
+
+class SequenceScheduler {
+ public:
+  struct TimeSource {
+    const double* gameTime;
+    const double* realTime;
+    const uint64_t* frame;
+  };
+  void SetTimeSource(TimeSource t) { time_ = t; }
+
+  SequenceHandle Start(Component& owner, Sequence sequence);
+  void Stop(SequenceHandle& handle);
+  void StopAll(Component& owner);
+
+  void ResumeFixedStepWaits();
+  void ResumeFrameWaits();
+  void ResumeEndOfFrameWaits();
+
+  size_t RunningCount() const { return running_; }
+  /// Ends every sequence without resuming it (engine shutdown).
+  void StopEverything();
+
+  /// Called by the awaitables when a sequence parks.
+  void Park(SequenceState& state, WaitKind kind, double amount, const std::function<bool()>* predicate);
+
+  ~SequenceScheduler();
+
+ private:
+  SequenceState* Allocate();
+  void Release(SequenceState* s);
+  void Resume(SequenceState* s);
+  void Finish(SequenceState* s);
+  void Kill(SequenceState* s);
+  bool IsDue(const SequenceState& s) const;
+  void ResumeList(std::vector<SequenceState*>& list, std::vector<SequenceState*>& snapshot, bool checkDue);
+
+  TimeSource time_{};
+  std::vector<std::unique_ptr<SequenceState>> pool_;
+  std::vector<SequenceState*> free_;
+  std::vector<SequenceState*> frameWaits_, endOfFrameWaits_, fixedWaits_;
+  std::vector<SequenceState*> snapshot_;
+  size_t running_ = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,60 @@
+#pragma once
+// The persistent settings store: string keys with integer, float or text values.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Platform {
+
+class SettingsStore {
+ public:
+  using Value = std::variant<int64_t, double, std::string>;
+
+  /// Reads `file`; a damaged file is moved aside to <file>.bad and the store starts empty.
+  void Open(const std::filesystem::path& file);
+  const std::filesystem::path& File() const { return file_; }
+
+  /// A value of another type than asked for reads as the default.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  bool HasKey(std::string_view key) const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  bool IsDirty() const { return dirty_; }
+  /// Writes the file atomically (temporary file, flush, rename) if something changed.
+  void Flush();
+
+ private:
+  void Set(std::string_view key, Value v);
+  std::filesystem::path file_;
+  std::map<std::string, Value, std::less<>> values_;
+  bool dirty_ = false;
+};
+
+/// The running game's store (the engine's), reached like a global facility.
+class Settings {
+ public:
+  static int GetInt(std::string_view key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
+  static float GetFloat(std::string_view key, float defaultValue = 0) { return Store().GetFloat(key, defaultValue); }
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "") {
+    return Store().GetString(key, defaultValue);
+  }
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+  static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+  static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+  static void DeleteAll() { Store().DeleteAll(); }
+  static void Save() { Store().Flush(); }
+  static SettingsStore& Store();
+};
+
+}  // namespace Platform

@@ -1,0 +1,169 @@
+// Objects, components, hierarchy and templates.
+#include <cmath>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Templates.h"
+#include "support/TestEngine.h"
+
+using namespace Platform;
+
+namespace {
+
+class Recorder : public Component {
+ public:
+  int speed = 0;
+  int speedSeenAtCreate = -1;
+  int creates = 0, enables = 0, disables = 0, starts = 0, updates = 0, destroys = 0;
+
+ protected:
+  void OnCreate() override {
+    ++creates;
+    speedSeenAtCreate = speed;
+  }
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+  void OnStart() override { ++starts; }
+  void OnUpdate() override { ++updates; }
+  void OnDestroy() override { ++destroys; }
+};
+
+class Other : public Component {};
+
+class ObjectTest : public Testing::EngineTest {};
+
+TEST_F(ObjectTest, WorldPoseFollowsTheParent) {
+  Scene& scene = EmptyScene();
+  Object& parent = scene.CreateObject("parent");
+  Object& child = scene.CreateObject("child", &parent.GetTransform());
+  child.GetTransform().SetLocalPosition({0, 0, 2});
+  parent.GetTransform().SetPosition({1, 0, 0});
+  parent.GetTransform().SetRotation(HeadingRotation(90));  // forward becomes +x
+  const Vec3 p = child.GetTransform().Position();
+  EXPECT_NEAR(p.x, 3, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  EXPECT_NEAR(child.GetTransform().Forward().x, 1, 1e-5);
+
+  // Re-parenting keeps the world pose by default.
+  child.GetTransform().SetParent(nullptr);
+  EXPECT_NEAR(child.GetTransform().Position().x, 3, 1e-5);
+  EXPECT_NEAR(child.GetTransform().EulerAngles().y, 90, 1e-3);
+  EXPECT_THROW(parent.GetTransform().SetParent(&parent.GetTransform()), std::invalid_argument);
+}
+
+TEST_F(ObjectTest, EulerAnglesRoundTrip) {
+  for (Vec3 e : {Vec3(10, 20, 30), Vec3(0, 270, 0), Vec3(45, 0, 350), Vec3(300, 100, 5)}) {
+    const Vec3 back = EulerFromQuat(QuatFromEuler(e));
+    const Quat a = QuatFromEuler(e), b = QuatFromEuler(back);
+    EXPECT_GT(std::abs(glm::dot(a, b)), 0.99999f) << e.x << " " << e.y << " " << e.z;
+  }
+}
+
+TEST_F(ObjectTest, ActivationReachesChildrenAndDrivesEnableHooks) {
+  Scene& scene = EmptyScene();
+  Object& root = scene.CreateObject("root");
+  Object& child = scene.CreateObject("child", &root.GetTransform());
+  Recorder& r = child.AddComponent<Recorder>();
+  RunFrames(2);
+  EXPECT_EQ(r.starts, 1);
+  EXPECT_EQ(r.updates, 2);
+
+  root.SetActive(false);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+  RunFrames(2);
+  EXPECT_EQ(r.updates, 2) << "inactive objects get no updates";
+  root.SetActive(true);
+  RunFrames(1);
+  EXPECT_EQ(r.updates, 3);
+  EXPECT_EQ(r.disables, 1);
+  EXPECT_EQ(r.enables, 2);
+
+  r.SetEnabled(false);
+  RunFrames(1);
+  EXPECT_EQ(r.updates, 3);
+  EXPECT_EQ(r.disables, 2);
+}
+
+TEST_F(ObjectTest, ComponentsOnInactiveObjectsAreCreatedWhenFirstActivated) {
+  Scene& scene = EmptyScene();
+  Object& o = scene.CreateObject("sleeper");
+  o.SetActive(false);
+  Recorder& r = o.AddComponent<Recorder>();
+  RunFrames(1);
+  EXPECT_EQ(r.creates, 0);
+  o.SetActive(true);
+  EXPECT_EQ(r.creates, 1);
+  RunFrames(1);
+  EXPECT_EQ(r.starts, 1);
+}
+
+TEST_F(ObjectTest, TemplatesSetTheirValuesBeforeOnCreateRuns) {
+  const TemplateId id = Templates::Register("TestRunner", [](Object& root) {
+    root.SetTag("Player");
+    auto& r = root.AddComponent<Recorder>();
+    r.speed = 7;
+    Object& hand = root.GetScene().CreateObject("hand", &root.GetTransform());
+    hand.AddComponent<Other>();
+  });
+  Scene& scene = EmptyScene();
+  Object& parent = scene.CreateObject("Players");
+  parent.GetTransform().SetPosition({10, 0, 0});
+  Object& a = Templates::Instantiate(id, &parent.GetTransform(), {12, 0, 5}, HeadingRotation(180));
+  Object& b = Templates::Instantiate(Templates::Find("TestRunner"), &parent.GetTransform());
+
+  auto* ra = a.GetComponent<Recorder>();
+  ASSERT_NE(ra, nullptr);
+  EXPECT_EQ(ra->speedSeenAtCreate, 7);
+  EXPECT_NEAR(a.GetTransform().Position().x, 12, 1e-5);
+  EXPECT_NEAR(a.GetTransform().LocalPosition().x, 2, 1e-5);
+  EXPECT_NE(a.GetComponentInChildren<Other>(), b.GetComponentInChildren<Other>());
+  EXPECT_EQ(a.GetComponentInChildren<Other>()->GetObject().GetComponentInParent<Recorder>(), ra);
+  EXPECT_EQ(GetEngine().FindWithTag("Player"), &a);
+  EXPECT_THROW(Templates::Find("NoSuchTemplate"), std::out_of_range);
+}
+
+TEST_F(ObjectTest, DestroyingAParentTakesItsChildrenAtTheEndOfTheFrame) {
+  Scene& scene = EmptyScene();
+  Object& root = scene.CreateObject("root");
+  Object& child = scene.CreateObject("child", &root.GetTransform());
+  Recorder& rr = root.AddComponent<Recorder>();
+  Recorder& rc = child.AddComponent<Recorder>();
+  Ref<Recorder> refRoot(rr), refChild(rc);
+  RunFrames(1);
+  root.Destroy();
+  EXPECT_TRUE(refChild);
+  RunFrames(1);
+  EXPECT_FALSE(refRoot);
+  EXPECT_FALSE(refChild);
+  EXPECT_TRUE(scene.Objects().empty());
+}
+
+TEST_F(ObjectTest, ADestroyedComponentLeavesItsObject) {
+  Object& o = EmptyScene().CreateObject("o");
+  Recorder& r = o.AddComponent<Recorder>();
+  o.AddComponent<Other>();
+  Ref<Recorder> ref(r);
+  r.Destroy();
+  RunFrames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  EXPECT_NE(o.GetComponent<Other>(), nullptr);
+}
+
+TEST_F(ObjectTest, AThrowingHookDoesNotStopTheFrame) {
+  struct Thrower : Component {
+    void OnUpdate() override { throw std::runtime_error("bad rule"); }
+  };
+  Scene& scene = EmptyScene();
+  scene.CreateObject("t").AddComponent<Thrower>();
+  Recorder& r = scene.CreateObject("r").AddComponent<Recorder>();
+  Debug::SetEchoToStderr(false);
+  RunFrames(3);
+  Debug::SetEchoToStderr(true);
+  EXPECT_EQ(r.updates, 3);
+}
+
+}  // namespace
