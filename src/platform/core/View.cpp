@@ -1,0 +1,10 @@
+#include "platform/core/View.h"
+
+namespace Platform {
+
+ViewState& CurrentView() {
+  static ViewState view;
+  return view;
+}
+
+}  // namespace Platform
