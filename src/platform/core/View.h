@@ -11,6 +11,7 @@ struct ViewState {
   Vec3 eye{0};
   int width = 540;   // drawable size in pixels
   int height = 960;
+  bool hasGpu = false;  // a GL context is current for this frame's Render()
 };
 
 ViewState& CurrentView();
