@@ -144,14 +144,14 @@ void Engine::DestroyNow(Object& root) {
     for (auto& c : o->components_)
       if (components_[c->engineIndex_] == c.get()) DestroyComponentNow(*c);
   }
-  // Hooks may have re-parented or destroyed things; detach and free what is still ours.
-  root.GetTransform().DetachFromParent();
+  // Children first, each leaving its parent's list; anything parented here by a hook
+  // during teardown survives as a root.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     Object* o = *it;
     std::unique_ptr<Object> owned = o->scene_->Take(*o);
+    o->GetTransform().DetachFromParent();
     for (Transform* child : o->GetTransform().Children()) child->parent_ = nullptr;
     o->GetTransform().children_.clear();
-    o->GetTransform().parent_ = nullptr;
     owned.reset();
   }
 }
