@@ -1,0 +1,73 @@
+#include "platform/input/InputScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace Platform {
+
+namespace {
+
+bool ParseNumber(const std::string& word, double& out) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+InputScript ParseInputScript(std::istream& in, const std::string& name) {
+  InputScript script;
+  std::string line;
+  int lineNumber = 0;
+  bool down = false;
+  double lastTime = 0;
+  auto fail = [&](const std::string& problem) {
+    throw InputScriptError(fmt::format("input script {} line {}: {}", name, lineNumber, problem));
+  };
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+
+    std::istringstream words(line);
+    std::string timeWord, actionWord, xWord, yWord, extra;
+    words >> timeWord >> actionWord >> xWord >> yWord;
+    if (yWord.empty()) fail("expected <seconds> <down|move|up> <x> <y>");
+    if (words >> extra) fail(fmt::format("unexpected \"{}\" after the y value", extra));
+
+    ScriptedTouch t;
+    if (!ParseNumber(timeWord, t.time) || t.time < 0) fail(fmt::format("\"{}\" is not a time in seconds", timeWord));
+    if (t.time < lastTime) fail(fmt::format("time {} is earlier than the line before ({})", timeWord, lastTime));
+    if (actionWord == "down") {
+      if (down) fail("down while the finger is already down");
+      t.action = ScriptedTouch::Action::Down;
+      down = true;
+    } else if (actionWord == "move" || actionWord == "up") {
+      if (!down) fail(fmt::format("{} without a down before it", actionWord));
+      t.action = actionWord == "move" ? ScriptedTouch::Action::Move : ScriptedTouch::Action::Up;
+      down = actionWord == "move";
+    } else {
+      fail(fmt::format("\"{}\" is not down, move or up", actionWord));
+    }
+    double x = 0, y = 0;
+    if (!ParseNumber(xWord, x) || x < 0 || x > 1) fail(fmt::format("x \"{}\" is not a fraction from 0 to 1", xWord));
+    if (!ParseNumber(yWord, y) || y < 0 || y > 1) fail(fmt::format("y \"{}\" is not a fraction from 0 to 1", yWord));
+    t.x = static_cast<float>(x);
+    t.y = static_cast<float>(y);
+    lastTime = t.time;
+    script.events.push_back(t);
+  }
+  return script;
+}
+
+InputScript LoadInputScript(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw InputScriptError(fmt::format("input script {}: cannot be read", file.string()));
+  return ParseInputScript(in, file.string());
+}
+
+}  // namespace Platform

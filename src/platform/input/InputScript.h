@@ -1,0 +1,35 @@
+#pragma once
+// Scripted touches for tests and demos, one per line: `<game seconds> <down|move|up> <x> <y>`,
+// x and y as fractions of the screen's width and height from its top-left corner.
+#include <filesystem>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+struct ScriptedTouch {
+  enum class Action { Down, Move, Up };
+  double time = 0;
+  Action action = Action::Down;
+  float x = 0;  // fractions from the top-left corner
+  float y = 0;
+};
+
+struct InputScript {
+  std::vector<ScriptedTouch> events;  // in time order
+};
+
+/// A script that cannot be read or has a bad line; the message names the file and line.
+class InputScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Parses script text; `name` is used in error messages ("input script NAME line N: ...").
+InputScript ParseInputScript(std::istream& in, const std::string& name);
+/// Reads and parses a script file.
+InputScript LoadInputScript(const std::filesystem::path& file);
+
+}  // namespace Platform
