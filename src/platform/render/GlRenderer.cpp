@@ -1,0 +1,456 @@
+#include <cstddef>
+#include <stdexcept>
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace Platform {
+
+namespace {
+
+// The id of the renderer whose context is current; GPU copies made by another one (or after
+// it closed) are neither used nor deleted.
+uint64_t g_liveRenderer = 0;
+uint64_t g_nextRenderer = 0;
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(uModel) * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform sampler2D uBumpMap;
+uniform float uBump;
+uniform float uLit;
+uniform vec3 uTowardsLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 outColor;
+void main() {
+  vec4 albedo = uColor * vColor * texture(uMainTex, vUv);
+  if (uLit < 0.5) { outColor = albedo; return; }
+  // Flat shading: the face normal from the screen-space slope of the position.
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, vNormal) < 0.0) n = -n;
+  if (uBump > 0.0) {
+    vec3 b = texture(uBumpMap, vUv).xyz * 2.0 - 1.0;
+    vec3 t = normalize(cross(abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0), n));
+    vec3 bt = cross(n, t);
+    n = normalize(n * max(b.z, 0.05) + uBump * (b.x * t + b.y * bt));
+  }
+  float diffuse = max(dot(n, uTowardsLight), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 color = albedo.rgb * (ambient + uLightColor * diffuse * 0.8);
+  float fog = clamp((distance(vWorld, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  outColor = vec4(mix(color, uFogColor, fog * fog), albedo.a);
+}
+)";
+
+const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kUnlitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() { outColor = vColor * texture(uTex, vUv); }
+)";
+
+GLuint Compile(GLenum kind, const std::string& source) {
+  const GLuint s = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw std::runtime_error(fmt::format("shader does not compile: {}", log));
+  }
+  return s;
+}
+
+GLuint Link(const std::string& header, const char* vertex, const char* fragment) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw std::runtime_error(fmt::format("shader program does not link: {}", log));
+  }
+  return p;
+}
+
+struct GlMesh final : GpuResource {
+  uint64_t owner = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  ~GlMesh() override {
+    if (owner != g_liveRenderer) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+  }
+};
+
+struct GlTexture final : GpuResource {
+  uint64_t owner = 0;
+  GLuint id = 0;
+  ~GlTexture() override {
+    if (owner == g_liveRenderer) glDeleteTextures(1, &id);
+  }
+};
+
+}  // namespace
+
+struct GlRenderer::Gl {
+  uint64_t id = 0;
+  GLuint lit = 0, unlit = 0;
+  struct {
+    GLint model, viewProjection, color, mainTex, bumpMap, bump, lit, towardsLight, lightColor, ambientSky,
+        ambientGround, eye, fogColor, fog;
+  } litU{};
+  GLint unlitViewProjection = -1, unlitTex = -1;
+  GLuint streamVao = 0, streamVbo = 0;
+  size_t streamCapacity = 0;
+  std::shared_ptr<Texture> white, disc;
+  RenderQueue queue;
+  std::vector<UnlitVertex> sky;
+
+  GLuint MeshVao(const Mesh& mesh) {
+    auto* g = static_cast<GlMesh*>(mesh.gpu.resource.get());
+    if (!g || g->owner != id) {
+      auto made = std::make_unique<GlMesh>();
+      made->owner = id;
+      glGenVertexArrays(1, &made->vao);
+      glGenBuffers(1, &made->vbo);
+      glGenBuffers(1, &made->ebo);
+      glBindVertexArray(made->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, made->vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, made->ebo);
+      const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+      g = made.get();
+      mesh.gpu.resource = std::move(made);
+      mesh.gpu.version = 0;
+    }
+    glBindVertexArray(g->vao);
+    if (mesh.gpu.version != mesh.Version()) {
+      glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                   mesh.vertices.data(), GL_DYNAMIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+      mesh.gpu.version = mesh.Version();
+    }
+    return g->vao;
+  }
+
+  GLuint TextureId(const Texture& t) {
+    auto* g = static_cast<GlTexture*>(t.gpu.resource.get());
+    if (!g || g->owner != id) {
+      auto made = std::make_unique<GlTexture>();
+      made->owner = id;
+      glGenTextures(1, &made->id);
+      g = made.get();
+      t.gpu.resource = std::move(made);
+      t.gpu.version = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, g->id);
+    if (t.gpu.version != t.Version()) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
+      const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      t.gpu.version = t.Version();
+    }
+    return g->id;
+  }
+
+  void BindTexture(int unit, const Texture* t) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    TextureId(t ? *t : *white);
+  }
+
+  void DrawItems(const std::vector<DrawItem>& items) {
+    for (const DrawItem& item : items) {
+      const Material& m = *item.material;
+      glUniformMatrix4fv(litU.model, 1, GL_FALSE, &item.model[0][0]);
+      glUniform4fv(litU.color, 1, &m.color[0]);
+      glUniform1f(litU.lit, m.lit ? 1.0f : 0.0f);
+      BindTexture(0, m.mainTexture.get());
+      glUniform1f(litU.bump, m.bumpMap ? m.bumpStrength : 0.0f);
+      BindTexture(1, m.bumpMap.get());
+      // The view mirrors x, so outward faces wind clockwise on screen.
+      glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+      MeshVao(*item.mesh);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(item.range.firstIndex) * sizeof(uint32_t)));
+    }
+  }
+
+  void Stream(const std::vector<UnlitVertex>& vertices) {
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    const size_t bytes = vertices.size() * sizeof(UnlitVertex);
+    if (bytes > streamCapacity) {
+      streamCapacity = std::max(bytes, streamCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  }
+
+  void DrawBatches(const std::vector<UnlitBatch>& batches) {
+    for (const UnlitBatch& b : batches) {
+      glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      BindTexture(0, b.texture ? b.texture : disc.get());
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+  }
+};
+
+GlRenderer::GlRenderer(Window& window) : window_(window), gl_(std::make_unique<Gl>()) {
+  gl_->id = ++g_nextRenderer;
+  g_liveRenderer = gl_->id;
+  const std::string header = window.IsGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+  gl_->lit = Link(header, kLitVertex, kLitFragment);
+  gl_->unlit = Link(header, kUnlitVertex, kUnlitFragment);
+  auto& u = gl_->litU;
+  const GLuint p = gl_->lit;
+  u.model = glGetUniformLocation(p, "uModel");
+  u.viewProjection = glGetUniformLocation(p, "uViewProjection");
+  u.color = glGetUniformLocation(p, "uColor");
+  u.mainTex = glGetUniformLocation(p, "uMainTex");
+  u.bumpMap = glGetUniformLocation(p, "uBumpMap");
+  u.bump = glGetUniformLocation(p, "uBump");
+  u.lit = glGetUniformLocation(p, "uLit");
+  u.towardsLight = glGetUniformLocation(p, "uTowardsLight");
+  u.lightColor = glGetUniformLocation(p, "uLightColor");
+  u.ambientSky = glGetUniformLocation(p, "uAmbientSky");
+  u.ambientGround = glGetUniformLocation(p, "uAmbientGround");
+  u.eye = glGetUniformLocation(p, "uEye");
+  u.fogColor = glGetUniformLocation(p, "uFogColor");
+  u.fog = glGetUniformLocation(p, "uFog");
+  gl_->unlitViewProjection = glGetUniformLocation(gl_->unlit, "uViewProjection");
+  gl_->unlitTex = glGetUniformLocation(gl_->unlit, "uTex");
+
+  glGenVertexArrays(1, &gl_->streamVao);
+  glGenBuffers(1, &gl_->streamVbo);
+  glBindVertexArray(gl_->streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gl_->streamVbo);
+  const auto stride = static_cast<GLsizei>(sizeof(UnlitVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UnlitVertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UnlitVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UnlitVertex, color)));
+  glBindVertexArray(0);
+  gl_->white = Textures::Solid(Vec4(1));
+  gl_->disc = Textures::SoftDisc(64);
+  gl_->disc->repeat = false;
+  Debug::Log("Renderer: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+GlRenderer::~GlRenderer() {
+  glDeleteProgram(gl_->lit);
+  glDeleteProgram(gl_->unlit);
+  glDeleteVertexArrays(1, &gl_->streamVao);
+  glDeleteBuffers(1, &gl_->streamVbo);
+  gl_->white.reset();
+  gl_->disc.reset();
+  if (g_liveRenderer == gl_->id) g_liveRenderer = 0;
+}
+
+void GlRenderer::RequestScreenshot(std::filesystem::path file, uint64_t frame) {
+  screenshotFile_ = std::move(file);
+  screenshotFrame_ = frame;
+  screenshotSaved_ = false;
+  screenshotError_.clear();
+}
+
+void GlRenderer::PollInput() { window_.PumpEvents(); }
+
+void GlRenderer::Render() {
+  Gl& g = *gl_;
+  const int w = window_.DrawableWidth(), h = window_.DrawableHeight();
+  CameraPose pose;
+  ViewState view = ViewOfMainCamera(w, h, &pose);
+  view.hasGpu = true;
+  CurrentView() = view;
+  g.queue.Build(view, pose);
+
+  const Lighting& light = Lighting::Current();
+  glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
+  glClearColor(light.fogColor.r, light.fogColor.g, light.fogColor.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Sky: a gradient from the horizon colour up, behind everything.
+  const Mat4 identity(1);
+  g.sky.clear();
+  const Color top(light.skyTop, 1), horizon(light.skyHorizon, 1);
+  g.sky.insert(g.sky.end(), {{{-1, -1, 0}, {0.5f, 0.5f}, horizon},
+                             {{1, -1, 0}, {0.5f, 0.5f}, horizon},
+                             {{1, 1, 0}, {0.5f, 0.5f}, top},
+                             {{-1, -1, 0}, {0.5f, 0.5f}, horizon},
+                             {{1, 1, 0}, {0.5f, 0.5f}, top},
+                             {{-1, 1, 0}, {0.5f, 0.5f}, top}});
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(g.unlit);
+  glUniform1i(g.unlitTex, 0);
+  glUniformMatrix4fv(g.unlitViewProjection, 1, GL_FALSE, &identity[0][0]);
+  g.Stream(g.sky);
+  g.BindTexture(0, g.white.get());
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+
+  const Mat4 viewProjection = view.projection * view.view;
+  glUseProgram(g.lit);
+  glUniformMatrix4fv(g.litU.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+  glUniform1i(g.litU.mainTex, 0);
+  glUniform1i(g.litU.bumpMap, 1);
+  glUniform3fv(g.litU.towardsLight, 1, &light.towardsLight[0]);
+  glUniform3fv(g.litU.lightColor, 1, &light.lightColor[0]);
+  glUniform3fv(g.litU.ambientSky, 1, &light.ambientSky[0]);
+  glUniform3fv(g.litU.ambientGround, 1, &light.ambientGround[0]);
+  glUniform3fv(g.litU.eye, 1, &view.eye[0]);
+  glUniform3fv(g.litU.fogColor, 1, &light.fogColor[0]);
+  glUniform2f(g.litU.fog, light.fogStart, light.fogEnd);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  g.DrawItems(g.queue.opaque);
+
+  // Blob shadows sit on the ground: test depth, write none, and win the tie with the floor.
+  glUseProgram(g.unlit);
+  glUniformMatrix4fv(g.unlitViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+  g.Stream(g.queue.unlit);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -2);
+  g.DrawBatches(g.queue.shadows);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(g.lit);
+  glEnable(GL_CULL_FACE);
+  g.DrawItems(g.queue.transparent);
+
+  glUseProgram(g.unlit);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(g.streamVao);
+  g.DrawBatches(g.queue.effects);
+
+  // Leave a plain state for the canvases that draw next.
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glFrontFace(GL_CCW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {
+  width = window_.DrawableWidth();
+  height = window_.DrawableHeight();
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL reads bottom-up; pictures are stored top-down.
+  std::vector<uint8_t> out(rows.size());
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, &out[static_cast<size_t>(y) * stride]);
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  return out;
+}
+
+void GlRenderer::FrameEnd() {
+  if (screenshotFrame_ != 0 && Time::FrameCount() == screenshotFrame_ && !screenshotSaved_) {
+    int w = 0, h = 0;
+    const auto pixels = ReadPixels(w, h);
+    screenshotSaved_ = WritePng(screenshotFile_, w, h, pixels, screenshotError_);
+    if (screenshotSaved_)
+      Debug::Log("Screenshot of frame {} saved to {}", screenshotFrame_, screenshotFile_.string());
+    else
+      Debug::Log("Screenshot failed: {}", screenshotError_);
+  }
+  window_.SwapBuffers();
+}
+
+}  // namespace Platform

@@ -1,0 +1,133 @@
+#include "platform/render/RenderQueue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Object.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace Platform {
+
+void RenderQueue::Build(const ViewState& view, const CameraPose& pose) {
+  opaque.clear();
+  transparent.clear();
+  unlit.clear();
+  shadows.clear();
+  effects.clear();
+  receivers_.clear();
+  casters_.clear();
+
+  const Lighting& light = Lighting::Current();
+  const Vec3 forward = pose.rotation * kForward;
+  const float cosHalf = std::cos(glm::radians(std::min(89.0f, pose.fieldOfView * 0.5f *
+                                                                 std::max(1.0f, float(view.width) / view.height)) +
+                                              25.0f));
+  for (MeshRenderer* r : RenderWorld::Current().renderers.Items()) {
+    const Mesh* mesh = r->DrawMesh();
+    if (!mesh || mesh->indices.empty() || r->Materials().empty()) continue;
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    const Aabb bounds = mesh->Bounds().Transformed(model);
+    const Vec3 toCentre = bounds.Center() - view.eye;
+    const float radius = glm::length(bounds.Size()) * 0.5f;
+    const float distance = glm::length(toCentre);
+    if (r->receiveShadows) receivers_.push_back({bounds});
+    if (r->castShadows) casters_.emplace_back(bounds, r->shadowScale);
+    // Beyond the fog or well outside the view cone: nothing to see.
+    if (distance - radius > light.fogEnd) continue;
+    if (distance > radius && glm::dot(toCentre, forward) < distance * cosHalf - radius) continue;
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    for (size_t i = 0; i < r->Materials().size(); ++i) {
+      const Material* material = r->Materials()[i].get();
+      if (!material) continue;
+      DrawItem item{mesh, material, model, mesh->SubmeshAt(i), distance, mirrored};
+      (material->transparent ? transparent : opaque).push_back(item);
+    }
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  std::sort(transparent.begin(), transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+  if (light.shadowStrength > 0 && !casters_.empty()) {
+    const auto first = static_cast<uint32_t>(unlit.size());
+    for (const auto& [caster, scale] : casters_) AddShadow(caster, scale);
+    if (unlit.size() > first) shadows.push_back({nullptr, first, static_cast<uint32_t>(unlit.size()) - first, false});
+  }
+  AddParticles(pose);
+  AddTrails(pose);
+}
+
+void RenderQueue::AddQuad(const Vec3& c, const Vec3& right, const Vec3& up, const Color& color) {
+  const UnlitVertex a{c - right - up, {0, 0}, color}, b{c + right - up, {1, 0}, color};
+  const UnlitVertex d{c + right + up, {1, 1}, color}, e{c - right + up, {0, 1}, color};
+  unlit.insert(unlit.end(), {a, b, d, a, d, e});
+}
+
+// A soft dark disc on the highest receiver top below the caster, fainter the higher it floats.
+void RenderQueue::AddShadow(const Aabb& caster, float scale) {
+  const Vec3 c = caster.Center();
+  float ground = -1e9f;
+  for (const Receiver& r : receivers_) {
+    const Aabb& b = r.bounds;
+    if (c.x < b.min.x || c.x > b.max.x || c.z < b.min.z || c.z > b.max.z) continue;
+    if (b.max.y <= caster.min.y + 0.05f && b.max.y > ground) ground = b.max.y;
+  }
+  if (ground < -1e8f) return;
+  const float height = std::max(0.0f, caster.min.y - ground);
+  const float fade = std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+  if (fade <= 0) return;
+  const float radius = 0.55f * std::max(caster.Size().x, caster.Size().z) * scale * (1 + height * 0.15f);
+  const Color color(0, 0, 0, Lighting::Current().shadowStrength * fade);
+  AddQuad(Vec3(c.x, ground + 0.015f, c.z), Vec3(radius, 0, 0), Vec3(0, 0, radius), color);
+}
+
+void RenderQueue::AddParticles(const CameraPose& pose) {
+  const Vec3 right = pose.rotation * kRight, up = pose.rotation * kUp;
+  for (ParticleSystem* ps : RenderWorld::Current().particles.Items()) {
+    if (ps->Particles().empty()) continue;
+    const auto first = static_cast<uint32_t>(unlit.size());
+    for (const Particle& p : ps->Particles()) {
+      const float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+      const float half = 0.5f * p.size * (1 + (ps->endSizeFactor - 1) * life);
+      const Color color = p.color * glm::mix(Color(1), ps->endColor, life);
+      const float s = std::sin(p.spin), co = std::cos(p.spin);
+      AddQuad(p.position, (right * co + up * s) * half, (up * co - right * s) * half, color);
+    }
+    const Texture* texture = ps->material ? ps->material->mainTexture.get() : nullptr;
+    effects.push_back({texture, first, static_cast<uint32_t>(unlit.size()) - first, ps->additive});
+  }
+}
+
+void RenderQueue::AddTrails(const CameraPose& pose) {
+  for (TrailRenderer* tr : RenderWorld::Current().trails.Items()) {
+    const auto& pts = tr->Points();
+    if (pts.size() < 2) continue;
+    const auto first = static_cast<uint32_t>(unlit.size());
+    const double newest = pts.back().time;
+    auto sideAt = [&](size_t i) {
+      const Vec3 dir = pts[std::min(i + 1, pts.size() - 1)].position - pts[i > 0 ? i - 1 : 0].position;
+      Vec3 side = glm::cross(dir, pose.position - pts[i].position);
+      const float len = glm::length(side);
+      return len > 1e-6f ? side / len : Vec3(0);
+    };
+    auto ageOf = [&](size_t i) {
+      return std::clamp(static_cast<float>((newest - pts[i].time) / std::max(1e-3f, tr->time)), 0.0f, 1.0f);
+    };
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const float a0 = ageOf(i), a1 = ageOf(i + 1);
+      const Vec3 s0 = sideAt(i) * (0.5f * glm::mix(tr->startWidth, tr->endWidth, a0));
+      const Vec3 s1 = sideAt(i + 1) * (0.5f * glm::mix(tr->startWidth, tr->endWidth, a1));
+      const Color c0 = glm::mix(tr->startColor, tr->endColor, a0), c1 = glm::mix(tr->startColor, tr->endColor, a1);
+      const UnlitVertex p{pts[i].position - s0, {0.5f, 0.5f}, c0}, q{pts[i].position + s0, {0.5f, 0.5f}, c0};
+      const UnlitVertex r{pts[i + 1].position + s1, {0.5f, 0.5f}, c1}, t{pts[i + 1].position - s1, {0.5f, 0.5f}, c1};
+      unlit.insert(unlit.end(), {p, q, r, p, r, t});
+    }
+    // Sampled at the disc's centre: a solid ribbon.
+    effects.push_back({nullptr, first, static_cast<uint32_t>(unlit.size()) - first, false});
+  }
+}
+
+}  // namespace Platform

@@ -1,0 +1,23 @@
+#include "platform/render/TrailRenderer.h"
+
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderWorld.h"
+
+namespace Platform {
+
+void TrailRenderer::OnEnable() { RenderWorld::Current().trails.Add(*this, renderSlot); }
+void TrailRenderer::OnDisable() { RenderWorld::Current().trails.Remove(renderSlot); }
+
+void TrailRenderer::OnLateUpdate() {
+  const double now = Time::Now();
+  std::erase_if(points_, [&](const TrailPoint& p) { return now - p.time > time; });
+  if (!emitting) return;
+  const Vec3 here = GetTransform().Position();
+  if (points_.empty() || glm::distance(points_.back().position, here) >= minVertexDistance)
+    points_.push_back({here, now});
+  else
+    points_.back().time = now;  // the head follows the object while it stands
+}
+
+}  // namespace Platform
