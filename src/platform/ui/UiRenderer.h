@@ -1,0 +1,39 @@
+#pragma once
+// Draws every enabled canvas with one small GL program: batched quads, a glyph atlas and
+// picture textures, alpha blending, no depth test. Needs the GL context current.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/ui/DrawList.h"
+
+namespace Platform::Ui {
+
+class Canvas;
+class Font;
+
+class UiRenderer {
+ public:
+  UiRenderer();
+  ~UiRenderer();  // frees its GL objects: the context must still be current
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  /// Draws the world-space canvases, then the screen overlays, in sort order.
+  void DrawCanvases();
+  /// The UI font, opened on first use; null (and logged once) when there is none.
+  Font* GetFont();
+
+ private:
+  void DrawCanvas(Canvas& canvas);
+  void Flush(const float* mvp, bool scissor);
+  unsigned TextureFor(const DrawRun& run);
+  struct Gl;
+  std::unique_ptr<Gl> gl_;
+  std::unique_ptr<Font> font_;
+  bool fontFailed_ = false;
+  DrawList list_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace Platform::Ui
