@@ -1,0 +1,175 @@
+#include "persistence/DatabaseMigration.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "persistence/MainDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "persistence/ShopDataService.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "util/GameUtility.h"
+
+namespace Selvarin::Database::DatabaseMigration {
+
+using namespace Tables;
+using Sqlite::QuoteIdentifier;
+
+namespace {
+
+template <class T>
+void CopyRows(MainDataService& to, MainDataService& from) {
+  for (T& row : from.GetAllRows<T>()) to.CreateEntity(row);
+}
+
+const TableDetails* Find(const std::vector<TableDetails>& tables, std::string_view name) {
+  for (const auto& t : tables)
+    if (t.Name == name) return &t;
+  return nullptr;
+}
+
+// A declared type read from the packaged schema is spliced into ALTER TABLE: allow only the
+// characters a type name can have.
+void CheckDeclaredType(std::string_view type) {
+  const bool plain = std::all_of(type.begin(), type.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '(' || c == ')' || c == ',';
+  });
+  if (!plain) throw std::runtime_error(fmt::format("The packaged database declares an odd column type \"{}\"", type));
+}
+
+// The player row that step 10 checks, read past the shared cache.
+std::optional<PlayerDetail> ReadPlayer(MainDataService& db) {
+  auto rows = db.ExecuteRawQuery<PlayerDetail>("SELECT * FROM \"PlayerDetail\" WHERE \"Id\" = 1");
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
+}
+
+}  // namespace
+
+std::vector<TableDetails> GetTableNames(MainDataService& db) {
+  std::vector<TableDetails> tables;
+  {
+    Sqlite::Statement s(db.GetConnection(), "SELECT name FROM sqlite_master WHERE type = ?");
+    s.Bind(1, std::string("table"));
+    while (s.Step()) tables.push_back({.Name = s.Text(0)});
+  }
+  for (auto& t : tables) {
+    Sqlite::Statement s(db.GetConnection(), "SELECT name, type FROM pragma_table_info(?)");
+    s.Bind(1, t.Name);
+    while (s.Step()) t.Columns.push_back({.Name = s.Text(0), .Type = s.Text(1)});
+  }
+  return tables;
+}
+
+void CreateEmptyTable(MainDataService& db, std::string_view tableName) {
+  const std::string sql =
+      "CREATE TABLE " + QuoteIdentifier(tableName) + " (Id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT)";
+  Platform::Debug::Log("{}", sql);
+  db.GetConnection().Exec(sql);
+}
+
+void AddColumn(MainDataService& db, std::string_view tableName, std::string_view columnName, std::string_view type) {
+  Platform::Debug::Log("Add Column {} {} {}", tableName, columnName, type);
+  CheckDeclaredType(type);
+  db.GetConnection().Exec("ALTER TABLE " + QuoteIdentifier(tableName) + " ADD " + QuoteIdentifier(columnName) + "  " +
+                          std::string(type));
+}
+
+void FillGameTablesFromNewDb(MainDataService& oldDb, MainDataService& newDb) {
+  CopyRows<CharacterDetail>(oldDb, newDb);
+  CopyRows<GameData>(oldDb, newDb);
+  CopyRows<AiDifficulty>(oldDb, newDb);
+  CopyRows<Level>(oldDb, newDb);
+  CopyRows<Stage>(oldDb, newDb);
+  CopyRows<Upgrade>(oldDb, newDb);
+  CopyRows<GameTheme>(oldDb, newDb);
+  CopyRows<PlatformDetail>(oldDb, newDb);
+}
+
+std::optional<int> MergeShopItems(ShopDataService& oldShop, ShopDataService& newShop, MainDataService& oldMain) {
+  for (ShopItem& n : newShop.GetAllShopItems()) {
+    if (auto o = oldShop.GetShopItem(n.id)) {
+      o->price = n.price;
+      o->modelLocation = n.modelLocation;
+      o->priceType = n.priceType;
+      o->shopImageLocation = n.shopImageLocation;
+      o->shopItemType = n.shopItemType;
+      o->useInRewardSection = n.useInRewardSection;
+      o->levelToGive = n.levelToGive;
+      oldMain.Update(*o);
+    } else {
+      oldMain.CreateEntity(n);
+    }
+  }
+
+  // LevelToGive may have moved, so the progress of the current reward is recomputed.
+  const int c = SelvarinKit::Utility::GameUtility::GetLevelNumber() - 1;
+  int prev = 0;
+  for (ShopItem& r : oldShop.GetRewards()) {
+    if (c < r.levelToGive) {
+      if (r.rewardOpenPercent < 0.99f) {
+        r.rewardOpenPercent = static_cast<float>(c - prev) / static_cast<float>(r.levelToGive - prev);
+        oldMain.Update(r);
+      }
+      return c;
+    }
+    prev = r.levelToGive;
+  }
+  return std::nullopt;
+}
+
+void MergeDatabases() {
+  const int tempId = MainDataService::CreateDataService("database_release.db", "database_temp.db", true);
+  MainDataService& oldDb = MainDataService::GetInstance(0);
+  MainDataService& newDb = MainDataService::GetInstance(tempId);
+  try {
+    const int oldVersion = oldDb.GetGameData().dbVersion;
+    const int newVersion = newDb.GetGameData().dbVersion;
+    if (oldVersion == newVersion) {
+      Platform::Debug::Log("No need to migration : {} {}", oldVersion, newVersion);
+    } else {
+      Platform::Debug::Log("Starting Database Migration {} {} {}", oldVersion, newVersion, tempId);
+      std::optional<int> levelForLastReward;
+      {
+        Sqlite::Transaction transaction(oldDb.GetConnection());
+        oldDb.RecreateGameTables();
+        FillGameTablesFromNewDb(oldDb, newDb);
+
+        const auto oldTables = GetTableNames(oldDb);
+        const auto newTables = GetTableNames(newDb);
+        for (const TableDetails& t : newTables) {
+          Platform::Debug::Log("Updating table {}", t.Name);
+          // Passes over SQLite's own tables such as sqlite_sequence.
+          if (t.Name.empty() || !std::isupper(static_cast<unsigned char>(t.Name.front()))) continue;
+          const TableDetails* old = Find(oldTables, t.Name);
+          if (!old) CreateEmptyTable(oldDb, t.Name);
+          for (const TableColumns& c : t.Columns)
+            if (c.Name != "Id" && (!old || !old->FindColumn(c.Name))) AddColumn(oldDb, t.Name, c.Name, c.Type);
+        }
+
+        PlayerDataService::DropCache();
+        const auto player = ReadPlayer(oldDb);
+        if (!player || player->stage < 1 || player->level < 1) {
+          Platform::Debug::Log(player ? "The player row is invalid: making a new player"
+                                      : "There is no player row: making a new player");
+          oldDb.CreatePlayer();
+        }
+        levelForLastReward = MergeShopItems(ShopDataService::GetInstance(0), ShopDataService::GetInstance(tempId), oldDb);
+        transaction.Commit();
+      }
+      if (levelForLastReward) Platform::Settings::SetInt("LEVEL_NUMBER_FOR_LAST_REWARD", *levelForLastReward);
+      Platform::Debug::Log("Migration Finished");
+    }
+  } catch (...) {
+    // The transaction has rolled the player's database back; what was read since is stale.
+    PlayerDataService::DropCache();
+    newDb.CloseDataService(true);
+    throw;
+  }
+  newDb.CloseDataService(true);
+}
+
+}  // namespace Selvarin::Database::DatabaseMigration

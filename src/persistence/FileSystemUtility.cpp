@@ -1,0 +1,79 @@
+#include "persistence/FileSystemUtility.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/Device.h"
+#include "platform/core/Paths.h"
+
+namespace Selvarin::Database::FileSystemUtility {
+
+namespace fs = std::filesystem;
+using Platform::DevicePlatform;
+
+namespace {
+
+DevicePlatform CurrentPlatform() { return Platform::Device::Facts().platform; }
+
+// What the platform reports as the application's data location: the packaged folder's parent on
+// desktop, the installed package on phones (the shell points PackagedDir at it).
+std::string DataPath() { return Platform::Paths::PackagedDir().string(); }
+
+constexpr const char* kUnknownPlatform = "Check the ifs above.";
+
+}  // namespace
+
+std::string GetPackagedFileUrl(std::string_view fileName) {
+  const std::string name(fileName);
+  switch (CurrentPlatform()) {
+    case DevicePlatform::Editor:
+    case DevicePlatform::Desktop: return "file://" + (Platform::Paths::PackagedDir() / name).string();
+    case DevicePlatform::Android: return "jar:file://" + DataPath() + "!/assets/" + name;
+    case DevicePlatform::IPhone: return "file://" + DataPath() + "/Raw/" + name;
+  }
+  throw std::runtime_error(kUnknownPlatform);
+}
+
+std::string GetPackagedFilePath(std::string_view fileName) {
+  const std::string name(fileName);
+  switch (CurrentPlatform()) {
+    case DevicePlatform::Editor: return "Assets/Packaged/" + name;
+    case DevicePlatform::Desktop: return (Platform::Paths::PackagedDir() / name).string();
+    case DevicePlatform::Android: return DataPath() + "!/assets/" + name;
+    case DevicePlatform::IPhone: return DataPath() + "/Raw/" + name;
+  }
+  throw std::runtime_error(kUnknownPlatform);
+}
+
+fs::path GetPersistantPath(std::string_view fileName) {
+  if (CurrentPlatform() == DevicePlatform::Editor) return fs::path("Assets/Packaged") / std::string(fileName);
+  return Platform::Paths::DataDir() / std::string(fileName);
+}
+
+void CopyFileToPersistantPath(std::string_view filePath, const fs::path& persistantPath) {
+  constexpr std::string_view kFileScheme = "file://";
+  constexpr const char* kReadFailed = "Packaged file could not be read: network or protocol error";
+  if (filePath.substr(0, kFileScheme.size()) != kFileScheme) throw std::runtime_error(kReadFailed);
+  const fs::path source(std::string(filePath.substr(kFileScheme.size())));
+  std::ifstream in(source, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string(kReadFailed) + " (" + source.string() + ")");
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error(std::string(kReadFailed) + " (" + source.string() + ")");
+
+  // Written beside the target and renamed over it, so a kill mid-copy never leaves a half file
+  // that a later start would take for the player's database.
+  if (persistantPath.has_parent_path()) fs::create_directories(persistantPath.parent_path());
+  fs::path partial = persistantPath;
+  partial += ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw std::runtime_error("Cannot write " + partial.string());
+  }
+  fs::rename(partial, persistantPath);
+}
+
+}  // namespace Selvarin::Database::FileSystemUtility

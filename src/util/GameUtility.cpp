@@ -1,0 +1,198 @@
+#include "util/GameUtility.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Transform.h"
+#include "util/LanguageUtility.h"
+
+namespace SelvarinKit::Utility::GameUtility {
+
+using Platform::Vec2;
+using Platform::Vec3;
+
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+
+std::string Stripped(std::string_view text, std::initializer_list<std::string_view> removed) {
+  std::string s(text);
+  for (std::string_view r : removed)
+    for (size_t at = s.find(r); at != std::string::npos; at = s.find(r, at)) s.erase(at, r.size());
+  return s;
+}
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (true) {
+    const size_t at = s.find(separator, start);
+    pieces.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  return pieces;
+}
+
+std::vector<float> ParsePieces(std::string_view text, std::initializer_list<std::string_view> removed,
+                               size_t needed, std::string_view what) {
+  const std::string clean = Stripped(text, removed);
+  const auto pieces = Split(clean, ',');
+  if (pieces.size() < needed)
+    throw std::invalid_argument(fmt::format("{} \"{}\" has fewer than {} numbers", what, text, needed));
+  std::vector<float> values;
+  for (size_t i = 0; i < needed; ++i) values.push_back(LanguageUtility::LangIndependentParseFloat(pieces[i]));
+  return values;
+}
+
+bool Approximately(float a, float b) {
+  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), FLT_TRUE_MIN * 8);
+}
+
+std::function<void(HapticType)>& HapticsPlayer() {
+  static std::function<void(HapticType)> player = [](HapticType type) {
+    Platform::Debug::Log("Haptic {}", static_cast<int>(type));
+  };
+  return player;
+}
+
+std::function<bool()>& InternetSource() {
+  static std::function<bool()> source = [] { return true; };
+  return source;
+}
+
+}  // namespace
+
+int GetLevelNumber() { return Platform::Settings::GetInt("Analytics_Level_Number", 1); }
+
+bool ShouldDoSomethingWithChanceOf(float chance) { return Platform::Random::Range(0.0f, 1.0f) < chance; }
+
+bool IsPointInBox(const Vec3& point, const BoxVolume& box, float yRadis) {
+  const Vec3 c = box.ClosestPoint(point);
+  return Approximately(point.x, c.x) && Approximately(point.z, c.z) && std::fabs(point.y - c.y) < yRadis;
+}
+
+Vec3 RandomPointInBox(const BoxVolume& box, bool isRandomYPosition, float y, float margin) {
+  while (true) {
+    const WorldBounds b = box.Bounds();
+    const float x = Platform::Random::Range(b.min.x + margin, b.max.x - margin);
+    const float randomY = Platform::Random::Range(b.min.y, b.max.y);
+    // The margin narrows z only at its far side.
+    const float z = Platform::Random::Range(b.min.z, b.max.z - margin);
+    // The bounds of a rotated box are larger than the box: draw again until inside.
+    if (IsPointInBox(Vec3(x, randomY, z), box, 0.3f)) return Vec3(x, isRandomYPosition ? randomY : y, z);
+  }
+}
+
+Platform::Object& CreateObjectInsideBox(Platform::TemplateId objectTemplate, const BoxVolume& box,
+                                        Platform::Transform* parent, float spawnYPosition, bool isRandomYPosition,
+                                        bool randomRotation) {
+  const Vec3 p = RandomPointInBox(box, isRandomYPosition, spawnYPosition, 0);
+  const float ax = static_cast<float>(Platform::Random::Range(0, 360));
+  const float ay = static_cast<float>(Platform::Random::Range(0, 360));
+  const float az = static_cast<float>(Platform::Random::Range(0, 360));
+  const Platform::Quat rotation = randomRotation ? Platform::QuatFromEuler(Vec3(ax, ay, az)) : Platform::Quat(1, 0, 0, 0);
+  return Platform::Templates::Instantiate(objectTemplate, parent, p, rotation);
+}
+
+Platform::Object& CreateCharacterInsideBox(Platform::TemplateId characterTemplate, const BoxVolume& box,
+                                           Platform::Transform* parent) {
+  Platform::Object& o = CreateObjectInsideBox(characterTemplate, box, parent, 0.5f, false, false);
+  o.GetTransform().SetRotation(Platform::HeadingRotation(180));
+  return o;
+}
+
+Platform::Object& CreateFromTemplate(Platform::TemplateId objectTemplate, Platform::Transform& parent) {
+  return Platform::Templates::Instantiate(objectTemplate, &parent, parent.Position(), parent.Rotation());
+}
+
+std::string GetStringFromColor(const Color& c) {
+  return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
+}
+
+Color GetColorFromString(std::string_view text) {
+  const auto v = ParsePieces(text, {"RGBA(", ")", " "}, 4, "Colour");
+  return Color(v[0], v[1], v[2], v[3]);
+}
+
+std::vector<Color> GetColorArrayFromString(std::string_view text) {
+  if (text.empty()) throw std::invalid_argument("An empty colour list text has no trailing \"#\"");
+  std::vector<Color> colors;
+  for (std::string_view piece : Split(text.substr(0, text.size() - 1), '#')) colors.push_back(GetColorFromString(piece));
+  return colors;
+}
+
+std::string GetStringFromColorArray(const std::vector<Color>& colors) {
+  std::string out;
+  for (const Color& c : colors) out += GetStringFromColor(c) + "#";
+  return out;
+}
+
+Vec3 GetVector3FromString(std::string_view text) {
+  const auto v = ParsePieces(text, {"(", ")", " "}, 3, "Vector");
+  return Vec3(v[0], v[1], v[2]);
+}
+
+float AngleBetweenVector3(const Vec3& from, const Vec3& to) {
+  const Vec3 up = Platform::kUp;
+  const float length = glm::length(to - from);
+  if (length <= 0) return 0;
+  const Vec3 d = (to - from) / length;
+  const float w = 1 + glm::dot(up, d);
+  // Straight down: any half turn will do; take the one about +x.
+  const Platform::Quat q = w < 1e-6f ? Platform::Quat(0, 1, 0, 0)
+                                     : glm::normalize(Platform::Quat(w, glm::cross(up, d)));
+  return Platform::EulerFromQuat(q).y;
+}
+
+float AngleBetweenVector2Touch(const Vec2& v) {
+  float angle = std::atan2(v.x, v.y) * kRadToDeg;
+  if (v.x < 0) angle += 360;
+  return angle;
+}
+
+float AngleBetweenVector2Normal(const Vec2& v) { return std::atan2(v.x, v.y) * kRadToDeg; }
+
+void Vibrate(HapticType type) {
+  if (Platform::Settings::GetInt("is_vibrate_muted", 0) == 1) return;
+  HapticsPlayer()(type);
+}
+
+void SetHapticsPlayer(std::function<void(HapticType)> player) { HapticsPlayer() = std::move(player); }
+
+bool HaveInternet() { return InternetSource()(); }
+
+void SetInternetFlagSource(std::function<bool()> source) { InternetSource() = std::move(source); }
+
+const std::string& GetRandomName() {
+  static const std::array<std::string, 17> names = {"Max",   "Luna", "Rocky", "Zoe",  "Milo",  "Ivy",
+                                                    "Bruno", "Nia",  "Tank",  "Kai",  "Pixie", "Hugo",
+                                                    "Remy",  "Juno", "Bolt",  "Tess", "Ozzy"};
+  return names[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(names.size())))];
+}
+
+int64_t GetTimeToOpenNewWeeklyAchievement() {
+  const int64_t now = Platform::Device::UnixTimeSeconds();
+  const int64_t claimed = std::stoll(Platform::Settings::GetString("last_weekly_achievement", "0"));
+  int64_t start = std::stoll(Platform::Settings::GetString("last_weekly_achievement_time", "0"));
+  if (start == 0) {
+    start = now;
+    Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(now));
+  }
+  const int64_t wait = claimed < 1 ? 900 : 86400;
+  return start + wait - now;
+}
+
+std::string GetHeightString(int height) {
+  if (height <= 9000) return std::to_string(height) + " m";
+  return std::to_string(height / 1000) + " km";
+}
+
+}  // namespace SelvarinKit::Utility::GameUtility
