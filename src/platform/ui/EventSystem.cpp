@@ -111,9 +111,12 @@ void EventSystem::Began(int fingerId, Vec2 position) {
   if (InputField* focused = Focused(); focused && p.press.Get() != focused) Safely("end of edit", [&] { focused->EndEdit(); });
   const PointerEvent e{fingerId, position, position, {0, 0}};
   if (PointerHandler* h = AsHandler(p.press)) Safely("press", [&] { h->OnPointerDown(e); });
-  if (PointerHandler* d = AsHandler(p.drag); d && d->DragsImmediately()) {
-    p.dragging = true;
-    Safely("drag", [&] { d->OnBeginDrag(e); });
+  if (PointerHandler* d = AsHandler(p.drag)) {
+    Safely("drag", [&] { d->OnPotentialDrag(e); });
+    if (d->DragsImmediately()) {
+      p.dragging = true;
+      Safely("drag", [&] { d->OnBeginDrag(e); });
+    }
   }
   pointers_.push_back(p);
 }

@@ -28,6 +28,7 @@ class ScrollList final : public Component, public PointerHandler {
   void Rebuild();
 
   bool HandlesDrag() const override { return true; }
+  void OnPotentialDrag(const PointerEvent&) override { velocity_ = 0; }
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
