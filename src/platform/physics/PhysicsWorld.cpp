@@ -1,0 +1,777 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/Object.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsTuning.h"
+
+namespace Platform {
+
+using namespace PhysicsInternal;
+
+namespace {
+
+PhysicsWorld* g_world = nullptr;
+constexpr float kTouchTolerance = 1e-4f;
+
+bool PairAllowed(const Entry& a, const Entry& b) {
+  if (a.owner && a.owner == b.owner) return false;  // parts of one body never meet
+  const bool aFixed = !a.owner, bFixed = !b.owner;
+  if (aFixed && bFixed) return false;
+  // Triggers ignore fixed geometry: a dumbbell on the floor must not cost a contact test.
+  if ((a.isTrigger && bFixed && !b.isTrigger) || (b.isTrigger && aFixed && !a.isTrigger)) return false;
+  return (a.collideMask & b.layerBits) && (b.collideMask & a.layerBits);
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return PairAllowed(*EntryOf(static_cast<btCollisionObject*>(p0->m_clientObject)),
+                       *EntryOf(static_cast<btCollisionObject*>(p1->m_clientObject)));
+  }
+};
+
+// Trigger pairs are tested after the step; the solver never needs their manifolds.
+struct Dispatcher final : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
+};
+
+btTransform PoseOf(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+Collider* ColliderFromWrapper(const btCollisionObjectWrapper* w, int index) {
+  Entry* e = EntryOf(w->getCollisionObject());
+  if (!e) return nullptr;
+  if (!e->isBody) return static_cast<ColliderState*>(e)->collider;
+  auto* b = static_cast<BodyState*>(e);
+  if (index < 0 || index >= static_cast<int>(b->children.size())) return nullptr;
+  return b->children[index]->collider;
+}
+
+Collider* ColliderFromObject(const btCollisionObject* o, int childIndex) {
+  Entry* e = EntryOf(o);
+  if (!e) return nullptr;
+  if (!e->isBody) return static_cast<ColliderState*>(e)->collider;
+  auto* b = static_cast<BodyState*>(e);
+  if (childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) return nullptr;
+  return b->children[childIndex]->collider;
+}
+
+bool InMask(const Collider* c, uint32_t mask) { return (mask >> c->GetObject().Layer()) & 1u; }
+
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
+  switch (s.kind) {
+    case ShapeKind::Box: return std::make_unique<btBoxShape>(ToBt(glm::max(s.halfExtents, Vec3(1e-4f))));
+    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, 1e-4f));
+    case ShapeKind::Capsule: {
+      const float r = std::max(s.radius, 1e-4f), h = 2 * s.halfSegment;
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+  }
+  return nullptr;
+}
+
+bool SameSize(const WorldShape& a, const WorldShape& b) {
+  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+         a.halfSegment == b.halfSegment && a.axis == b.axis;
+}
+
+bool NearlyEqual(const Mat4& a, const Mat4& b) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (std::abs(a[c][r] - b[c][r]) > 1e-5f) return false;
+  return true;
+}
+
+// Object pose without scale.
+void ObjectPose(const Transform& t, Vec3& position, Quat& rotation) {
+  position = Vec3(t.LocalToWorld()[3]);
+  rotation = t.Rotation();
+}
+
+struct Touch {
+  uint64_t key;
+  Ref<Collider> a;
+  Ref<Collider> b;
+  bool operator<(const Touch& o) const { return key < o.key; }
+};
+
+uint64_t PairKey(const Collider* a, const Collider* b) {
+  uint64_t x = a->Id(), y = b->Id();
+  if (x > y) std::swap(x, y);
+  return (x << 32) | y;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  Dispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  uint32_t rows[32];
+  std::vector<ColliderState*> colliders;
+  std::vector<BodyState*> bodies;
+  bool attachDirty = false;
+  bool refilterAll = false;
+
+  btSphereShape queryShape{1.0f};
+  btCollisionObject queryObject;
+
+  std::vector<Touch> touching;
+  std::vector<uint64_t> previous;
+  std::vector<Touch> entered;
+
+  Impl() {
+    std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(ToBt(PhysicsTuning::kDefaultGravity));
+    queryObject.setCollisionShape(&queryShape);
+  }
+
+  ~Impl() {
+    for (ColliderState* s : colliders) {
+      if (s->object) world.removeCollisionObject(s->object.get());
+      s->collider->state_ = nullptr;
+      delete s;
+    }
+    for (BodyState* b : bodies) {
+      world.removeRigidBody(b->rb.get());
+      b->rigidBody->state_ = nullptr;
+      delete b;
+    }
+  }
+
+  uint32_t MaskOfLayer(int layer) const { return rows[layer]; }
+
+  // ---- colliders ------------------------------------------------------------------------------
+
+  void AddCollider(Collider& c) {
+    auto* s = new ColliderState;
+    s->collider = &c;
+    s->rebuild = true;
+    c.state_ = s;
+    colliders.push_back(s);
+    attachDirty = true;
+  }
+
+  void RemoveCollider(Collider& c) {
+    ColliderState* s = c.state_;
+    Detach(*s);
+    colliders.erase(std::find(colliders.begin(), colliders.end(), s));
+    c.state_ = nullptr;
+    delete s;
+  }
+
+  BodyState* FindBody(const Collider& c) const {
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+      if (auto* rb = t->GetObject().GetComponent<RigidBody>(); rb && rb->state_) return rb->state_;
+    return nullptr;
+  }
+
+  void Detach(ColliderState& s) {
+    if (s.childIndex != -1) {
+      BodyState& b = *s.owner;
+      b.compound.removeChildShape(s.shape.get());
+      b.children.erase(std::find(b.children.begin(), b.children.end(), &s));
+      b.compoundDirty = true;
+      if (b.children.empty()) b.compound.addChildShape(btTransform::getIdentity(), &b.placeholder);
+    }
+    if (s.object) {
+      world.removeCollisionObject(s.object.get());
+      s.object.reset();
+    }
+    s.shape.reset();
+    s.owner = nullptr;
+    s.childIndex = -1;
+  }
+
+  void Attach(ColliderState& s) {
+    Collider& c = *s.collider;
+    const Transform& t = c.GetTransform();
+    BodyState* body = FindBody(c);
+    s.owner = body;
+    s.isTrigger = c.IsTrigger();
+    s.layer = c.GetObject().Layer();
+    s.layerBits = 1u << s.layer;
+    s.collideMask = MaskOfLayer(s.layer);
+    s.lastParent = t.Parent();
+    s.lastMatrix = t.LocalToWorld();
+    s.lastShape = c.GetWorldShape();
+    s.shape = MakeShape(s.lastShape);
+    s.rebuild = false;
+    s.refilter = false;
+    if (body && !s.isTrigger) {
+      // Joins the body's compound; the compound is rebuilt before the next step or query.
+      if (body->children.empty()) body->compound.removeChildShape(&body->placeholder);
+      body->children.push_back(&s);
+      s.childIndex = -2;  // placed by RebuildCompound
+      body->compoundDirty = true;
+      return;
+    }
+    s.object = std::make_unique<btCollisionObject>();
+    s.object->setCollisionShape(s.shape.get());
+    int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (s.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    s.object->setCollisionFlags(flags);
+    s.object->setActivationState(DISABLE_DEACTIVATION);
+    s.object->setFriction(PhysicsTuning::kFriction);
+    s.object->setUserPointer(static_cast<Entry*>(&s));
+    s.object->setWorldTransform(PoseOf(s.lastShape.center, s.lastShape.rotation));
+    world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  }
+
+  void Reattach(ColliderState& s) {
+    Detach(s);
+    Attach(s);
+  }
+
+  // ---- bodies ---------------------------------------------------------------------------------
+
+  void AddBody(RigidBody& r) {
+    auto* b = new BodyState;
+    b->isBody = true;
+    b->owner = b;
+    b->rigidBody = &r;
+    b->compound.addChildShape(btTransform::getIdentity(), &b->placeholder);
+    Vec3 p;
+    Quat q;
+    ObjectPose(r.GetTransform(), p, q);
+    b->motion.setWorldTransform(PoseOf(p, q));
+    btRigidBody::btRigidBodyConstructionInfo info(r.mass_, &b->motion, &b->compound);
+    info.m_friction = PhysicsTuning::kFriction;
+    info.m_rollingFriction = PhysicsTuning::kRollingFriction;
+    info.m_spinningFriction = PhysicsTuning::kRollingFriction;
+    info.m_linearDamping = PhysicsTuning::kLinearDamping;
+    info.m_angularDamping = PhysicsTuning::kAngularDamping;
+    b->rb = std::make_unique<btRigidBody>(info);
+    b->rb->setUserPointer(static_cast<Entry*>(b));
+    b->lastMatrix = r.GetTransform().LocalToWorld();
+    r.state_ = b;
+    bodies.push_back(b);
+    ApplyBodyType(*b);
+    b->rb->setLinearVelocity(ToBt(r.velocity_));
+    b->rb->setAngularVelocity(ToBt(r.angularVelocity_));
+    ApplyFreeze(*b);
+    world.addRigidBody(b->rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    ApplyGravity(*b);
+    attachDirty = true;  // colliders below may now belong to this body
+  }
+
+  void RemoveBody(RigidBody& r) {
+    BodyState* b = r.state_;
+    r.velocity_ = FromBt(b->rb->getLinearVelocity());
+    r.angularVelocity_ = FromBt(b->rb->getAngularVelocity());
+    for (ColliderState* s : colliders)
+      if (s->owner == b) {
+        Detach(*s);
+        s->rebuild = true;
+      }
+    world.removeRigidBody(b->rb.get());
+    bodies.erase(std::find(bodies.begin(), bodies.end(), b));
+    r.state_ = nullptr;
+    delete b;
+    attachDirty = true;
+  }
+
+  void ApplyBodyType(BodyState& b) {
+    btRigidBody& rb = *b.rb;
+    RigidBody& r = *b.rigidBody;
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (r.isKinematic_) {
+      rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb.setMassProps(0, btVector3(0, 0, 0));
+      rb.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+      const bool wasKinematic = rb.isKinematicObject();
+      rb.setCollisionFlags(flags);
+      btVector3 inertia(0, 0, 0);
+      const float mass = std::max(r.mass_, 1e-4f);
+      b.compound.calculateLocalInertia(mass, inertia);
+      rb.setMassProps(mass, inertia);
+      if (wasKinematic) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.forceActivationState(ACTIVE_TAG);
+      }
+    }
+    rb.updateInertiaTensor();
+    ApplyGravity(b);
+  }
+
+  void ApplyGravity(BodyState& b) {
+    btRigidBody& rb = *b.rb;
+    if (b.rigidBody->useGravity_) {
+      rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      rb.setGravity(world.getGravity());
+    } else {
+      rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      rb.setGravity(btVector3(0, 0, 0));
+    }
+  }
+
+  void ApplyFreeze(BodyState& b) {
+    const bool* f = b.rigidBody->freeze_;
+    b.rb->setAngularFactor(btVector3(f[0] ? 0 : 1, f[1] ? 0 : 1, f[2] ? 0 : 1));
+  }
+
+  void RebuildCompound(BodyState& b) {
+    b.compoundDirty = false;
+    const Transform& bt = b.rigidBody->GetTransform();
+    Vec3 p;
+    Quat q;
+    ObjectPose(bt, p, q);
+    const Quat inv = glm::inverse(q);
+    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    b.com = Vec3(0);
+    b.layerBits = 0;
+    b.collideMask = 0;
+    const Mat4 bodyInverse = glm::inverse(bt.LocalToWorld());
+    float smallest = 1e9f;
+    for (ColliderState* s : b.children) {
+      s->lastShape = s->collider->GetWorldShape();
+      s->shape = MakeShape(s->lastShape);
+      s->lastMatrix = s->collider->GetTransform().LocalToWorld();
+      s->lastRelative = bodyInverse * s->lastMatrix;
+      b.com += inv * (s->lastShape.center - p);
+      b.layerBits |= s->layerBits;
+      b.collideMask |= s->collideMask;
+      const WorldShape& w = s->lastShape;
+      const float size = w.kind == ShapeKind::Box ? std::min({w.halfExtents.x, w.halfExtents.y, w.halfExtents.z}) : w.radius;
+      smallest = std::min(smallest, size);
+    }
+    if (b.children.empty()) {
+      b.compound.addChildShape(btTransform::getIdentity(), &b.placeholder);
+    } else {
+      b.com /= static_cast<float>(b.children.size());
+      for (size_t i = 0; i < b.children.size(); ++i) {
+        ColliderState* s = b.children[i];
+        const Vec3 local = inv * (s->lastShape.center - p) - b.com;
+        b.compound.addChildShape(PoseOf(local, inv * s->lastShape.rotation), s->shape.get());
+        s->childIndex = static_cast<int>(i);
+      }
+      // Fast throws must not pass through floors.
+      b.rb->setCcdMotionThreshold(smallest * 0.5f);
+      b.rb->setCcdSweptSphereRadius(smallest * 0.8f);
+    }
+    b.compound.recalculateLocalAabb();
+    ApplyBodyType(b);
+    Teleport(b, p, q);
+    Readd(b);
+  }
+
+  void Readd(BodyState& b) {
+    const btVector3 v = b.rb->getLinearVelocity(), w = b.rb->getAngularVelocity();
+    world.removeRigidBody(b.rb.get());
+    world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    ApplyGravity(b);
+    b.rb->setLinearVelocity(v);
+    b.rb->setAngularVelocity(w);
+  }
+
+  void Teleport(BodyState& b, const Vec3& p, const Quat& q) {
+    const btTransform t = PoseOf(p + q * b.com, q);
+    b.motion.setWorldTransform(t);
+    b.rb->setWorldTransform(t);
+    if (!b.rigidBody->isKinematic_) {
+      b.rb->setInterpolationWorldTransform(t);
+      b.rb->activate(true);
+    }
+    if (b.rb->getBroadphaseHandle()) world.updateSingleAabb(b.rb.get());
+  }
+
+  // ---- keeping Bullet in step with the transforms ---------------------------------------------
+
+  void Sync() {
+    for (ColliderState* s : colliders) {
+      const Object& o = s->collider->GetObject();
+      if (o.GetTransform().Parent() != s->lastParent) attachDirty = true;
+      if (o.Layer() != s->layer) {
+        s->layer = o.Layer();
+        s->layerBits = 1u << s->layer;
+        s->collideMask = MaskOfLayer(s->layer);
+        if (s->childIndex != -1) s->owner->compoundDirty = true;
+        else s->refilter = true;
+      }
+    }
+    if (refilterAll) {
+      refilterAll = false;
+      for (ColliderState* s : colliders) {
+        s->collideMask = MaskOfLayer(s->layer);
+        if (s->childIndex != -1) s->owner->compoundDirty = true;
+        else s->refilter = true;
+      }
+      for (BodyState* b : bodies) b->compoundDirty = true;
+    }
+    if (attachDirty) {
+      attachDirty = false;
+      for (ColliderState* s : colliders) {
+        BodyState* want = FindBody(*s->collider);
+        const bool inCompound = s->childIndex != -1;
+        const bool wantCompound = want && !s->collider->IsTrigger();
+        if (s->rebuild || want != s->owner || inCompound != wantCompound) Reattach(*s);
+      }
+    }
+    for (ColliderState* s : colliders)
+      if (s->rebuild && s->childIndex == -1) Reattach(*s);
+    SyncBodies();
+    SyncColliders();
+  }
+
+  void SyncBodies() {
+    for (BodyState* b : bodies) {
+      RigidBody& r = *b->rigidBody;
+      Transform& t = r.GetTransform();
+      if (b->hasMove || b->hasTurn) {
+        Vec3 p;
+        Quat q;
+        ObjectPose(t, p, q);
+        t.SetPositionAndRotation(b->hasMove ? b->movePosition : p, b->hasTurn ? b->moveRotation : q);
+        b->hasMove = b->hasTurn = false;
+      }
+      const Mat4& m = t.LocalToWorld();
+      if (!b->compoundDirty) {
+        const Mat4 inverse = glm::inverse(m);
+        for (ColliderState* s : b->children) {
+          const Mat4& cm = s->collider->GetTransform().LocalToWorld();
+          if (cm == s->lastMatrix) continue;
+          s->lastMatrix = cm;
+          if (!NearlyEqual(inverse * cm, s->lastRelative) || !SameSize(s->collider->GetWorldShape(), s->lastShape)) {
+            b->compoundDirty = true;
+            break;
+          }
+        }
+      }
+      if (b->compoundDirty) RebuildCompound(*b);
+      else if (m != b->lastMatrix) {
+        Vec3 p;
+        Quat q;
+        ObjectPose(t, p, q);
+        Teleport(*b, p, q);
+      }
+      b->lastMatrix = m;
+    }
+  }
+
+  void SyncColliders() {
+    for (ColliderState* s : colliders) {
+      if (!s->object) continue;
+      const Mat4& m = s->collider->GetTransform().LocalToWorld();
+      if (m == s->lastMatrix && !s->refilter) continue;
+      s->lastMatrix = m;
+      const WorldShape ws = s->collider->GetWorldShape();
+      if (!SameSize(ws, s->lastShape) || s->refilter) {
+        s->refilter = false;
+        world.removeCollisionObject(s->object.get());
+        s->shape = MakeShape(ws);
+        s->object->setCollisionShape(s->shape.get());
+        s->object->setWorldTransform(PoseOf(ws.center, ws.rotation));
+        world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      } else {
+        s->object->setWorldTransform(PoseOf(ws.center, ws.rotation));
+        world.updateSingleAabb(s->object.get());
+      }
+      s->lastShape = ws;
+    }
+  }
+
+  void WriteBack() {
+    for (BodyState* b : bodies) {
+      if (b->rigidBody->isKinematic_ || !b->rb->isActive()) continue;
+      const btTransform& bt = b->rb->getWorldTransform();
+      const Quat q = FromBt(bt.getRotation());
+      Transform& t = b->rigidBody->GetTransform();
+      t.SetPositionAndRotation(FromBt(bt.getOrigin()) - q * b->com, q);
+      b->lastMatrix = t.LocalToWorld();
+    }
+  }
+
+  // ---- triggers -------------------------------------------------------------------------------
+
+  struct PairTest final : btCollisionWorld::ContactResultCallback {
+    std::vector<Touch>* out = nullptr;
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() > kTouchTolerance) return 0;
+      Collider* a = ColliderFromWrapper(w0, i0);
+      Collider* b = ColliderFromWrapper(w1, i1);
+      if (a && b && a != b && (a->IsTrigger() || b->IsTrigger())) out->push_back({PairKey(a, b), a, b});
+      return 0;
+    }
+  };
+
+  void FindTouches() {
+    touching.clear();
+    PairTest test;
+    test.out = &touching;
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+      auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+      const Entry& ea = *EntryOf(a);
+      const Entry& eb = *EntryOf(b);
+      if (!ea.isTrigger && !eb.isTrigger) continue;
+      if (!PairAllowed(ea, eb)) continue;
+      world.contactPairTest(a, b, test);
+    }
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end(),
+                               [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                   touching.end());
+  }
+
+  void DeliverEnters(Engine& engine) {
+    entered.clear();
+    for (const Touch& t : touching)
+      if (!std::binary_search(previous.begin(), previous.end(), t.key)) entered.push_back(t);
+    previous.clear();
+    for (const Touch& t : touching) previous.push_back(t.key);
+    // The world is not touched while game code reacts; a callback may disable or destroy anything.
+    for (const Touch& t : entered) {
+      Collider* a = t.a.Get();
+      Collider* b = t.b.Get();
+      if (!a || !b || a->GetObject().IsDestroyed() || b->GetObject().IsDestroyed()) continue;
+      engine.DeliverTriggerEnter(a->GetObject(), *b);
+      a = t.a.Get();
+      b = t.b.Get();
+      if (!a || !b || a->GetObject().IsDestroyed() || b->GetObject().IsDestroyed()) continue;
+      engine.DeliverTriggerEnter(b->GetObject(), *a);
+    }
+  }
+
+  // ---- queries --------------------------------------------------------------------------------
+
+  struct OverlapTest final : btCollisionWorld::ContactResultCallback {
+    Collider** out = nullptr;
+    int capacity = 0;
+    int count = 0;
+    uint32_t mask = 0;
+    const btCollisionObject* query = nullptr;
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      return (EntryOf(static_cast<btCollisionObject*>(p->m_clientObject))->layerBits & mask) != 0;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() > kTouchTolerance || count >= capacity) return 0;
+      Collider* c = w0->getCollisionObject() == query ? ColliderFromWrapper(w1, i1) : ColliderFromWrapper(w0, i0);
+      if (!c || !InMask(c, mask)) return 0;
+      for (int i = 0; i < count; ++i)
+        if (out[i] == c) return 0;
+      out[count++] = c;
+      return 0;
+    }
+  };
+
+  struct RayTest final : btCollisionWorld::RayResultCallback {
+    std::vector<RaycastHit>* hits = nullptr;
+    uint32_t mask = 0;
+    btVector3 from, to;
+    float length = 0;
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      return (EntryOf(static_cast<btCollisionObject*>(p->m_clientObject))->layerBits & mask) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* c = ColliderFromObject(r.m_collisionObject, child);
+      if (!c || !InMask(c, mask)) return m_closestHitFraction;
+      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      for (RaycastHit& h : *hits)
+        if (h.collider == c) {
+          if (r.m_hitFraction * length < h.distance) h = {c, FromBt(from.lerp(to, r.m_hitFraction)), FromBt(n), r.m_hitFraction * length};
+          return m_closestHitFraction;
+        }
+      hits->push_back({c, FromBt(from.lerp(to, r.m_hitFraction)), FromBt(n), r.m_hitFraction * length});
+      return m_closestHitFraction;  // stays 1: keep collecting
+    }
+  };
+};
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+  if (g_world) throw std::logic_error("Only one PhysicsWorld may exist at a time");
+  g_world = this;
+  engine_.AddSystem(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  engine_.RemoveSystem(*this);
+  impl_.reset();
+  g_world = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+
+void PhysicsWorld::FixedStep(float dt) {
+  Impl& w = *impl_;
+  w.Sync();
+  w.world.stepSimulation(dt, 0, dt);  // exactly one step of dt
+  w.WriteBack();
+  w.SyncColliders();  // triggers carried by bodies follow them before contacts are decided
+  w.world.updateAabbs();
+  w.broadphase.calculateOverlappingPairs(&w.dispatcher);
+  w.FindTouches();
+  w.DeliverEnters(engine_);
+}
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask) {
+  if (!(radius >= 0)) throw std::invalid_argument("OverlapSphere radius must be 0 or more");
+  if (capacity <= 0) return 0;
+  if (!out) throw std::invalid_argument("OverlapSphere needs a result array");
+  Impl& w = *impl_;
+  w.Sync();
+  w.queryShape.setUnscaledRadius(std::max(radius, 1e-4f));
+  w.queryObject.setWorldTransform(PoseOf(center, Quat(1, 0, 0, 0)));
+  Impl::OverlapTest test;
+  test.out = out;
+  test.capacity = capacity;
+  test.mask = layerMask;
+  test.query = &w.queryObject;
+  w.world.contactTest(&w.queryObject, test);
+  return test.count;
+}
+
+int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                             std::vector<RaycastHit>& hits) {
+  hits.clear();
+  const float len = glm::length(direction);
+  if (!(len > 1e-8f)) throw std::invalid_argument("RaycastAll needs a direction that is not zero");
+  if (!(maxDistance > 0)) return 0;
+  const float reach = std::min(maxDistance, 1e5f);
+  Impl& w = *impl_;
+  w.Sync();
+  Impl::RayTest test;
+  test.hits = &hits;
+  test.mask = layerMask;
+  test.from = ToBt(origin);
+  test.to = ToBt(origin + direction / len * reach);
+  test.length = reach;
+  w.world.rayTest(test.from, test.to, test);
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.collider->Id() < b.collider->Id();
+  });
+  return static_cast<int>(hits.size());
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) { impl_->world.setGravity(ToBt(gravity)); }
+
+Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31)
+    throw std::out_of_range("Layers " + std::to_string(a) + " and " + std::to_string(b) + " must be in 0..31");
+  uint32_t* rows = impl_->rows;
+  if (ignore) {
+    rows[a] &= ~(1u << b);
+    rows[b] &= ~(1u << a);
+  } else {
+    rows[a] |= 1u << b;
+    rows[b] |= 1u << a;
+  }
+  impl_->refilterAll = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31)
+    throw std::out_of_range("Layers " + std::to_string(a) + " and " + std::to_string(b) + " must be in 0..31");
+  return !((impl_->rows[a] >> b) & 1u);
+}
+
+size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
+
+// ---------------------------------------------------------------------------------------------
+// Component hooks that reach the world
+
+Collider::~Collider() {
+  if (state_) PhysicsWorld::Current()->impl_->RemoveCollider(*this);
+}
+
+void Collider::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (state_) PhysicsWorld::Current()->impl_->RemoveCollider(*this);
+}
+
+void Collider::ShapeChanged() {
+  if (!state_) return;
+  state_->rebuild = true;
+  PhysicsWorld::Current()->impl_->attachDirty = true;
+}
+
+RigidBody::~RigidBody() {
+  if (state_) PhysicsWorld::Current()->impl_->RemoveBody(*this);
+}
+
+void RigidBody::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl_->AddBody(*this);
+}
+
+void RigidBody::OnDisable() {
+  if (state_) PhysicsWorld::Current()->impl_->RemoveBody(*this);
+}
+
+void RigidBody::SetMass(float mass) {
+  mass_ = mass;
+  if (state_) PhysicsWorld::Current()->impl_->ApplyBodyType(*state_);
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+  if (isKinematic_ == kinematic) return;
+  isKinematic_ = kinematic;
+  if (state_) {
+    auto& w = *PhysicsWorld::Current()->impl_;
+    w.ApplyBodyType(*state_);
+    w.Readd(*state_);
+  }
+}
+
+void RigidBody::SetUseGravity(bool use) {
+  useGravity_ = use;
+  if (state_) PhysicsWorld::Current()->impl_->ApplyGravity(*state_);
+}
+
+void RigidBody::SetFreezeRotation(bool x, bool y, bool z) {
+  freeze_[0] = x;
+  freeze_[1] = y;
+  freeze_[2] = z;
+  if (state_) PhysicsWorld::Current()->impl_->ApplyFreeze(*state_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Physics: the current world
+
+namespace {
+PhysicsWorld& World() {
+  PhysicsWorld* w = PhysicsWorld::Current();
+  if (!w) throw std::logic_error("No PhysicsWorld exists: create one for the engine first");
+  return *w;
+}
+}  // namespace
+
+int Physics::OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask) {
+  return World().OverlapSphere(center, radius, out, capacity, layerMask);
+}
+int Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                        std::vector<RaycastHit>& hits) {
+  return World().RaycastAll(origin, direction, maxDistance, layerMask, hits);
+}
+void Physics::SetGravity(const Vec3& gravity) { World().SetGravity(gravity); }
+Vec3 Physics::Gravity() { return World().Gravity(); }
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { World().IgnoreLayerCollision(a, b, ignore); }
+bool Physics::GetIgnoreLayerCollision(int a, int b) { return World().GetIgnoreLayerCollision(a, b); }
+
+}  // namespace Platform

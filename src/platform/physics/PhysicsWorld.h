@@ -1,0 +1,52 @@
+#pragma once
+// The simulation behind the physics components (Bullet inside). Create one per engine before
+// the scenes that hold bodies and colliders; it joins the frame as an EngineSystem. Each fixed
+// step it copies moved transforms in, steps once, writes dynamic bodies back and then hands
+// out the trigger contacts that began in that step.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+namespace Platform {
+
+class Collider;
+class RigidBody;
+
+class PhysicsWorld final : public EngineSystem {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The world of this process, or null.
+  static PhysicsWorld* Current();
+
+  /// Copies transforms in, steps the simulation by dt, writes bodies back, delivers triggers.
+  void FixedStep(float dt) override;
+
+  int OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask);
+  int RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                 std::vector<RaycastHit>& hits);
+  void SetGravity(const Vec3& gravity);
+  Vec3 Gravity() const;
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+  /// Bodies and colliders in the simulation now.
+  size_t BodyCount() const;
+  size_t ColliderCount() const;
+
+  struct Impl;
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+
+  Engine& engine_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTuning.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "support/TestEngine.h"
+
+using namespace Platform;
+
+namespace {
+
+// Records every trigger contact its object is told about.
+class TriggerProbe : public Component {
+ public:
+  std::vector<std::string> enters;
+  std::function<void(Collider&)> onEnter;
+
+ protected:
+  void OnTriggerEnter(Collider& other) override {
+    enters.push_back(other.GetObject().Name());
+    if (onEnter) onEnter(other);
+  }
+};
+
+class PhysicsTest : public Testing::EngineTest {
+ protected:
+  PhysicsWorld world{GetEngine()};
+  Scene& scene = EmptyScene();
+
+  Object& Make(const std::string& name, const Vec3& position, int layer = 0) {
+    Object& o = scene.CreateObject(name);
+    o.GetTransform().SetPosition(position);
+    o.SetLayer(layer);
+    return o;
+  }
+  // A fixed floor whose top is at y = 0.
+  Object& Floor(float width = 40, float depth = 40) {
+    Object& f = Make("Floor", Vec3(0, -0.5f, 0));
+    f.AddComponent<BoxCollider>(Vec3(width, 1, depth));
+    return f;
+  }
+  void RunSeconds(double s) { RunFrames(static_cast<int>(s * 60 + 0.5)); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Triggers
+
+TEST_F(PhysicsTest, TriggerEnterFiresOncePerContactOnBothObjects) {
+  Object& gate = Make("Gate", Vec3(0, 0, 5));
+  gate.AddComponent<BoxCollider>(Vec3(2, 2, 1)).SetTrigger(true);
+  auto& gateProbe = gate.AddComponent<TriggerProbe>();
+
+  Object& runner = Make("Runner", Vec3(0, 0, 0));
+  runner.AddComponent<RigidBody>().SetKinematic(true);
+  runner.AddComponent<SphereCollider>(0.5f);
+  auto& runnerProbe = runner.AddComponent<TriggerProbe>();
+
+  // Walk through the gate, stand inside it for a while, leave, then come back.
+  for (int i = 0; i < 60; ++i) {
+    runner.GetTransform().SetPosition(Vec3(0, 0, 5.0f * i / 60.0f));
+    RunFrames(1);
+  }
+  EXPECT_EQ(gateProbe.enters, std::vector<std::string>{"Runner"});
+  EXPECT_EQ(runnerProbe.enters, std::vector<std::string>{"Gate"});
+  RunSeconds(1);  // resting inside: no new contact
+  EXPECT_EQ(gateProbe.enters.size(), 1u);
+
+  runner.GetTransform().SetPosition(Vec3(0, 0, 10));
+  RunSeconds(0.2);
+  runner.GetTransform().SetPosition(Vec3(0, 0, 5));
+  RunSeconds(0.2);
+  EXPECT_EQ(gateProbe.enters.size(), 2u);
+  EXPECT_EQ(runnerProbe.enters.size(), 2u);
+}
+
+TEST_F(PhysicsTest, TriggerIgnoresFixedGeometryAndItsOwnBody) {
+  Floor();
+  Object& dumbbell = Make("Dumbbell", Vec3(3, 0.2f, 0), 10);
+  dumbbell.AddComponent<SphereCollider>(0.3f).SetTrigger(true);  // touches the floor
+  auto& dumbbellProbe = dumbbell.AddComponent<TriggerProbe>();
+
+  Object& character = Make("Character", Vec3(0, 1, 0), 6);
+  auto& body = character.AddComponent<RigidBody>(PhysicsTuning::kCharacterMass);
+  body.SetFreezeRotation(true, true, true);
+  character.AddComponent<CapsuleCollider>(0.4f, 2.0f);
+  Object& fist = Make("Fist", Vec3(0, 1, 0.3f));
+  fist.GetTransform().SetParent(&character.GetTransform());
+  fist.AddComponent<SphereCollider>(0.3f).SetTrigger(true);  // inside its own capsule
+  auto& fistProbe = fist.AddComponent<TriggerProbe>();
+
+  RunSeconds(1);
+  EXPECT_TRUE(dumbbellProbe.enters.empty());
+  EXPECT_TRUE(fistProbe.enters.empty());
+
+  // The character walks onto the dumbbell: the dumbbell and the character's fist both notice.
+  RunUntil([&] {
+    body.SetVelocity(Vec3(3, body.Velocity().y, 0));
+    return !dumbbellProbe.enters.empty();
+  }, 120);
+  EXPECT_EQ(dumbbellProbe.enters, std::vector<std::string>{"Character"});
+  EXPECT_EQ(fist.GetComponent<SphereCollider>()->GetAttachedBody(), &body);
+}
+
+TEST_F(PhysicsTest, ReenabledTriggerReportsAgainAndCallbacksMayDestroy) {
+  Object& trap = Make("Trap", Vec3(0, 0, 0));
+  auto& trapCollider = trap.AddComponent<BoxCollider>(Vec3(2, 1, 2));
+  trapCollider.SetTrigger(true);
+  auto& trapProbe = trap.AddComponent<TriggerProbe>();
+  Object* victims[2];
+  for (int i = 0; i < 2; ++i) {
+    Object& v = Make("Victim" + std::to_string(i), Vec3(i * 0.5f, 0, 0));
+    v.AddComponent<RigidBody>().SetKinematic(true);
+    v.AddComponent<SphereCollider>(0.3f);
+    victims[i] = &v;
+  }
+  RunSeconds(0.1);
+  EXPECT_EQ(trapProbe.enters, (std::vector<std::string>{"Victim0", "Victim1"}));
+
+  trapCollider.SetEnabled(false);
+  RunSeconds(0.1);
+  trapCollider.SetEnabled(true);
+  // Every victim touched by the trap destroys itself, and the next one is destroyed mid-delivery.
+  trapProbe.onEnter = [&](Collider& other) {
+    other.GetObject().Destroy();
+    victims[1]->Destroy();
+  };
+  RunSeconds(0.1);
+  EXPECT_EQ(trapProbe.enters.size(), 3u);  // the second victim was gone before its turn
+  EXPECT_EQ(world.BodyCount(), 0u);
+  EXPECT_EQ(world.ColliderCount(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+TEST_F(PhysicsTest, OverlapSphereRespectsLayerMaskAndResultSize) {
+  for (int i = 0; i < 6; ++i) {
+    Object& d = Make("D" + std::to_string(i), Vec3(i * 0.5f, 0, 0), i % 2 ? 9 : 7);
+    d.AddComponent<SphereCollider>(0.2f).SetTrigger(true);
+  }
+  Make("Far", Vec3(10, 0, 0), 9).AddComponent<SphereCollider>(0.2f);
+  // One body with parts on two layers: each part is found by its own layer.
+  Object& guard = Make("Guard", Vec3(0, 0, 1), 0);
+  guard.AddComponent<RigidBody>().SetKinematic(true);
+  Object& head = Make("Head", Vec3(0, 0, 1), 9);
+  head.GetTransform().SetParent(&guard.GetTransform());
+  head.AddComponent<BoxCollider>(Vec3(0.4f));
+  guard.AddComponent<BoxCollider>(Vec3(0.4f));
+
+  Collider* found[8] = {};
+  const int player = Physics::OverlapSphere(Vec3(1.25f, 0, 0), 2.0f, found, 8, LayerMask::Of({9}));
+  std::vector<std::string> names;
+  for (int i = 0; i < player; ++i) names.push_back(found[i]->GetObject().Name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"D1", "D3", "D5", "Head"}));
+
+  Collider* two[2] = {};
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(1.25f, 0, 0), 2.0f, two, 2, LayerMask::kAll), 2);
+  EXPECT_NE(two[0], two[1]);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(1.25f, 0, 0), 2.0f, found, 8, LayerMask::Of({3})), 0);
+  // Just out of reach of D0's surface; then just inside it.
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0.45f, -0.6f), 0.1f, found, 8, LayerMask::Of({7})), 0);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0.25f, 0), 0.1f, found, 8, LayerMask::Of({7})), 1);
+  EXPECT_THROW(Physics::OverlapSphere(Vec3(0), -1, found, 8, LayerMask::kAll), std::invalid_argument);
+}
+
+TEST_F(PhysicsTest, QueriesSeeObjectsMovedAndRelayeredThisFrame) {
+  Object& d = Make("Dropped", Vec3(0, 0, 0), 8);
+  d.AddComponent<SphereCollider>(0.3f).SetTrigger(true);
+  Collider* found[4];
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0), 1, found, 4, LayerMask::Of({8})), 1);
+  d.SetLayer(10);
+  d.GetTransform().SetPosition(Vec3(5, 0, 0));
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0), 1, found, 4, LayerMask::kAll), 0);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(5, 0, 0), 1, found, 4, LayerMask::Of({8})), 0);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(5, 0, 0), 1, found, 4, LayerMask::Of({10})), 1);
+}
+
+TEST_F(PhysicsTest, RaycastAllFindsEveryColliderOnItsWayNearestFirst) {
+  Make("Wall", Vec3(0, 0, 4)).AddComponent<BoxCollider>(Vec3(2, 2, 1));
+  Make("Zone", Vec3(0, 0, 8), 5).AddComponent<SphereCollider>(1.0f).SetTrigger(true);
+  Object& body = Make("Body", Vec3(0, 0, 12));
+  body.AddComponent<RigidBody>().SetKinematic(true);
+  body.AddComponent<CapsuleCollider>(0.5f, 2.0f);
+  Object& part = Make("Part", Vec3(0, 0, 14));
+  part.GetTransform().SetParent(&body.GetTransform());
+  part.AddComponent<BoxCollider>(Vec3(1));
+  Make("Aside", Vec3(3, 0, 6)).AddComponent<BoxCollider>(Vec3(1));
+  Make("Beyond", Vec3(0, 0, 30)).AddComponent<BoxCollider>(Vec3(1));
+
+  std::vector<RaycastHit> hits;
+  ASSERT_EQ(Physics::RaycastAll(Vec3(0), Vec3(0, 0, 2), 20, LayerMask::kAll, hits), 4);
+  const char* names[] = {"Wall", "Zone", "Body", "Part"};
+  const float distances[] = {3.5f, 7.0f, 11.5f, 13.5f};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(hits[i].collider->GetObject().Name(), names[i]);
+    EXPECT_NEAR(hits[i].distance, distances[i], 0.01f);
+    EXPECT_NEAR(hits[i].point.z, distances[i], 0.01f);
+    EXPECT_NEAR(hits[i].normal.z, -1.0f, 0.01f);
+  }
+  EXPECT_EQ(Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1), 20, ~LayerMask::Of({5}), hits), 3);
+  EXPECT_EQ(Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1), 2, LayerMask::kAll, hits), 0);
+  EXPECT_THROW(Physics::RaycastAll(Vec3(0), Vec3(0), 5, LayerMask::kAll, hits), std::invalid_argument);
+}
+
+TEST_F(PhysicsTest, BoundsAndClosestPointFollowRotationAndScale) {
+  Object& box = Make("Box", Vec3(1, 2, 3));
+  box.GetTransform().SetEulerAngles(Vec3(0, 90, 0));
+  box.GetTransform().SetLocalScale(Vec3(2, 1, 1));
+  auto& b = box.AddComponent<BoxCollider>(Vec3(1, 1, 4));
+  Object& ball = Make("Ball", Vec3(0));
+  ball.GetTransform().SetLocalScale(Vec3(1, 3, 1));
+  auto& s = ball.AddComponent<SphereCollider>(0.5f);
+  auto& c = Make("Pill", Vec3(0, 5, 0)).AddComponent<CapsuleCollider>(0.5f, 3.0f, 2);
+
+  struct Case {
+    const char* name;
+    Collider* collider;
+    Vec3 min, max, query, closest;
+  } cases[] = {
+      // Width 2 x depth 4 turned a quarter: 4 along x, 2 along z.
+      {"box", &b, {-1, 1.5f, 2}, {3, 2.5f, 4}, {10, 2, 3}, {3, 2, 3}},
+      {"box inside", &b, {-1, 1.5f, 2}, {3, 2.5f, 4}, {1.5f, 2, 3.5f}, {1.5f, 2, 3.5f}},
+      {"sphere", &s, {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}, {0, 0, 9}, {0, 0, 1.5f}},
+      {"capsule along z", &c, {-0.5f, 4.5f, -1.5f}, {0.5f, 5.5f, 1.5f}, {0, 9, 0.5f}, {0, 5.5f, 0.5f}},
+      {"capsule cap", &c, {-0.5f, 4.5f, -1.5f}, {0.5f, 5.5f, 1.5f}, {0, 5, 9}, {0, 5, 1.5f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Bounds bounds = k.collider->Bounds();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(bounds.Min()[i], k.min[i], 1e-4f);
+      EXPECT_NEAR(bounds.Max()[i], k.max[i], 1e-4f);
+      EXPECT_NEAR(k.collider->ClosestPoint(k.query)[i], k.closest[i], 1e-4f);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+TEST_F(PhysicsTest, KinematicBodyIgnoresGravityUntilReleased) {
+  Floor();
+  Object& o = Make("Crate", Vec3(0, 5, 0));
+  auto& body = o.AddComponent<RigidBody>(PhysicsTuning::kBoxMass);
+  body.SetKinematic(true);
+  o.AddComponent<BoxCollider>(Vec3(1));
+  Object& floating = Make("Floating", Vec3(4, 5, 0));
+  floating.AddComponent<RigidBody>().SetUseGravity(false);
+  floating.AddComponent<SphereCollider>(0.5f);
+
+  body.AddForce(Vec3(0, 0, 100), ForceMode::Impulse);  // ignored while kinematic
+  RunSeconds(1);
+  EXPECT_FLOAT_EQ(o.GetTransform().Position().y, 5.0f);
+  EXPECT_FLOAT_EQ(o.GetTransform().Position().z, 0.0f);
+  EXPECT_NEAR(floating.GetTransform().Position().y, 5.0f, 1e-5f);
+
+  // A kinematic body goes where it is put and carries its colliders with it.
+  body.MovePosition(Vec3(2, 5, 0));
+  RunSeconds(0.1);
+  EXPECT_FLOAT_EQ(o.GetTransform().Position().x, 2.0f);
+  Collider* found[2];
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(2, 5, 0), 0.1f, found, 2, LayerMask::kAll), 1);
+
+  body.SetKinematic(false);
+  RunSeconds(2);
+  EXPECT_NEAR(o.GetTransform().Position().y, 0.5f, 0.05f);  // resting on the floor
+  EXPECT_NEAR(body.Velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, PunchedCharacterFliesAFewUnitsAndLandsOnTheFloor) {
+  Floor();
+  Object& hips = Make("Hips", Vec3(0, 1, 0), 6);
+  auto& body = hips.AddComponent<RigidBody>(PhysicsTuning::kCharacterMass);
+  hips.AddComponent<CapsuleCollider>(0.35f, 1.6f);
+  RunSeconds(0.5);
+  ASSERT_NEAR(hips.GetTransform().Position().y, 0.8f, 0.05f);
+
+  // The game's punch: 5000 x (forward + lift), one push of the continuous kind.
+  body.AddForce(5000.0f * Vec3(0, 1.2f, 1), ForceMode::Force);
+  float peak = 0;
+  RunUntil([&] {
+    peak = std::max(peak, hips.GetTransform().Position().y);
+    return false;
+  }, 30);
+  EXPECT_GT(peak, 2.0f);
+  RunSeconds(4);
+  const Vec3 p = hips.GetTransform().Position();
+  EXPECT_GT(p.z, 3.0f);
+  EXPECT_LT(p.z, 10.0f);
+  EXPECT_NEAR(p.x, 0.0f, 0.5f);
+  EXPECT_GT(p.y, 0.3f);  // on the floor, not through it
+  EXPECT_LT(p.y, 0.9f);
+  EXPECT_LT(glm::length(body.Velocity()), 0.5f);
+}
+
+TEST_F(PhysicsTest, ExplosionPushesAwayFadesWithDistanceAndLiftsFromItsCentre) {
+  Object* bricks[3];
+  const Vec3 places[] = {{1, 0, 0}, {3, 0, 0}, {9, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    bricks[i] = &Make("Brick" + std::to_string(i), places[i]);
+    auto& b = bricks[i]->AddComponent<RigidBody>(PhysicsTuning::kBoxMass);
+    b.SetUseGravity(false);
+    bricks[i]->AddComponent<BoxCollider>(Vec3(0.5f));
+  }
+  for (Object* o : bricks) o->GetComponent<RigidBody>()->AddExplosionForce(1000, Vec3(0), 5, 0, ForceMode::Impulse);
+  const Vec3 near = bricks[0]->GetComponent<RigidBody>()->Velocity();
+  const Vec3 far = bricks[1]->GetComponent<RigidBody>()->Velocity();
+  EXPECT_GT(near.x, far.x);
+  EXPECT_GT(far.x, 0.0f);
+  EXPECT_NEAR(near.y, 0.0f, 1e-5f);
+  EXPECT_EQ(bricks[2]->GetComponent<RigidBody>()->Velocity(), Vec3(0));  // out of reach
+
+  // Centred on the brick itself: thrown up, never a broken pose.
+  auto& own = *bricks[2]->GetComponent<RigidBody>();
+  own.AddExplosionForce(1000, Vec3(9, 0, 0), 5, 0, ForceMode::Impulse);
+  EXPECT_GT(own.Velocity().y, 0.0f);
+  RunSeconds(0.2);
+  EXPECT_FALSE(std::isnan(bricks[2]->GetTransform().Position().y));
+}
+
+TEST_F(PhysicsTest, LayerMatrixLetsIgnoredLayersPassThrough) {
+  Object& floor = Floor();
+  floor.SetLayer(4);
+  Object& ghost = Make("Ghost", Vec3(0, 2, 0), 3);
+  ghost.AddComponent<RigidBody>();
+  ghost.AddComponent<SphereCollider>(0.5f);
+  Object& solid = Make("Solid", Vec3(3, 2, 0), 2);
+  solid.AddComponent<RigidBody>();
+  solid.AddComponent<SphereCollider>(0.5f);
+  Physics::IgnoreLayerCollision(3, 4);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(4, 3));
+  RunSeconds(1.5);
+  EXPECT_LT(ghost.GetTransform().Position().y, -2.0f);
+  EXPECT_NEAR(solid.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_THROW(Physics::IgnoreLayerCollision(0, 32), std::out_of_range);
+}
+
+TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndComeBack) {
+  Object& root = Make("Root", Vec3(0));
+  root.AddComponent<RigidBody>().SetKinematic(true);
+  root.AddComponent<SphereCollider>(0.5f);
+  Object& child = Make("Child", Vec3(0, 0, 2));
+  child.GetTransform().SetParent(&root.GetTransform());
+  child.AddComponent<SphereCollider>(0.5f).SetTrigger(true);
+  EXPECT_EQ(world.BodyCount(), 1u);
+  EXPECT_EQ(world.ColliderCount(), 2u);
+
+  root.SetActive(false);
+  Collider* found[4];
+  EXPECT_EQ(world.BodyCount(), 0u);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 1), 3, found, 4, LayerMask::kAll), 0);
+  root.SetActive(true);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 1), 3, found, 4, LayerMask::kAll), 2);
+
+  child.Destroy();
+  RunFrames(1);
+  EXPECT_EQ(world.ColliderCount(), 1u);
+  root.GetComponent<RigidBody>()->Destroy();
+  RunFrames(1);
+  // The sphere left behind is now fixed in the world.
+  EXPECT_EQ(world.BodyCount(), 0u);
+  EXPECT_EQ(root.GetComponent<SphereCollider>()->GetAttachedBody(), nullptr);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0), 1, found, 4, LayerMask::kAll), 1);
+}
+
+// Same inputs, same throw: the step never depends on the wall clock.
+TEST(PhysicsDeterminism, SameThrowGivesTheSamePose) {
+  auto run = [] {
+    Testing::TempDir dir;
+    Testing::TestEngine engine(dir.Path());
+    PhysicsWorld world(engine.Engine());
+    Scene& scene = engine.EmptyScene();
+    scene.CreateObject("Floor").AddComponent<BoxCollider>(Vec3(20, 1, 20));
+    Object& o = scene.CreateObject("Thrown");
+    o.GetTransform().SetPosition(Vec3(0, 2, 0));
+    auto& body = o.AddComponent<RigidBody>();
+    o.AddComponent<BoxCollider>(Vec3(0.5f, 1, 0.3f));
+    body.AddForce(Vec3(1500, 3000, 2500), ForceMode::Force);
+    body.SetAngularVelocity(Vec3(3, 1, 2));
+    engine.RunFrames(180);
+    return std::pair(o.GetTransform().Position(), o.GetTransform().Rotation());
+  };
+  const auto a = run();
+  const auto b = run();
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_EQ(a.second, b.second);
+}
+
+TEST(PhysicsWithoutWorld, QueriesSayWhatIsMissing) {
+  Testing::TempDir dir;
+  Testing::TestEngine engine(dir.Path());
+  Collider* found[1];
+  EXPECT_THROW(Physics::OverlapSphere(Vec3(0), 1, found, 1), std::logic_error);
+  // Components still work as plain shapes.
+  Object& o = engine.EmptyScene().CreateObject("Lonely");
+  EXPECT_EQ(o.AddComponent<SphereCollider>(2.0f).Bounds().extents, Vec3(2));
+}
+
+}  // namespace
