@@ -31,6 +31,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--packaged-dir", o.packagedDir, "Folder of the packaged files (default Packaged/ beside the binary)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--scene", o.scene, "Start in the named scene instead of the first one");
+  auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
+  author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  author->add_option("--out", o.authorOut, "Database file to write")->required();
 
   try {
     cli.parse(argc, argv);
@@ -46,6 +51,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     return result;
   }
   o.seedGiven = seed->count() > 0;
+  o.author = author->parsed();
   return result;
 }
 

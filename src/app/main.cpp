@@ -1,8 +1,10 @@
 #include "app/Application.h"
+#include "app/AuthorCommand.h"
 #include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
   auto parsed = App::ParseCommandLine(argc, argv);
   if (parsed.exitCode) return *parsed.exitCode;
+  if (parsed.options.author) return App::RunAuthor(parsed.options);
   return App::RunGame(parsed.options);
 }

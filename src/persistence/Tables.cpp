@@ -42,9 +42,19 @@ constexpr std::string_view DeclaredType() {
   else return "varchar";
 }
 
+// The shortest decimal that reads back as the same float, so 0.35f is stored as 0.35 and not
+// as 0.349999994.
+double ToDouble(float v) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  double d = v;
+  if (ec == std::errc()) std::from_chars(buffer, end, d);
+  return d;
+}
+
 template <class T>
 Sqlite::Value Encode(const T& v) {
-  if constexpr (std::is_same_v<T, float>) return static_cast<double>(v);
+  if constexpr (std::is_same_v<T, float>) return ToDouble(v);
   else if constexpr (std::is_enum_v<T>) return static_cast<int64_t>(v);
   else if constexpr (std::is_integral_v<T>) return static_cast<int64_t>(v);
   else if constexpr (std::is_same_v<T, std::string>) return v;
