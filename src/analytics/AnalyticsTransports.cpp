@@ -207,6 +207,8 @@ SelvarinAttribution& SelvarinAttribution::GetInstance() {
   throw std::logic_error("Attribution instance not found");
 }
 
+bool SelvarinAttribution::Exists() { return Instance<SelvarinAttribution>().Get() != nullptr; }
+
 void SelvarinAttribution::OnDestroy() { Forget(this); }
 
 void SelvarinAttribution::Init(std::function<void()>) { StartSequence(InitSequence()); }

@@ -107,6 +107,7 @@ class SelvarinAttribution final : public Platform::Component, public Platform::A
   static SelvarinAttribution& CreateInstance(const std::string& attributionKey, const std::string& attributionIOSAppID);
   /// The instance; throws "Attribution instance not found" before CreateInstance.
   static SelvarinAttribution& GetInstance();
+  static bool Exists();
   /// Starts the social SDK and the attribution SDK; `onInitFinish` is kept but never called.
   void Init(std::function<void()> onInitFinish);
 

@@ -21,9 +21,15 @@ std::string Key(AdKind kind, std::string_view unit) {
 
 const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
 
+// The game's handlers run inside the service; a failing one must not stop the ad's own flow.
 template <class F, class... A>
 void Call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
+  if (!f) return;
+  try {
+    f(std::forward<A>(a)...);
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("Local ads: a game callback failed: ") + e.what());
+  }
 }
 
 }  // namespace
