@@ -47,8 +47,11 @@ Slider& CreateSlider(Transform& parent, std::string name, const RectDef& rect, c
   CreateImage(root.GetTransform(), "Track", track, {.color = def.track, .cornerRadius = h * 0.18f, .raycastTarget = false});
   Image& fill = CreateImage(root.GetTransform(), "Fill", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f}, .size = {0, h * 0.36f}},
                             {.color = def.fill, .cornerRadius = h * 0.18f, .raycastTarget = false});
+  // A ring in the fill colour round a light centre, so the handle shows on light and dark panels.
   Image& handle = CreateImage(root.GetTransform(), "Handle", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .size = {h, h}},
-                              {.color = def.handle, .cornerRadius = h * 0.5f, .raycastTarget = false});
+                              {.color = def.fill, .cornerRadius = h * 0.5f, .raycastTarget = false});
+  CreateImage(handle.GetTransform(), "Centre", {.size = {h * 0.6f, h * 0.6f}},
+              {.color = def.handle, .cornerRadius = h * 0.3f, .raycastTarget = false});
   Slider& slider = root.GetObject().AddComponent<Slider>();
   slider.SetTargetGraphic(&handle);
   slider.SetFillRect(fill.GetObject().GetComponent<RectTransform>());
