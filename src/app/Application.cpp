@@ -7,6 +7,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace App {
 
@@ -39,6 +42,16 @@ int RunGame(const AppOptions& options) {
     return 2;
   }
 
+  Platform::InputScript script;
+  if (!options.inputScript.empty()) {
+    try {
+      script = Platform::LoadInputScript(options.inputScript);
+    } catch (const Platform::InputScriptError& e) {
+      std::cerr << "dumbbell-dash: " << e.what() << "\n";
+      return 2;
+    }
+  }
+
   Platform::EngineOptions engineOptions{
       .headless = options.headless,
       .seed = options.seed,
@@ -49,6 +62,12 @@ int RunGame(const AppOptions& options) {
   Platform::Engine engine(engineOptions);
   Platform::Debug::Log("Dumbbell Dash starting{} with seed {}, data in {}", options.headless ? " headless" : "",
                        options.seed, dataDir.string());
+  // Input first, so the UI sees this frame's touches; the UI draws after the world.
+  Platform::InputSystem input;
+  engine.AddSystem(input);
+  input.PlayScript(std::move(script));
+  Platform::Ui::UiSystem ui;
+  engine.AddSystem(ui);
   engine.Scenes().Load(first);
   engine.Run(options.frames, options.seconds);
   engine.Shutdown();

@@ -31,6 +31,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--packaged-dir", o.packagedDir, "Folder of the packaged files (default Packaged/ beside the binary)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--scene", o.scene, "Start in the named scene instead of the first one");
+  cli.add_option("--input-script", o.inputScript,
+                 "Scripted touches, one per line: <game seconds> <down|move|up> <x> <y> (fractions from the top-left)");
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()
