@@ -160,8 +160,7 @@ struct PhysicsWorld::Impl {
     s->collider = &c;
     s->rebuild = true;
     c.state_ = s;
-    colliders.push_back(s);
-    attachDirty = true;
+    colliders.push_back(s);  // attached at the next sync
   }
 
   void RemoveCollider(Collider& c) {
@@ -422,7 +421,7 @@ struct PhysicsWorld::Impl {
       }
     }
     for (ColliderState* s : colliders)
-      if (s->rebuild && s->childIndex == -1) Reattach(*s);
+      if (s->rebuild) Reattach(*s);
     SyncBodies();
     SyncColliders();
   }
@@ -709,7 +708,6 @@ void Collider::OnDisable() {
 void Collider::ShapeChanged() {
   if (!state_) return;
   state_->rebuild = true;
-  PhysicsWorld::Current()->impl_->attachDirty = true;
 }
 
 RigidBody::~RigidBody() {

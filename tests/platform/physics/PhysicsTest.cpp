@@ -180,6 +180,38 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedAndRelayeredThisFrame) {
   EXPECT_EQ(Physics::OverlapSphere(Vec3(0), 1, found, 4, LayerMask::kAll), 0);
   EXPECT_EQ(Physics::OverlapSphere(Vec3(5, 0, 0), 1, found, 4, LayerMask::Of({8})), 0);
   EXPECT_EQ(Physics::OverlapSphere(Vec3(5, 0, 0), 1, found, 4, LayerMask::Of({10})), 1);
+  // A character that grows with its level reaches further.
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(6.5f, 0, 0), 0.1f, found, 4, LayerMask::kAll), 0);
+  d.GetTransform().SetLocalScale(Vec3(5));
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(6.5f, 0, 0), 0.1f, found, 4, LayerMask::kAll), 1);
+}
+
+TEST_F(PhysicsTest, BrokenWallBricksTurnSolidFlyApartAndLand) {
+  Floor();
+  std::vector<Object*> bricks;
+  for (int i = 0; i < 6; ++i) {
+    Object& b = Make("Brick" + std::to_string(i), Vec3((i % 3) - 1.0f, 0.25f + (i / 3) * 0.5f, 5));
+    b.AddComponent<RigidBody>(PhysicsTuning::kBoxMass).SetKinematic(true);
+    b.AddComponent<BoxCollider>(Vec3(0.9f, 0.45f, 0.45f)).SetTrigger(true);
+    bricks.push_back(&b);
+  }
+  RunSeconds(0.5);
+  for (Object* b : bricks) EXPECT_EQ(b->GetTransform().Position().z, 5.0f);
+
+  for (Object* b : bricks) {
+    auto& body = *b->GetComponent<RigidBody>();
+    body.SetKinematic(false);
+    b->GetComponent<BoxCollider>()->SetTrigger(false);
+    body.AddExplosionForce(4000, b->GetTransform().Position() - Vec3(0, 0, 0.3f), 3, 0.5f);
+  }
+  RunSeconds(0.3);
+  for (Object* b : bricks) EXPECT_GT(b->GetTransform().Position().z, 5.3f);
+  RunSeconds(4);
+  for (Object* b : bricks) {
+    const Vec3 p = b->GetTransform().Position();
+    EXPECT_GT(p.y, 0.15f);  // resting on the floor or on each other, never inside it
+    EXPECT_LT(p.y, 1.0f);
+  }
 }
 
 TEST_F(PhysicsTest, RaycastAllFindsEveryColliderOnItsWayNearestFirst) {
