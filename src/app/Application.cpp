@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
 #include <iostream>
+#include <memory>
 
+#include "content/showcase/ShowcaseScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -9,6 +11,9 @@
 #include "platform/core/Scene.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
 
 namespace App {
@@ -36,6 +41,7 @@ int RunGame(const AppOptions& options) {
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");
 
   RegisterPlaceholderScene();
+  Content::RegisterShowcaseScene();
   const std::string first = options.scene.empty() ? kFirstScene : options.scene;
   if (!Platform::SceneManager::IsRegistered(first)) {
     std::cerr << "dumbbell-dash: there is no scene named \"" << first << "\" (see --help)\n";
@@ -57,21 +63,51 @@ int RunGame(const AppOptions& options) {
       .seed = options.seed,
       .dataDir = dataDir,
       .packagedDir = options.packagedDir,
-      .useRealClock = !options.headless,
+      // Screenshots run on the fixed clock so the same frame looks the same every time.
+      .useRealClock = !options.headless && options.screenshot.empty(),
   };
   Platform::Engine engine(engineOptions);
   Platform::Debug::Log("Dumbbell Dash starting{} with seed {}, data in {}", options.headless ? " headless" : "",
                        options.seed, dataDir.string());
-  // Input first, so the UI sees this frame's touches; the UI draws after the world.
+  // The window pumps events first, then input, so the UI sees this frame's touches; the
+  // world draws before the UI, and the window shows the frame last.
+  std::unique_ptr<Platform::Window> window;
+  std::unique_ptr<Platform::GlRenderer> renderer;
+  Platform::NullRenderer nullRenderer;
+  uint64_t frames = options.frames;
+  if (options.headless) {
+    engine.AddSystem(nullRenderer);
+  } else {
+    try {
+      window = std::make_unique<Platform::Window>(Platform::WindowOptions{
+          .fullscreen = options.fullscreen, .vsync = options.screenshot.empty()});
+      renderer = std::make_unique<Platform::GlRenderer>(*window);
+    } catch (const std::exception& e) {
+      std::cerr << "dumbbell-dash: " << e.what() << " (try --headless)\n";
+      return 1;
+    }
+    engine.AddSystem(*renderer);
+    if (!options.screenshot.empty()) {
+      if (frames == 0) frames = 60;
+      renderer->RequestScreenshot(options.screenshot, frames);
+    }
+  }
   Platform::InputSystem input;
+  if (window) window->AddEventListener([&input](const SDL_Event& e) { Platform::HandleSdlEvent(input, e); });
   engine.AddSystem(input);
   input.PlayScript(std::move(script));
   Platform::Ui::UiSystem ui;
   engine.AddSystem(ui);
   engine.Scenes().Load(first);
-  engine.Run(options.frames, options.seconds);
+  engine.Run(frames, options.seconds);
   engine.Shutdown();
   Platform::Debug::Log("Dumbbell Dash stopped after {} frames", engine.TimeState().frame);
+  if (renderer && !options.screenshot.empty() && !renderer->ScreenshotSaved()) {
+    const std::string& why = renderer->ScreenshotError();
+    std::cerr << "dumbbell-dash: no screenshot saved: "
+              << (why.empty() ? "the game stopped before frame " + std::to_string(frames) : why) << "\n";
+    return 1;
+  }
   return 0;
 }
 

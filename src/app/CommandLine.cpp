@@ -15,6 +15,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.name("dumbbell-dash");
   cli.add_flag("--headless", o.headless, "Run without window or sound on a virtual clock (1/60 s per frame)");
   cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+  cli.add_option("--screenshot", o.screenshot,
+                 "Render --frames N frames (default 60) on a fixed 1/60 s clock, save the last as a PNG and quit");
   const auto positive = CLI::Validator(
       [](std::string& v) {
         try {
@@ -53,6 +55,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     return result;
   }
   o.seedGiven = seed->count() > 0;
+  if (!o.screenshot.empty() && o.headless) {
+    std::cerr << "dumbbell-dash: --screenshot needs the window, so it cannot go with --headless (see --help)\n";
+    result.exitCode = 2;
+    return result;
+  }
   o.author = author->parsed();
   return result;
 }

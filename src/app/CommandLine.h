@@ -10,6 +10,7 @@ namespace App {
 struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
+  std::filesystem::path screenshot;  // empty = none; else save the last frame there and quit
   uint64_t frames = 0;   // 0 = run until quit
   double seconds = 0;    // 0 = run until quit
   uint64_t seed = 1;

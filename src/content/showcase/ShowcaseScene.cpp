@@ -147,17 +147,17 @@ void BuildShowcase(Scene& scene) {
   Object& floor = scene.CreateObject("Floor");
   auto floorMat = std::make_shared<Material>("Floor", Rgb(255, 214, 92));
   floorMat->mainTexture = Textures::Checker(Vec4(1), Vec4(0.9f, 0.86f, 0.8f, 1), 2, 32);
-  auto floorMesh = Meshes::RoundedBox(Vec3(8, 0.6f, 14), 0.2f, 2);
+  auto floorMesh = Meshes::RoundedBox(Vec3(8, 0.6f, 24), 0.2f, 2);
   for (Vertex& v : floorMesh->vertices) v.uv = Vec2(v.position.x, v.position.z) * 0.5f;
   floorMesh->MarkChanged();
   auto& floorRenderer = floor.AddComponent<MeshRenderer>(floorMesh, floorMat);
   floorRenderer.castShadows = false;
   floorRenderer.receiveShadows = true;
-  floor.GetTransform().SetPosition(Vec3(0, -0.3f, 3));
+  floor.GetTransform().SetPosition(Vec3(0, -0.3f, -2));
 
-  AddBox(scene, "Wall Left", Vec3(-4.3f, 0.9f, 4), Vec3(0.6f, 2.4f, 12), Rgb(255, 120, 160));
-  AddBox(scene, "Wall Right", Vec3(4.3f, 0.9f, 4), Vec3(0.6f, 2.4f, 12), Rgb(110, 200, 255));
-  AddBox(scene, "Wall Back", Vec3(0, 1.6f, 9.7f), Vec3(9.2f, 3.8f, 0.6f), Rgb(140, 110, 255));
+  AddBox(scene, "Wall Left", Vec3(-4.3f, 0.9f, 2), Vec3(0.6f, 2.4f, 16), Rgb(255, 120, 160));
+  AddBox(scene, "Wall Right", Vec3(4.3f, 0.9f, 2), Vec3(0.6f, 2.4f, 16), Rgb(110, 200, 255));
+  AddBox(scene, "Wall Back", Vec3(0, 1.2f, 9.7f), Vec3(9.2f, 3.0f, 0.6f), Rgb(140, 110, 255));
   auto glass = Resources::LoadMaterial("Materials/Transparent");
   Object& pane = scene.CreateObject("Glass");
   pane.GetTransform().SetPosition(Vec3(-2.2f, 0.8f, 6.5f));
@@ -182,7 +182,9 @@ void BuildShowcase(Scene& scene) {
   hero.AddComponent<Animator>(CharacterRig::StandardController());
   hero.AddComponent<CharacterRig>(CharacterLook{.body = Rgb(40, 150, 255)});
   Object& lookPoint = scene.CreateObject("Look Point", &hero.GetTransform());
-  lookPoint.GetTransform().SetLocalPosition(Vec3(0, 1.0f, 0));
+  // Looking at a point below the character keeps it in the upper part of the screen, clear
+  // of the UI panel.
+  lookPoint.GetTransform().SetLocalPosition(Vec3(0, -0.8f, 0));
 
   Object& orb = scene.CreateObject("Orbiter");
   auto orbMat = std::make_shared<Material>("Orb", Rgb(255, 240, 120));
@@ -211,7 +213,7 @@ void BuildShowcase(Scene& scene) {
   mainCamera.SetTag("MainCamera");
   mainCamera.AddComponent<Camera>().fieldOfView = 50;
   std::array<Ref<Object>, 2> rigs;
-  const Vec3 offsets[] = {Vec3(0, 2.3f, -4.6f), Vec3(-2.8f, 2.0f, -3.6f)};
+  const Vec3 offsets[] = {Vec3(0, 2.2f, -7.6f), Vec3(-4.0f, 2.0f, -6.2f)};
   for (int i = 0; i < 2; ++i) {
     Object& vc = scene.CreateObject(i == 0 ? "Camera Front" : "Camera Side");
     auto& follow = vc.AddComponent<FollowCamera>();

@@ -44,6 +44,7 @@ struct MeshSet {
   std::shared_ptr<const Mesh> body = Meshes::CharacterBody();
   std::shared_ptr<const Mesh> head = Meshes::CharacterHead();
   std::shared_ptr<const Mesh> eye = Meshes::Sphere(0.035f, 8, 6);
+  std::shared_ptr<const Mesh> hair = Meshes::Lathe({{0.2f, 0.0f}, {0.245f, 0.04f}, {0.24f, 0.12f}, {0.17f, 0.22f}, {0, 0.26f}}, 14);
 };
 
 const MeshSet& SharedMeshes() {
@@ -284,8 +285,9 @@ void CharacterRig::Build() {
   body.shadowScale = 1.3f;
   Object& head = AddPart(spine, "Head", Vec3(0, kHeadHeight, 0));
   auto& headMesh = AddMesh<DeformableMesh>(head, "HeadMesh", m.head, skinMat, Vec3(0), Vec3(1.15f));
-  AddMesh(head, "EyeLeft", m.eye, eyeMat, Vec3(-0.09f, 0.04f, 0.26f));
-  AddMesh(head, "EyeRight", m.eye, eyeMat, Vec3(0.09f, 0.04f, 0.26f));
+  AddMesh(head, "EyeLeft", m.eye, eyeMat, Vec3(-0.09f, 0.05f, 0.27f));
+  AddMesh(head, "EyeRight", m.eye, eyeMat, Vec3(0.09f, 0.05f, 0.27f));
+  AddMesh(head, "Hair", m.hair, bodyMat, Vec3(0, 0.1f, -0.02f), Vec3(1.2f, 0.8f, 1.2f));
   Object& armL = AddPart(spine, "ArmLeft", Vec3(-kShoulderWidth, kShoulderHeight, 0));
   Object& armR = AddPart(spine, "ArmRight", Vec3(kShoulderWidth, kShoulderHeight, 0));
   AddMesh(armL, "UpperArm", m.arm, skinMat, Vec3(0, -kArmLength * 0.5f, 0));

@@ -164,7 +164,7 @@ std::shared_ptr<Mesh> CharacterHead() {
   auto m = Sphere(0.25f, 16, 10);
   BlendShape fat{.name = "fat"};
   for (const Vertex& v : m->vertices) {
-    const float cheeks = std::clamp(0.6f - v.position.y / 0.25f, 0.0f, 1.0f);
+    const float cheeks = std::clamp(0.1f - v.position.y / 0.25f, 0.0f, 1.0f);  // below the eyes
     fat.positionDeltas.push_back(Vec3(v.position.x * 0.45f, -0.02f, v.position.z * 0.35f) * cheeks);
     fat.normalDeltas.push_back(Vec3(0));
   }
