@@ -113,11 +113,12 @@ std::unique_ptr<AudioClip> Punch() {
 std::unique_ptr<AudioClip> Whoosh(const char* name, float length, float low, float high, uint32_t seed) {
   Noise noise{seed};
   BandPass band;
-  LowPass air;
+  LowPass air, soften;
   return Render(name, length, 0.75f, [=](float t) mutable {
     const float n = noise.Next();
     const float centre = low + (high - low) * std::sin(std::numbers::pi_v<float> * std::min(t / length, 1.0f));
-    return (band.Run(n, centre, 0.6f) + 0.3f * air.Run(n, 400)) * Swell(t, length);
+    const float x = soften.Run(band.Run(n, centre, 0.5f), centre * 1.5f) + 0.3f * air.Run(n, 400);
+    return x * Swell(t, length);
   });
 }
 

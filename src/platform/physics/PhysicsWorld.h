@@ -28,11 +28,15 @@ class PhysicsWorld final : public EngineSystem {
   /// Copies transforms in, steps the simulation by dt, writes bodies back, delivers triggers.
   void FixedStep(float dt) override;
 
+  /// The world's side of Physics::OverlapSphere and the other Physics calls.
   int OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask);
+  /// See Physics::RaycastAll.
   int RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                  std::vector<RaycastHit>& hits);
+  /// Gravity of every body that uses it (metres per second squared).
   void SetGravity(const Vec3& gravity);
   Vec3 Gravity() const;
+  /// One cell of the symmetric 32 x 32 layer matrix; every pair collides by default.
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
   /// Bodies and colliders in the simulation now.
