@@ -1,0 +1,50 @@
+#include "content/scenes/LoadingScene.h"
+
+#include "ads/AdMediationObjectScript.h"
+#include "core/LoadingController.h"
+#include "persistence/CreateDBScript.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UiBuilder.h"
+
+namespace Content {
+
+using namespace Platform::Ui;
+
+namespace {
+
+const Platform::Vec4 kSky{0.36f, 0.62f, 0.98f, 1};
+const Platform::Vec4 kInk{1, 1, 1, 1};
+const Platform::Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
+
+void BuildLoadingScene(Platform::Scene& scene) {
+  Canvas& canvas = CreateCanvas(scene, "LoadingCanvas");
+  Platform::Transform& root = canvas.GetTransform();
+  CreateImage(root, "Background", kStretch, {.color = kSky, .raycastTarget = false});
+  // A big dumbbell made of rounded bars: the game's mark.
+  Image& bar = CreateImage(root, "LogoBar", {.position = {0, 380}, .size = {520, 70}},
+                           {.color = {0.2f, 0.22f, 0.3f, 1}, .cornerRadius = 35, .raycastTarget = false});
+  for (float x : {-250.0f, 250.0f})
+    CreateImage(bar.GetTransform(), "LogoWeight", {.position = {x, 0}, .size = {150, 260}},
+                {.color = kGold, .cornerRadius = 50, .raycastTarget = false});
+  CreateText(root, "Title", {.position = {0, 100}, .size = {1000, 200}},
+             {.text = "Dumbbell Dash", .fontSize = 120, .color = kInk, .bestFit = true});
+  Slider& slider = CreateSlider(root, "LoadingBar", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 360}, .size = {820, 64}},
+                                {.track = {1, 1, 1, 0.35f}, .fill = kGold, .handle = {1, 1, 1, 0}, .value = 0});
+  slider.SetInteractable(false);
+
+  Platform::Object& boot = scene.CreateObject("LoadingController");
+  boot.AddComponent<Selvarin::Database::CreateDBScript>();
+  auto& loading = boot.AddComponent<Selvarin::Game::Managers::LoadingController>();
+  loading.slider = &slider;
+
+  // The ad-mediation bridge starts its service with the loading screen; its answer opens the
+  // consent step and then lets the menu accept taps.
+  Selvarin::Advertising::AdMediationObjectScript::CreateInstance();
+}
+
+}  // namespace
+
+void RegisterLoadingScene() { Platform::SceneManager::Register(kLoadingScene, BuildLoadingScene); }
+
+}  // namespace Content

@@ -1,0 +1,38 @@
+#pragma once
+// The loading scene's one component: runs the boot sequence when it is created and hands over to
+// the player's current level once the bar has filled and the remote configuration is ready.
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Selectable.h"
+
+namespace Selvarin::Game::Managers {
+
+class LoadingController final : public Platform::Component {
+ public:
+  std::string attributionKey;
+  std::string attributionIOSAppId = "1598765432";
+  float minWaitTime = 0.35f;
+  Platform::Ref<Platform::Ui::Slider> slider;
+
+  /// Longest wait for the remote configuration, counted from the start of the background load.
+  static constexpr float kMaxRemoteConfigWait = 5.5f;
+
+  /// The background load of the level scene, once started (tests watch it).
+  const std::shared_ptr<Platform::SceneLoad>& PendingLoad() const { return pendingLoad_; }
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Platform::Sequence InitializeWithDelay();
+  Platform::Sequence Loading(std::string sceneName);
+  void SetBar(float value);
+
+  std::shared_ptr<Platform::SceneLoad> pendingLoad_;
+};
+
+}  // namespace Selvarin::Game::Managers

@@ -1,0 +1,36 @@
+#include "ui/GameCanvasManager.h"
+
+#include "core/SelvarinGameManager.h"
+
+namespace Selvarin::Game::UI {
+
+namespace {
+GameCanvasManager* g_instance = nullptr;
+}
+
+GameCanvasManager* GameCanvasManager::GetInstance() { return g_instance; }
+
+void GameCanvasManager::OnCreate() { g_instance = this; }
+
+void GameCanvasManager::OnDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void GameCanvasManager::OnStart() { ToggleNormalMapCoinController(false); }
+
+void GameCanvasManager::Show(const Platform::Ref<Platform::Object>& o, bool visible) {
+  if (auto* object = o.Get()) object->SetActive(visible);
+}
+
+void GameCanvasManager::ActiveGameCanvas() {
+  const bool gem = Managers::SelvarinGameManager::GetInstance() && Managers::SelvarinGameManager::GetInstance()->IsGemLevel();
+  Show(mainMenuCanvas, false);
+  Show(normalMapCanvas, !gem);
+  Show(gemLevelCanvas, gem);
+}
+
+void GameCanvasManager::PauseGame() { Show(inGameCanvas, false); }
+void GameCanvasManager::ResumeGame() { Show(inGameCanvas, true); }
+void GameCanvasManager::ToggleNormalMapCoinController(bool status) { Show(normalMapCurrentCoinController, status); }
+
+}  // namespace Selvarin::Game::UI
