@@ -33,6 +33,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--packaged-dir", o.packagedDir, "Folder of the packaged files (default Packaged/ beside the binary)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--scene", o.scene, "Start in the named scene instead of the first one");
+  cli.add_option("--remote-config", o.remoteConfigFile, "Remote configuration values to fetch (default <data-dir>/remote_config.json)")
+      ->check(CLI::ExistingFile);
   cli.add_option("--input-script", o.inputScript,
                  "Scripted touches, one per line: <game seconds> <down|move|up> <x> <y> (fractions from the top-left)");
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");

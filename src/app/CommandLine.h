@@ -18,6 +18,7 @@ struct AppOptions {
   std::filesystem::path dataDir;      // empty = the default folder
   std::filesystem::path packagedDir;  // empty = Packaged/ beside the binary
   std::string scene;                  // empty = the game's first scene
+  std::filesystem::path remoteConfigFile;  // empty = <data-dir>/remote_config.json
   std::filesystem::path inputScript;  // empty = no scripted touches
   bool author = false;                // `author`: build the packaged database and stop
   std::filesystem::path authorContent;
