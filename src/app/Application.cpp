@@ -3,6 +3,8 @@
 #include <iostream>
 #include <memory>
 
+#include "analytics/AnalyticsTransports.h"
+#include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -12,19 +14,21 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/Services.h"
 #include "platform/ui/UiSystem.h"
 
 namespace App {
 
 namespace {
 
-constexpr const char* kFirstScene = "Placeholder";
-
-// Stands in for the loading scene until the boot exists: an empty lit stage.
-void RegisterPlaceholderScene() {
-  Platform::SceneManager::Register(kFirstScene, [](Platform::Scene& scene) { scene.CreateObject("Stage"); });
+// Every scene and template the game can open; the loading scene comes first.
+void RegisterContent() {
+  Content::RegisterLoadingScene();
+  Content::RegisterShowcaseScene();
 }
 
 }  // namespace
@@ -40,9 +44,8 @@ int RunGame(const AppOptions& options) {
   }
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");
 
-  RegisterPlaceholderScene();
-  Content::RegisterShowcaseScene();
-  const std::string first = options.scene.empty() ? kFirstScene : options.scene;
+  RegisterContent();
+  const std::string first = options.scene.empty() ? Content::kLoadingScene : options.scene;
   if (!Platform::SceneManager::IsRegistered(first)) {
     std::cerr << "dumbbell-dash: there is no scene named \"" << first << "\" (see --help)\n";
     return 2;
@@ -69,6 +72,11 @@ int RunGame(const AppOptions& options) {
   Platform::Engine engine(engineOptions);
   Platform::Debug::Log("Dumbbell Dash starting{} with seed {}, data in {}", options.headless ? " headless" : "",
                        options.seed, dataDir.string());
+  // Bodies and sound sources register with these as they are enabled, so they come first.
+  Platform::PhysicsWorld physics(engine);
+  Platform::AudioSystem audio(engine);
+  Platform::Services::Start(dataDir, {.remoteConfigFile = options.remoteConfigFile});
+  SelvarinKit::Analytics::PlatformAnalyticsDisabler();
   // The window pumps events first, then input, so the UI sees this frame's touches; the
   // world draws before the UI, and the window shows the frame last.
   std::unique_ptr<Platform::Window> window;

@@ -10,16 +10,17 @@ namespace Selvarin::Game::Managers {
 namespace {
 Platform::SceneManager& Scenes() { return Platform::Engine::Current().Scenes(); }
 
-// Overlay scenes are content that later parts of the game add; a missing one is reported, not
-// fatal, so a menu button never takes the game down.
-void AddScene(std::string_view name) {
+}  // namespace
+
+// Overlay scenes come with later parts of the game; a missing one must never take a menu
+// button down with it.
+void SceneLoader::AddOverlayScene(std::string_view name) {
   if (!Platform::SceneManager::IsRegistered(name)) {
     Platform::Debug::LogError("Scene \"" + std::string(name) + "\" is not in this build");
     return;
   }
   Scenes().Load(name, Platform::LoadMode::Additive);
 }
-}  // namespace
 
 void SceneLoader::LoadMenu() {
   GameState::ChangeGameState(GameStateType::InMenu, true);
@@ -27,16 +28,16 @@ void SceneLoader::LoadMenu() {
   Scenes().Load(scene, Platform::LoadMode::Replace);
 }
 
-void SceneLoader::LoadSharedScene() { AddScene("Shared"); }
+void SceneLoader::LoadSharedScene() { AddOverlayScene("Shared"); }
 
 void SceneLoader::LoadShop() {
   GameState::ChangeGameState(GameStateType::InShopDialog, true);
-  AddScene("Shop");
+  AddOverlayScene("Shop");
 }
 
-void SceneLoader::LoadWeeklyAchievement() { AddScene("WeeklyAchievement"); }
+void SceneLoader::LoadWeeklyAchievement() { AddOverlayScene("WeeklyAchievement"); }
 
-void SceneLoader::ShowRewardVideoLoading() { AddScene("Video Loading Dialog"); }
+void SceneLoader::ShowRewardVideoLoading() { AddOverlayScene("Video Loading Dialog"); }
 
 void SceneLoader::HideRewardVideoLoading() {
   try {

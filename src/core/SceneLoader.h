@@ -18,6 +18,8 @@ class SceneLoader {
   /// Closes the video loading dialog; never fails, even when it is not open.
   static void HideRewardVideoLoading();
   static void UnloadAScene(std::string_view sceneName);
+  /// Opens a scene over the open ones; a scene missing from this build is reported, not fatal.
+  static void AddOverlayScene(std::string_view sceneName);
 };
 
 /// Opens the "Shared" scene over the level when its scene starts.

@@ -1,0 +1,44 @@
+#include "core/GameTimeManager.h"
+
+#include "platform/core/Object.h"
+
+namespace Selvarin::Game::Managers {
+
+namespace {
+GameTimeManager* g_instance = nullptr;
+}
+
+GameTimeManager* GameTimeManager::GetInstance() { return g_instance; }
+
+void GameTimeManager::OnCreate() {
+  g_instance = this;
+  ShowLabel(false);
+}
+
+void GameTimeManager::OnDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+std::string GameTimeManager::TimerLabel(int secondsLeft) { return "00:" + std::to_string(secondsLeft) + " s"; }
+
+void GameTimeManager::ShowLabel(bool visible) {
+  if (auto* text = timerText.Get()) text->GetObject().SetActive(visible);
+}
+
+void GameTimeManager::StartTimer() {
+  ShowLabel(true);
+  StartSequence(Countdown());
+}
+
+Platform::Sequence GameTimeManager::Countdown() {
+  int t = maxTime;
+  do {
+    if (auto* text = timerText.Get()) text->SetText(TimerLabel(t));
+    co_await Platform::Seconds(1);
+    --t;
+  } while (t > 0);
+  if (onTimeUp) onTimeUp();
+  ShowLabel(false);
+}
+
+}  // namespace Selvarin::Game::Managers

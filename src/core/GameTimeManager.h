@@ -1,0 +1,33 @@
+#pragma once
+// The gem level's countdown: 30 one-second ticks, then the run ends as a win.
+#include <functional>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Text.h"
+
+namespace Selvarin::Game::Managers {
+
+class GameTimeManager final : public Platform::Component {
+ public:
+  int maxTime = 30;
+  Platform::Ref<Platform::Ui::Text> timerText;
+  /// Runs when the countdown has run out (the game manager ends the run with a win).
+  std::function<void()> onTimeUp;
+
+  static GameTimeManager* GetInstance();
+  /// Shows the label and starts counting down from maxTime.
+  void StartTimer();
+  /// The label text for t seconds left: "00:30 s", "00:9 s".
+  static std::string TimerLabel(int secondsLeft);
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  Platform::Sequence Countdown();
+  void ShowLabel(bool visible);
+};
+
+}  // namespace Selvarin::Game::Managers
