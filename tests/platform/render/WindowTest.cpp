@@ -17,11 +17,12 @@ using namespace Platform;
 
 namespace {
 
-class WindowTest : public Testing::EngineTest {
+// Desktop GL 3.3 core, and GL ES 3.0 as phones have: the same shaders with another version line.
+class WindowTest : public Testing::EngineTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
-    window_ = std::make_unique<Window>(WindowOptions{.width = 270, .height = 480, .vsync = false});
+    window_ = std::make_unique<Window>(WindowOptions{.width = 270, .height = 480, .gles = GetParam(), .vsync = false});
     renderer_ = std::make_unique<GlRenderer>(*window_);
     GetEngine().AddSystem(*renderer_);
   }
@@ -33,7 +34,7 @@ class WindowTest : public Testing::EngineTest {
   std::unique_ptr<GlRenderer> renderer_;
 };
 
-TEST_F(WindowTest, ObjectAtPlusXShowsOnTheRightAndTheScreenshotIsSaved) {
+TEST_P(WindowTest, ObjectAtPlusXShowsOnTheRightAndTheScreenshotIsSaved) {
   Scene& scene = EmptyScene();
   Object& cam = scene.CreateObject("Main Camera");
   cam.AddComponent<Camera>();
@@ -63,12 +64,15 @@ TEST_F(WindowTest, ObjectAtPlusXShowsOnTheRightAndTheScreenshotIsSaved) {
   EXPECT_EQ(left, 0) << "+x is on the right of the screen";
 }
 
-TEST_F(WindowTest, ScreenshotIntoAnUnwritablePlaceIsReportedNotClaimed) {
+TEST_P(WindowTest, ScreenshotIntoAnUnwritablePlaceIsReportedNotClaimed) {
   EmptyScene().CreateObject("Main Camera").AddComponent<Camera>();
   renderer_->RequestScreenshot("/proc/no/such/place.png", 1);
   RunFrames(1);
   EXPECT_FALSE(renderer_->ScreenshotSaved());
   EXPECT_NE(renderer_->ScreenshotError().find("/proc/no/such/place.png"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GlEs30" : "GlCore33"; });
 
 }  // namespace
