@@ -1,0 +1,70 @@
+#pragma once
+// The local ad stand-in on screen: a full-screen made-up advertisement with a countdown and a
+// close button, above everything else, and the bottom banner strip.
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/services/AdOverlay.h"
+#include "platform/services/LocalAdService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace Platform {
+
+class AdOverlayCanvas final : public Component, public AdOverlayView {
+ public:
+  /// Above every game canvas, so a running ad takes every tap.
+  static constexpr int kAdSortOrder = 32000;
+  /// Over the game, under the ad and the consent dialog.
+  static constexpr int kBannerSortOrder = 30000;
+
+  explicit AdOverlayCanvas(LocalAdService& ads) : ads_(ads) {}
+
+  void ShowAd(AdKind kind, double secondsLeft) override;
+  void UpdateCountdown(double secondsLeft) override;
+  void HideAd() override;
+  void SetBannerVisible(bool visible, float heightDots) override;
+
+  /// The full-screen ad's canvas (inactive while no ad shows).
+  Ui::Canvas& AdCanvas() { return *adCanvas_; }
+  Ui::Canvas& BannerCanvas() { return *bannerCanvas_; }
+  bool IsAdVisible() const;
+  bool IsBannerVisible() const;
+  const std::string& CountdownText() const { return countdown_->GetText(); }
+  Ui::Text& CountdownLabel() { return *countdown_; }
+  /// The close button (a cancel while a rewarded countdown runs) and the card (a tap on the ad).
+  Ui::Button& CloseButton() { return *close_; }
+  Ui::Button& Card() { return *card_; }
+  /// The banner strip's height in screen pixels (0 while hidden).
+  float BannerHeightPixels() const;
+
+ protected:
+  void OnCreate() override;
+  void OnLateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void Build();
+  void BuildAd();
+  void BuildBanner();
+  void LayoutBanner();
+
+  Ref<LocalAdService> ads_;
+  Ui::Canvas* adCanvas_ = nullptr;  // children of this component's object: they go with it
+  Ui::Canvas* bannerCanvas_ = nullptr;
+  Ui::Button* card_ = nullptr;
+  Ui::Button* close_ = nullptr;
+  Ui::Text* countdown_ = nullptr;
+  Ui::RectTransform* bannerStrip_ = nullptr;
+  Ui::Image* bannerIcon_ = nullptr;
+  Ui::Image* bannerShell_ = nullptr;
+  Ui::Image* bannerBadge_ = nullptr;
+  Ui::Text* bannerText_ = nullptr;
+  AdKind kind_ = AdKind::Rewarded;
+  int shownSecond_ = -1;
+  float bannerDots_ = 0;
+  float bannerUnits_ = 0;  // the strip's height in canvas units at the last layout
+};
+
+}  // namespace Platform

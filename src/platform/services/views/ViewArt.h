@@ -1,0 +1,13 @@
+#pragma once
+// Small procedural pictures shared by the service views.
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Picture.h"
+
+namespace Platform::ServiceViews {
+
+/// A one-pixel-wide picture fading from `top` to `bottom`; stretched, it fills a panel smoothly.
+std::shared_ptr<Ui::Picture> VerticalGradient(const Vec4& top, const Vec4& bottom);
+
+}  // namespace Platform::ServiceViews
