@@ -333,8 +333,13 @@ void CharacterRig::SetFatness(float weight) {
 
 void CharacterRig::ResetPose() { Apply(RigPose{}); }
 
+Animator* CharacterRig::FindAnimator() {
+  if (!animator_) animator_ = GetObject().GetComponent<Animator>();
+  return animator_.Get();
+}
+
 RigMotion CharacterRig::MotionOf(int state) {
-  const Animator* animator = GetObject().GetComponent<Animator>();
+  const Animator* animator = FindAnimator();
   const AnimatorController* c = animator ? animator->Controller() : nullptr;
   if (!c) return RigMotion::Idle;
   if (c != cachedFor_) {
@@ -346,7 +351,7 @@ RigMotion CharacterRig::MotionOf(int state) {
 }
 
 void CharacterRig::OnLateUpdate() {
-  const Animator* animator = GetObject().GetComponent<Animator>();
+  const Animator* animator = FindAnimator();
   // A disabled animator leaves the parts where physics (a ragdoll fall) put them.
   if (!animator || !animator->Enabled() || !animator->Controller()) return;
   const AnimatorController& c = *animator->Controller();

@@ -72,11 +72,13 @@ class CharacterRig : public Component {
   void Build();
   void Apply(const RigPose& pose);
   RigMotion MotionOf(int state);
+  Animator* FindAnimator();
 
   CharacterLook look_;
   float fatness_ = 0;
   Ref<Object> hips_, spine_, head_, armLeft_, armRight_, fistLeft_, fistRight_, legLeft_, legRight_;
   Ref<DeformableMesh> body_, headMesh_;
+  Ref<Animator> animator_;
   const AnimatorController* cachedFor_ = nullptr;
   std::vector<RigMotion> motions_;  // per state of the animator's controller
 };
