@@ -1,6 +1,7 @@
 #include "platform/services/views/ConsentDialogCanvas.h"
 
 #include "platform/core/Object.h"
+#include "platform/services/views/ViewArt.h"
 #include "platform/ui/UiBuilder.h"
 
 namespace Platform {
@@ -30,7 +31,7 @@ void ConsentDialogCanvas::Build() {
 
   Image& badge = CreateImage(c, "Badge", FromTop(-60, {150, 150}), {.color = {0.86f, 0.96f, 0.9f, 1}, .cornerRadius = 75, .raycastTarget = false});
   CreateImage(badge.GetTransform(), "BadgeInner", {.size = {104, 104}}, {.color = kGreen, .cornerRadius = 52, .raycastTarget = false});
-  CreateText(badge.GetTransform(), "Tick", kStretch, {.text = "✓", .fontSize = 70, .color = {1, 1, 1, 1}, .wrap = false});
+  CreateImage(badge.GetTransform(), "Tick", {.size = {84, 84}}, {.picture = ServiceViews::TickMark(), .raycastTarget = false});
   CreateText(c, "Title", FromTop(-240, {800, 100}), {.text = "Terms of Service & Privacy", .fontSize = 64, .color = kInk, .wrap = false, .bestFit = true});
   CreateText(c, "Body", FromTop(-360, {780, 300}),
              {.text = "Welcome to Dumbbell Dash! Before you start racing, please read our Terms of Service and Privacy "
