@@ -181,7 +181,10 @@ void MapGenerator::CreateBridge(Object& floor, int floorNumber, int bridgeIndex,
 
   floorData.entrances.push_back({.bridgeEntranceType = type,
                                  .placement = entrance,
-                                 .levelNeed = LevelNeedOfBridge(n, bridge.levelPerBodyGuard, bridge.levelIncreasePerBodyGuard)});
+                                 // No bodyguard stands on a coin bridge, so it asks for no level.
+                                 .levelNeed = isCoinBridge ? 0
+                                                           : LevelNeedOfBridge(n, bridge.levelPerBodyGuard,
+                                                                               bridge.levelIncreasePerBodyGuard)});
 
   auto& muscleWay = Required<MuscleWayEntrance>(entrance, "bridge entrance component");
   muscleWay.exit = exit;

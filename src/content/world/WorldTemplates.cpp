@@ -1,0 +1,511 @@
+#include "content/world/WorldTemplates.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Templates.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMeshes.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/ui/UiBuilder.h"
+#include "world/BodyGuard.h"
+#include "world/BridgeCube.h"
+#include "world/CoinBoxController.h"
+#include "world/CollectibleItemGenerator.h"
+#include "world/FinishStageController.h"
+#include "world/MapGenerator.h"
+#include "world/MuscleWayEntrance.h"
+#include "world/PlatformController.h"
+
+namespace Content {
+
+void RegisterMapShowcaseScene();  // MapShowcaseScene.cpp
+
+namespace {
+
+using namespace Platform;
+using Selvarin::Game::World::BodyGuard;
+using Selvarin::Game::World::BridgeCube;
+using Selvarin::Game::World::CoinBoxController;
+using Selvarin::Game::World::CollectibleItemGenerator;
+using Selvarin::Game::World::FinishStageController;
+using Selvarin::Game::World::MuscleWayComeBackTrigger;
+using Selvarin::Game::World::MuscleWayEntrance;
+using Selvarin::Game::World::PlatformController;
+
+// Floors are 40 wide and 60 deep at size 1; their walkable top is at the floor object's y.
+constexpr float kFloorWidth = 40;
+constexpr float kFloorDepth = 60;
+
+struct WorldTemplateIds {
+  TemplateId inRangePlatform, messyPlatform, finishStage, bodyGuardCube, coinCube, spawnLocations, normalEntrance,
+      rewardEntrance, exit, aroundCube;
+};
+WorldTemplateIds g_ids;
+
+Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+
+Mat4 At(const Vec3& p) { return glm::translate(Mat4(1), p); }
+
+// A box whose bottom face rests at `base` (centre x and z).
+Mat4 Standing(const Vec3& base, const Vec3& size) { return glm::translate(glm::scale(At(base), size), Vec3(0, 0.5f, 0)); }
+
+std::shared_ptr<Material> Paint(const char* name, const Color& color) { return std::make_shared<Material>(name, color); }
+
+MeshRenderer& Draw(Object& o, std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material, bool shadows = true) {
+  auto& r = o.AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+  r.castShadows = shadows;
+  return r;
+}
+
+Object& Child(Object& parent, const char* name, const Vec3& localPosition = Vec3(0)) {
+  Object& o = parent.GetScene().CreateObject(name, &parent.GetTransform());
+  o.GetTransform().SetLocalPosition(localPosition);
+  return o;
+}
+
+// Compound meshes painted per vertex; the material stays white unless a theme paints it.
+class Shape {
+ public:
+  explicit Shape(const char* name) : mesh_(std::make_shared<Mesh>(name)) {}
+  Shape& Box(const Mat4& m, const Color& tint) { return Add(*Meshes::Box(), m, tint); }
+  Shape& Round(const Vec3& size, const Mat4& m, const Color& tint, float radius = 0.12f) {
+    return Add(*Meshes::RoundedBox(size, radius, 2), m, tint);
+  }
+  Shape& Ball(float radius, const Mat4& m, const Color& tint) { return Add(*Meshes::Sphere(radius, 12, 8), m, tint); }
+  Shape& Tube(float radius, float height, const Mat4& m, const Color& tint, int segments = 10) {
+    return Add(*Meshes::Cylinder(radius, height, segments), m, tint);
+  }
+  Shape& Add(const Mesh& part, const Mat4& m, const Color& tint) {
+    mesh_->Append(part, m, tint);
+    return *this;
+  }
+  /// Ends the current material slot; later parts draw with the next material.
+  Shape& NextSlot() {
+    const auto end = static_cast<uint32_t>(mesh_->indices.size());
+    mesh_->submeshes.push_back({slotStart_, end - slotStart_});
+    slotStart_ = end;
+    return *this;
+  }
+  std::shared_ptr<Mesh> Done() {
+    if (!mesh_->submeshes.empty()) NextSlot();
+    mesh_->MarkChanged();
+    return mesh_;
+  }
+
+ private:
+  std::shared_ptr<Mesh> mesh_;
+  uint32_t slotStart_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Floors
+
+std::shared_ptr<Mesh> BuildingMesh(float height) {
+  Shape s("Building");
+  s.Round(Vec3(9, height, 24), At(Vec3(0, height / 2, 0)), Color(1), 0.4f);
+  s.Round(Vec3(10, 0.8f, 25), At(Vec3(0, height + 0.4f, 0)), Color(0.92f, 0.92f, 0.95f, 1), 0.3f);
+  return s.Done();
+}
+
+std::shared_ptr<Mesh> WindowsMesh(float height) {
+  Shape s("Windows");
+  const Color glass = Rgb(150, 220, 255);
+  for (float y = 2.5f; y < height - 1.5f; y += 3.2f)
+    for (float z = -9; z <= 9.1f; z += 4.5f) s.Round(Vec3(0.3f, 1.8f, 2.6f), At(Vec3(-4.55f, y, z)), glass, 0.1f);
+  return s.Done();
+}
+
+void BuildFloor(Object& root, bool messy) {
+  auto& platform = root.AddComponent<PlatformController>();
+  platform.aroundCube = g_ids.aroundCube;
+
+  // The walkable plane comes first: the map keeps its height and lines the floor up by it.
+  Object& plane = Child(root, "Plane");
+  Shape top("Floor Plane");
+  top.Box(Standing(Vec3(0, -1, 0), Vec3(kFloorWidth, 1, kFloorDepth)), Color(1));
+  auto planeMaterial = Paint("Floor", Color(1));
+  planeMaterial->mainTexture = messy ? Textures::Checker(Color(1), Color(0.86f, 0.86f, 0.9f, 1), 8, 64)
+                                     : Textures::Checker(Color(1), Color(0.93f, 0.93f, 0.96f, 1), 2, 32);
+  auto mesh = top.Done();
+  for (Vertex& v : mesh->vertices) v.uv = Vec2(v.position.x, v.position.z) / 10.0f;
+  mesh->MarkChanged();
+  auto& planeRenderer = Draw(plane, mesh, planeMaterial, false);
+  planeRenderer.receiveShadows = true;
+  plane.AddComponent<BoxCollider>(Vec3(kFloorWidth, 1, kFloorDepth)).SetCenter(Vec3(0, -0.5f, 0));
+  platform.plane = plane;
+
+  // A deep base under the plane so the floor reads as a block floating in the sky.
+  Object& base = Child(root, "Base");
+  Shape slab("Floor Base");
+  slab.Round(Vec3(kFloorWidth - 0.6f, 4, kFloorDepth - 0.6f), At(Vec3(0, -3, 0)), Rgb(120, 132, 170), 0.5f);
+  slab.Round(Vec3(kFloorWidth - 6, 3, kFloorDepth - 6), At(Vec3(0, -6, 0)), Rgb(96, 104, 140), 0.6f);
+  Draw(base, slab.Done(), Paint("Floor Base", Color(1)), false);
+
+  const float height = messy ? 12 : 16;
+  Object& building = Child(root, "Building", Vec3(kFloorWidth / 2 + 6, -1, messy ? 8 : -6));
+  Draw(building, BuildingMesh(height), Paint("Building", Color(1)));
+  Draw(Child(building, "Windows"), WindowsMesh(height), Paint("Windows", Color(1)), false);
+  platform.building = building;
+
+  if (messy) {
+    // Planters along the open side break the floor up.
+    Object& planters = Child(root, "Planters");
+    Shape p("Planters");
+    for (int i = 0; i < 5; ++i) {
+      const float z = -22 + 11.0f * static_cast<float>(i);
+      p.Round(Vec3(2.4f, 1.2f, 2.4f), At(Vec3(-kFloorWidth / 2 + 2, 0.6f, z)), Rgb(210, 150, 100), 0.25f);
+      p.Ball(1.3f, At(Vec3(-kFloorWidth / 2 + 2, 1.9f, z)), Rgb(90, 200, 110));
+    }
+    Draw(planters, p.Done(), Paint("Planters", Color(1)));
+  }
+
+  platform.exitWallStart = Child(root, "Exit Wall Start", Vec3(-kFloorWidth / 2, 0, kFloorDepth / 2));
+  platform.entranceWallStart = Child(root, "Entrance Wall Start", Vec3(-kFloorWidth / 2, 0, -kFloorDepth / 2));
+
+  Object& generator = Child(root, "Collectible Item Generator");
+  generator.SetTag("StackGenerator");
+  platform.collectibleItemGenerator = generator.AddComponent<CollectibleItemGenerator>();
+  Object& area = Child(generator, "Place To Create", Vec3(0, 0.5f, 0));
+  area.AddComponent<BoxCollider>(Vec3(kFloorWidth - 4, 1, kFloorDepth - 8)).SetTrigger(true);
+}
+
+void BuildAroundCube(Object& root) {
+  // One unit wide, so the wall rows stretch it to each gap's width.
+  Shape s("Wall Segment");
+  s.Box(Standing(Vec3(0), Vec3(1, 2, 1)), Color(1));
+  Draw(root, s.Done(), Paint("Wall", Color(1)));
+  Object& cap = Child(root, "Cap");
+  Shape c("Wall Cap");
+  c.Box(Standing(Vec3(0, 2, 0), Vec3(1, 0.3f, 1.3f)), Color(1, 1, 1, 1));
+  Draw(cap, c.Done(), Paint("Wall Cap", Rgb(255, 250, 235)), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bridge cubes
+
+void BuildCubeBody(Object& root, BridgeCube& cube) {
+  // A unit cube whose top is the bridge deck; the map scales it to the bridge's width.
+  Shape deck("Bridge Cube");
+  deck.Box(Mat4(1), Color(1));
+  deck.Box(glm::scale(At(Vec3(0, 0.494f, 0)), Vec3(0.98f, 0.01f, 0.98f)), Rgb(255, 246, 220));
+  auto& r = Draw(root, deck.Done(), Paint("Bridge Deck", Rgb(235, 228, 214)), false);
+  r.receiveShadows = true;
+
+  Object& around = Child(root, "Around Wall");
+  Shape a("Around Wall");
+  a.Box(glm::scale(At(Vec3(-0.49f, 0, 0)), Vec3(0.025f, 1.0f, 1.0f)), Color(1));  // side trims
+  a.Box(glm::scale(At(Vec3(0.49f, 0, 0)), Vec3(0.025f, 1.0f, 1.0f)), Color(1));
+  a.NextSlot();
+  a.Box(Standing(Vec3(-0.48f, 0.5f, 0), Vec3(0.04f, 0.09f, 1.0f)), Color(1));  // rails
+  a.Box(Standing(Vec3(0.48f, 0.5f, 0), Vec3(0.04f, 0.09f, 1.0f)), Color(1));
+  auto& ar = Draw(around, a.Done(), Paint("Trim", Rgb(70, 80, 110)), false);
+  ar.Materials().push_back(Paint("Around Wall", Color(1)));
+  cube.aroundWall = around;
+
+  Object& upper = Child(root, "Upper Wall");
+  Shape u("Upper Wall");
+  for (float x : {-0.48f, 0.48f}) {
+    u.Box(Standing(Vec3(x, 0.59f, 0), Vec3(0.06f, 0.015f, 1.0f)), Color(1));
+    u.Box(Standing(Vec3(x, 0.5f, 0.47f), Vec3(0.06f, 0.16f, 0.06f)), Color(1));  // posts at the far corners
+  }
+  Draw(upper, u.Done(), Paint("Upper Wall", Color(1)), false);
+  cube.upperWall = upper;
+}
+
+Ui::Text& AddLabel(Object& parent, const Vec3& at, const Color& color) {
+  Ui::Canvas& canvas = Ui::CreateCanvas(parent.GetScene(), "Canvas",
+                                        {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.001f},
+                                        {.size = {300, 160}}, &parent.GetTransform());
+  canvas.GetTransform().SetLocalPosition(at);
+  return Ui::CreateText(canvas.GetTransform(), "Label", Ui::kStretch,
+                        {.fontSize = 130, .color = color, .wrap = false});
+}
+
+std::shared_ptr<Mesh> BodyGuardMesh() {
+  // Chunky low-poly guard in a dark suit and shades, about 2.6 units tall.
+  const Color suit = Rgb(38, 42, 60), shirt = Rgb(250, 250, 250), tie = Rgb(230, 40, 60), skin = Rgb(255, 205, 160),
+              shoe = Rgb(20, 20, 26), shades = Rgb(15, 15, 20);
+  Shape s("Body Guard");
+  for (float x : {-0.28f, 0.28f}) {
+    s.Round(Vec3(0.42f, 1.0f, 0.5f), At(Vec3(x, 0.62f, 0)), suit, 0.12f);
+    s.Round(Vec3(0.46f, 0.2f, 0.66f), At(Vec3(x, 0.1f, 0.06f)), shoe, 0.08f);
+  }
+  s.Round(Vec3(1.25f, 1.05f, 0.78f), At(Vec3(0, 1.62f, 0)), suit, 0.25f);
+  s.Box(glm::scale(At(Vec3(0, 1.72f, -0.4f)), Vec3(0.34f, 0.8f, 0.02f)), shirt);
+  s.Box(glm::scale(At(Vec3(0, 1.7f, -0.415f)), Vec3(0.11f, 0.62f, 0.02f)), tie);
+  for (float x : {-0.78f, 0.78f}) {
+    s.Round(Vec3(0.36f, 0.95f, 0.42f), At(Vec3(x, 1.5f, 0)), suit, 0.14f);
+    s.Ball(0.2f, At(Vec3(x, 0.98f, 0)), skin);
+  }
+  s.Ball(0.42f, At(Vec3(0, 2.42f, 0)), skin);
+  s.Round(Vec3(0.74f, 0.16f, 0.1f), At(Vec3(0, 2.48f, -0.38f)), shades, 0.05f);
+  s.Round(Vec3(0.86f, 0.2f, 0.86f), At(Vec3(0, 2.78f, 0)), Rgb(30, 24, 20), 0.1f);  // hair
+  return s.Done();
+}
+
+void BuildBodyGuardCube(Object& root) {
+  root.SetName("BodyGuard Cube");
+  auto& cube = root.AddComponent<BridgeCube>();
+  BuildCubeBody(root, cube);
+  // The middle object sits on the deck; its world scale follows the bodyguard's level.
+  Object& middle = Child(root, "Middle Object", Vec3(0, 0.5f, 0));
+  Object& guard = Child(middle, "Body Guard");
+  guard.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));  // facing the runners
+  Draw(guard, BodyGuardMesh(), Paint("Body Guard", Color(1)));
+  guard.AddComponent<BodyGuard>();
+  middle.SetActive(false);
+  cube.middleObject = middle;
+  Object& label = AddLabel(root, Vec3(0, 0.82f, 0), Color(1)).GetObject().GetTransform().Parent()->GetObject();
+  cube.canvas = label;
+  label.SetActive(false);
+}
+
+std::shared_ptr<Mesh> CrateMesh() {
+  // A wooden crate with darker planks and a gold coin on its lid, 0.32 cube units across.
+  const Color wood = Rgb(214, 150, 82), plank = Rgb(150, 92, 44), gold = Rgb(255, 205, 40);
+  Shape s("Coin Crate");
+  s.Round(Vec3(0.32f), At(Vec3(0, 0.16f, 0)), wood, 0.025f);
+  for (float y : {0.04f, 0.28f}) s.Box(glm::scale(At(Vec3(0, y, 0)), Vec3(0.335f, 0.035f, 0.335f)), plank);
+  s.Box(glm::rotate(glm::scale(At(Vec3(0, 0.16f, -0.162f)), Vec3(0.03f, 0.42f, 0.01f)), glm::quarter_pi<float>(),
+                    Vec3(0, 0, 1)),
+        plank);
+  s.Tube(0.08f, 0.025f, At(Vec3(0, 0.335f, 0)), gold, 16);
+  return s.Done();
+}
+
+void BuildCoinCube(Object& root) {
+  root.SetName("Coin Cube");
+  auto& cube = root.AddComponent<BridgeCube>();
+  BuildCubeBody(root, cube);
+  Object& middle = Child(root, "Middle Object", Vec3(0, 0.5f, 0));
+  Object& box = Child(middle, "Coin Box");
+  box.SetTag("ItemsBox");
+  box.SetLayer(11);
+  Draw(box, CrateMesh(), Paint("Coin Crate", Color(1)));
+  box.AddComponent<BoxCollider>(Vec3(0.32f)).SetCenter(Vec3(0, 0.16f, 0));
+  box.GetComponent<BoxCollider>()->SetTrigger(true);
+  auto& coins = box.AddComponent<CoinBoxController>();
+  coins.labels.emplace_back(AddLabel(box, Vec3(0, 0.5f, 0), Rgb(255, 220, 60)));
+  middle.SetActive(false);
+  cube.middleObject = middle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entrances and exits
+
+void BuildNormalEntrance(Object& root) {
+  root.SetName("Normal Entrance");
+  // An arch one unit wide; the map stretches it across the bridge.
+  const Color frame = Rgb(255, 150, 30), beam = Rgb(255, 90, 70);
+  Shape s("Entrance Arch");
+  for (float x : {-0.46f, 0.46f}) s.Box(Standing(Vec3(x, 0, 0), Vec3(0.08f, 3.0f, 0.5f)), frame);
+  s.Box(Standing(Vec3(0, 3.0f, 0), Vec3(1.0f, 0.4f, 0.6f)), beam);
+  Draw(root, s.Done(), Paint("Entrance", Color(1)));
+  Object& mat = Child(root, "Start Mat");
+  Shape m("Start Mat");
+  for (int i = 0; i < 3; ++i)
+    m.Box(Standing(Vec3(0, 0, -0.15f + 0.15f * static_cast<float>(i)), Vec3(0.85f, 0.03f, 0.08f)), Rgb(80, 230, 120));
+  Draw(mat, m.Done(), Paint("Start Mat", Color(1)), false);
+  auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 3, 0.6f));
+  trigger.SetCenter(Vec3(0, 1.5f, 0));
+  trigger.SetTrigger(true);
+  root.AddComponent<MuscleWayEntrance>();
+}
+
+void BuildRewardEntrance(Object& root) {
+  root.SetName("Reward Entrance");
+  // Drawn at a quarter of the bridge's width and scaled uniformly: a small gate under a video sign.
+  const Color frame = Rgb(170, 90, 255), gold = Rgb(255, 210, 60);
+  Shape s("Reward Gate");
+  for (float x : {-0.44f, 0.44f}) s.Round(Vec3(0.12f, 1.3f, 0.2f), At(Vec3(x, 0.65f, 0)), frame, 0.04f);
+  s.Round(Vec3(1.0f, 0.16f, 0.24f), At(Vec3(0, 1.34f, 0)), gold, 0.05f);
+  Draw(root, s.Done(), Paint("Reward Gate", Color(1)));
+  Object& sign = Child(root, "Video Sign", Vec3(0, 1.85f, 0));
+  Shape v("Video Sign");
+  v.Round(Vec3(0.8f, 0.52f, 0.08f), Mat4(1), Rgb(240, 50, 70), 0.08f);
+  Mesh play("Play");
+  play.vertices = {{.position = {0.1f, 0, 0}}, {.position = {-0.07f, 0.12f, 0}}, {.position = {-0.07f, -0.12f, 0}}};
+  play.indices = {0, 1, 2, 0, 2, 1};
+  v.Add(play, At(Vec3(0, 0, -0.05f)), Color(1));
+  Draw(sign, v.Done(), Paint("Video Sign", Color(1)));
+  Object& posts = Child(sign, "Sign Posts");
+  Shape p("Sign Posts");
+  for (float x : {-0.25f, 0.25f}) p.Box(glm::scale(At(Vec3(x, -0.35f, 0.02f)), Vec3(0.04f, 0.25f, 0.04f)), Rgb(90, 90, 110));
+  Draw(posts, p.Done(), Paint("Sign Posts", Color(1)), false);
+  auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 1.4f, 0.4f));
+  trigger.SetCenter(Vec3(0, 0.7f, 0));
+  trigger.SetTrigger(true);
+  root.AddComponent<MuscleWayEntrance>().bridgeEntranceType =
+      Selvarin::Game::Managers::BridgeEntranceType::VideoRewardBridge;
+}
+
+void BuildExit(Object& root) {
+  root.SetName("Bridge Exit");
+  // A landing deck one unit wide and four deep, flush with the floors.
+  Shape d("Exit Deck");
+  d.Box(glm::scale(At(Vec3(0, -0.25f, 0)), Vec3(1, 0.5f, 4)), Color(1));
+  for (int i = 0; i < 4; ++i)
+    d.Box(glm::scale(At(Vec3(0, 0.005f, -1.5f + static_cast<float>(i))), Vec3(0.9f, 0.01f, 0.35f)), Rgb(120, 220, 255));
+  Draw(root, d.Done(), Paint("Exit Deck", Rgb(240, 236, 226)), false).receiveShadows = true;
+  Object& trigger = Child(root, "Come Back Trigger", Vec3(0, -10, 0));
+  trigger.AddComponent<BoxCollider>(Vec3(1.2f, 4, 8)).SetTrigger(true);
+  trigger.AddComponent<MuscleWayComeBackTrigger>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finish stage
+
+std::shared_ptr<Mesh> FanMesh(int seed) {
+  // A cheering figure block with both arms up, in one of the bright shirt colours.
+  static const std::array<Color, 6> shirts = {Rgb(255, 80, 110), Rgb(60, 200, 255), Rgb(255, 200, 40),
+                                              Rgb(120, 230, 90), Rgb(190, 110, 255), Rgb(255, 140, 40)};
+  const Color shirt = shirts[static_cast<size_t>(seed) % shirts.size()], skin = Rgb(255, 205, 160);
+  Shape s("Fan");
+  s.Round(Vec3(0.7f, 0.9f, 0.5f), At(Vec3(0, 0.75f, 0)), shirt, 0.16f);
+  s.Round(Vec3(0.6f, 0.35f, 0.45f), At(Vec3(0, 0.18f, 0)), Rgb(50, 60, 90), 0.1f);
+  s.Ball(0.3f, At(Vec3(0, 1.5f, 0)), skin);
+  for (float x : {-0.45f, 0.45f})
+    s.Round(Vec3(0.18f, 0.7f, 0.2f), glm::rotate(At(Vec3(x, 1.35f, 0)), x * 0.8f, Vec3(0, 0, 1)), shirt, 0.07f);
+  return s.Done();
+}
+
+void BuildFinishStage(Object& root) {
+  root.SetName("Finish Stage");
+  auto& finish = root.AddComponent<FinishStageController>();
+  constexpr float width = 44, depth = 34;
+  root.AddComponent<BoxCollider>(Vec3(width, 1, depth)).SetCenter(Vec3(0, -0.5f, 0));
+
+  Object& stage = Child(root, "Stage Floor");
+  Shape f("Finish Floor");
+  f.Box(Standing(Vec3(0, -1, 0), Vec3(width, 1, depth)), Color(1));
+  f.Round(Vec3(width - 0.6f, 4, depth - 0.6f), At(Vec3(0, -3, 0)), Color(0.55f, 0.6f, 0.8f, 1), 0.5f);
+  Draw(stage, f.Done(), Paint("Finish Floor", Color(1)), false).receiveShadows = true;
+  finish.floorsToChangeColor.emplace_back(stage);
+
+  Object& podium = Child(root, "Podium", Vec3(0, 0, 6));
+  Shape p("Podium");
+  p.Round(Vec3(5, 1.8f, 5), At(Vec3(0, 0.9f, 0)), Color(1), 0.3f);
+  p.Round(Vec3(5, 1.2f, 5), At(Vec3(-5.2f, 0.6f, 0)), Color(0.92f, 0.92f, 0.92f, 1), 0.3f);
+  p.Round(Vec3(5, 0.7f, 5), At(Vec3(5.2f, 0.35f, 0)), Color(0.85f, 0.85f, 0.85f, 1), 0.3f);
+  Draw(podium, p.Done(), Paint("Podium", Color(1)));
+  finish.floorsToChangeColor.emplace_back(podium);
+  finish.endPosition = Child(root, "End Position", Vec3(0, 1.8f, 6));
+
+  Object& line = Child(root, "Finish Line", Vec3(0, 0.01f, -depth / 2 + 2));
+  auto lineMaterial = Paint("Finish Line", Color(1));
+  lineMaterial->mainTexture = Textures::Checker(Color(1), Rgb(30, 30, 36), 2, 16);
+  auto lineMesh = Meshes::Plane(width, 3);
+  for (Vertex& v : lineMesh->vertices) v.uv = Vec2((v.position.x + width / 2) / 3, (v.position.z + 1.5f) / 3);
+  lineMesh->MarkChanged();
+  Draw(line, lineMesh, lineMaterial, false);
+
+  for (float side : {-1.0f, 1.0f}) {
+    Object& wall = Child(root, side < 0 ? "Wall Left" : "Wall Right", Vec3(side * (width / 2 - 0.5f), 0, 2));
+    Shape w("Finish Side Wall");
+    w.Box(Standing(Vec3(0), Vec3(1, 2.2f, depth - 4)), Color(1));
+    Draw(wall, w.Done(), Paint("Finish Wall", Color(1)));
+    finish.wallsToChangeColor.emplace_back(wall);
+  }
+
+  Object& building = Child(root, "Finish Building", Vec3(0, -1, depth / 2 + 7));
+  Shape b("Finish Building");
+  b.Round(Vec3(30, 22, 10), At(Vec3(0, 11, 0)), Color(1), 0.6f);
+  b.Round(Vec3(10, 8, 10.4f), At(Vec3(0, 26, 0)), Color(1), 0.6f);
+  Draw(building, b.Done(), Paint("Finish Building", Color(1)));
+  finish.buildingToChangeColor = building;
+  Object& banner = Child(building, "Finish Banner", Vec3(0, 17, -5.3f));
+  Shape bn("Finish Banner");
+  bn.Round(Vec3(20, 4, 0.4f), Mat4(1), Rgb(235, 40, 60), 0.3f);
+  for (int i = 0; i < 10; ++i)
+    bn.Box(glm::scale(At(Vec3(-9 + 2.0f * static_cast<float>(i), 0, -0.22f)), Vec3(1.0f, 1.0f, 0.05f)),
+           i % 2 ? Rgb(30, 30, 36) : Color(1));
+  Draw(banner, bn.Done(), Paint("Finish Banner", Color(1)), false);
+
+  // Fans cheer from stands on both sides, between flags and confetti stands.
+  for (float side : {-1.0f, 1.0f}) {
+    Object& stands = Child(root, side < 0 ? "Stands Left" : "Stands Right", Vec3(side * (width / 2 + 4), 0, 2));
+    Shape st("Stands");
+    for (int row = 0; row < 3; ++row)
+      st.Round(Vec3(4, 1.0f + 1.2f * static_cast<float>(row), depth - 6),
+               At(Vec3(side * (-1.3f + 1.3f * static_cast<float>(row)), 0.5f + 0.6f * static_cast<float>(row) - 1, 0)),
+               Rgb(70 + 25 * row, 90 + 25 * row, 150 + 25 * row), 0.15f);
+    Draw(stands, st.Done(), Paint("Stands", Color(1)));
+    for (int row = 0; row < 3; ++row)
+      for (int i = 0; i < 6; ++i) {
+        const float x = side * (-1.3f + 1.3f * static_cast<float>(row));
+        const float y = 1.2f * static_cast<float>(row);
+        Object& fan = Child(stands, "Fan", Vec3(x, y, -11 + 4.4f * static_cast<float>(i) + 0.8f * static_cast<float>(row)));
+        fan.GetTransform().SetLocalEulerAngles(Vec3(0, side < 0 ? 90 : 270, 0));
+        Draw(fan, FanMesh(row * 7 + i + (side < 0 ? 0 : 3)), Paint("Fan", Color(1)));
+      }
+    for (int i = 0; i < 3; ++i) {
+      Object& flag = Child(root, "Flag", Vec3(side * (width / 2 - 0.5f), 2.2f, -12 + 12.0f * static_cast<float>(i)));
+      Shape fl("Flag");
+      fl.Tube(0.12f, 6, At(Vec3(0, 3, 0)), Rgb(230, 230, 240));
+      fl.Box(glm::scale(At(Vec3(-side * 1.1f, 5.2f, 0)), Vec3(2.2f, 1.3f, 0.06f)),
+             i == 1 ? Rgb(255, 210, 40) : Rgb(255, 70, 100));
+      Draw(flag, fl.Done(), Paint("Flag", Color(1)));
+    }
+  }
+  for (float x : {-14.0f, 14.0f}) {
+    Object& stand = Child(root, "Confetti Stand", Vec3(x, 0, 9));
+    Shape cs("Confetti Stand");
+    cs.Tube(0.9f, 1.4f, At(Vec3(0, 0.7f, 0)), Rgb(60, 70, 100), 14);
+    cs.Tube(1.0f, 0.3f, At(Vec3(0, 1.5f, 0)), Rgb(255, 90, 200), 14);
+    Draw(stand, cs.Done(), Paint("Confetti Stand", Color(1)));
+  }
+}
+
+void BuildSpawnLocations(Object& root) {
+  root.SetName("Blender Spawn Locations");
+  // Six boxes across the near end of the first floor, where every runner starts.
+  for (int i = 0; i < 6; ++i) {
+    Object& box = Child(root, "Spawn Box", Vec3(-15 + 6.0f * static_cast<float>(i), 0.5f, -kFloorDepth / 2 + 8));
+    box.AddComponent<BoxCollider>(Vec3(4, 1, 4)).SetTrigger(true);
+  }
+}
+
+}  // namespace
+
+void RegisterWorldTemplates() {
+  g_ids.aroundCube = Templates::Register("AroundCube", BuildAroundCube);
+  g_ids.inRangePlatform = Templates::Register("InRangePlatform", [](Object& root) {
+    root.SetName("InRange Platform");
+    BuildFloor(root, false);
+  });
+  g_ids.messyPlatform = Templates::Register("MessyPlatform", [](Object& root) {
+    root.SetName("Messy Platform");
+    BuildFloor(root, true);
+  });
+  g_ids.finishStage = Templates::Register("FinishStage", BuildFinishStage);
+  g_ids.bodyGuardCube = Templates::Register("BodyGuardCube", BuildBodyGuardCube);
+  g_ids.coinCube = Templates::Register("CoinCube", BuildCoinCube);
+  g_ids.spawnLocations = Templates::Register("BlenderSpawnLocations", BuildSpawnLocations);
+  g_ids.normalEntrance = Templates::Register("NormalEntrance", BuildNormalEntrance);
+  g_ids.rewardEntrance = Templates::Register("RewardEntrance", BuildRewardEntrance);
+  g_ids.exit = Templates::Register("BridgeExit", BuildExit);
+  RegisterMapShowcaseScene();
+}
+
+void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator) {
+  generator.inRangePlatformTemplate = g_ids.inRangePlatform;
+  generator.messyPlatform = g_ids.messyPlatform;
+  generator.finalPlatformTemplate = g_ids.finishStage;
+  generator.bodyGuardCubeTemplate = g_ids.bodyGuardCube;
+  generator.coinCubeTemplate = g_ids.coinCube;
+  generator.blenderSpawnLocationsTemplate = g_ids.spawnLocations;
+  generator.normalEntranceTemplate = g_ids.normalEntrance;
+  generator.rewardEntranceTemplate = g_ids.rewardEntrance;
+  generator.exitTemplate = g_ids.exit;
+}
+
+}  // namespace Content

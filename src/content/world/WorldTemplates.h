@@ -1,0 +1,18 @@
+#pragma once
+// The templates the map is built from: floors, wall segments, bridge cubes with a bodyguard or
+// a coin box, entrances, exits, the finish stage and the spawn boxes; and the map showcase.
+
+namespace Selvarin::Game::World {
+class MapGenerator;
+}
+
+namespace Content {
+
+inline constexpr const char* kMapShowcaseScene = "mapshowcase";
+
+/// Registers the world templates and the scene "mapshowcase".
+void RegisterWorldTemplates();
+/// Gives a map generator the world templates (after RegisterWorldTemplates).
+void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator);
+
+}  // namespace Content
