@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsTransports.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
+#include "content/world/WorldTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -29,6 +30,7 @@ namespace {
 void RegisterContent() {
   Content::RegisterLoadingScene();
   Content::RegisterShowcaseScene();
+  Content::RegisterWorldTemplates();
 }
 
 }  // namespace

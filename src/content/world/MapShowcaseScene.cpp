@@ -66,8 +66,8 @@ void BuildMapShowcase(Scene& scene) {
   auto& lens = camera.AddComponent<Camera>();
   lens.fieldOfView = 55;
   lens.farClip = 600;
-  camera.GetTransform().SetPosition(Vec3(-28, 105, -95));
-  camera.GetTransform().LookAt(Vec3(0, 0, 75));
+  camera.GetTransform().SetPosition(Vec3(-22, 85, -70));
+  camera.GetTransform().LookAt(Vec3(0, 0, 70));
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ void BuildAroundCube(Object& root) {
   // One unit wide, so the wall rows stretch it to each gap's width.
   Shape s("Wall Segment");
   s.Box(Standing(Vec3(0), Vec3(1, 2, 1)), Color(1));
-  Draw(root, s.Done(), Paint("Wall", Color(1)));
+  Draw(root, s.Done(), Paint("Wall", Color(1)), false);  // a blob under a stretched wall would darken the floor
   Object& cap = Child(root, "Cap");
   Shape c("Wall Cap");
   c.Box(Standing(Vec3(0, 2, 0), Vec3(1, 0.3f, 1.3f)), Color(1, 1, 1, 1));
