@@ -83,11 +83,19 @@ TEST_F(ViewsTest, RewardedAdCountsDownAndPaysOnlyWhenWatchedToTheEnd) {
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(rewardedHidden, 1);
 
-  // The close button before the end is a cancel: hidden, no reward.
+  // The close button before the end is a cancel: hidden, no reward. The game switches its UI
+  // dispatcher off while a rewarded ad runs; the ad's own buttons still answer.
+  ui.Events().SetEnabled(false);
   StartAd(AdKind::Rewarded);
   RunFrames(90);
   EXPECT_EQ(overlay->CountdownText(), "Reward in 4");
-  Tap(CentreOf(overlay->CloseButton()));
+  const Vec2 close = CentreOf(overlay->CloseButton());
+  input.InjectTouch(0, PointerAction::Down, close);  // down on the button, up beside it: no press
+  RunFrames(1);
+  input.InjectTouch(0, PointerAction::Up, close + Vec2{0, -200});
+  RunFrames(2);
+  EXPECT_TRUE(Services::LocalAds().IsShowingAd());
+  Tap(close);
   ASSERT_TRUE(RunUntil([] { return !Services::LocalAds().IsShowingAd(); }, 5));
   EXPECT_FALSE(overlay->IsAdVisible());
   EXPECT_EQ(rewards, 1);

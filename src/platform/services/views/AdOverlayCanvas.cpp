@@ -5,6 +5,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
 #include "platform/services/views/ViewArt.h"
 #include "platform/ui/UiBuilder.h"
 
@@ -104,20 +105,15 @@ void AdOverlayCanvas::BuildAd() {
   Image& play = CreateImage(card, "PlayFree", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 120}, .size = {580, 140}},
                             {.color = kGold, .cornerRadius = 70});
   CreateText(play.GetTransform(), "Label", kStretch, {.text = "PLAY FREE", .fontSize = 66, .color = {0.36f, 0.2f, 0.04f, 1}, .wrap = false});
-  card_ = &cardImage.GetObject().AddComponent<Button>();
-  card_->onClick.AddListener([this] {
-    if (LocalAdService* ads = ads_.Get()) ads->PressAd();
-  });
+  card_ = &cardImage;
 
   Image& pill = CreateImage(root, "Countdown", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {40, -60}, .size = {330, 96}},
                             {.color = {0, 0, 0, 0.55f}, .cornerRadius = 48, .raycastTarget = false});
   countdown_ = &CreateText(pill.GetTransform(), "Label", kStretch, {.text = "", .fontSize = 44, .color = kWhite, .wrap = false});
 
-  close_ = &CreateButton(root, "Close", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -53}, .size = {110, 110}},
-                         {.label = "✕", .background = {.color = {1, 1, 1, 0.22f}, .cornerRadius = 55}, .text = {.fontSize = 58, .color = kWhite}});
-  close_->onClick.AddListener([this] {
-    if (LocalAdService* ads = ads_.Get()) ads->PressClose();
-  });
+  close_ = &CreateImage(root, "Close", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -53}, .size = {110, 110}},
+                        {.color = {1, 1, 1, 0.22f}, .cornerRadius = 55});
+  CreateText(close_->GetTransform(), "Label", kStretch, {.text = "✕", .fontSize = 58, .color = kWhite, .wrap = false});
   adCanvas_->GetObject().SetActive(false);
 }
 
@@ -142,6 +138,7 @@ void AdOverlayCanvas::BuildBanner() {
 void AdOverlayCanvas::ShowAd(AdKind kind, double secondsLeft) {
   Build();
   kind_ = kind;
+  Press(Target::None, -1);
   shownSecond_ = -1;
   UpdateCountdown(secondsLeft);
   adCanvas_->GetObject().SetActive(true);
@@ -175,6 +172,42 @@ bool AdOverlayCanvas::IsBannerVisible() const { return bannerCanvas_ && bannerCa
 
 float AdOverlayCanvas::BannerHeightPixels() const {
   return IsBannerVisible() ? bannerDots_ * Device::Facts().dotsPerInch / kDotsPerInch : 0;
+}
+
+// The ad reads its own taps, as a mediation service's ad does on a phone: the game switches its
+// UI dispatcher off while a rewarded ad runs, and the close button must still work then.
+// The backdrop keeps the game's own UI from seeing the taps.
+void AdOverlayCanvas::OnUpdate() {
+  if (!IsAdVisible()) return;
+  for (int i = 0; i < Input::TouchCount(); ++i) {
+    const Touch& touch = Input::GetTouch(i);
+    if (touch.phase == TouchPhase::Began && pressed_ == Target::None) {
+      Press(HitTarget(touch.position), touch.fingerId);
+    } else if (touch.fingerId == pressFinger_ && (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)) {
+      const Target target = pressed_;
+      const bool click = touch.phase == TouchPhase::Ended && HitTarget(touch.position) == target;
+      Press(Target::None, -1);
+      LocalAdService* ads = ads_.Get();
+      if (!click || !ads) continue;
+      if (target == Target::Close) ads->PressClose();
+      else if (target == Target::Card) ads->PressAd();
+    }
+  }
+}
+
+AdOverlayCanvas::Target AdOverlayCanvas::HitTarget(Vec2 position) const {
+  // The close button lies over the backdrop, never over the card, so the order does not matter.
+  if (close_->GetObject().GetComponent<RectTransform>()->ScreenRect().Contains(position)) return Target::Close;
+  if (card_->GetObject().GetComponent<RectTransform>()->ScreenRect().Contains(position)) return Target::Card;
+  return Target::None;
+}
+
+void AdOverlayCanvas::Press(Target target, int finger) {
+  pressed_ = target;
+  pressFinger_ = target == Target::None ? -1 : finger;
+  const Vec4 pressedTint{0.82f, 0.82f, 0.82f, 1};
+  close_->SetTint(target == Target::Close ? pressedTint : Vec4(1));
+  card_->SetTint(target == Target::Card ? pressedTint : Vec4(1));
 }
 
 void AdOverlayCanvas::OnLateUpdate() {

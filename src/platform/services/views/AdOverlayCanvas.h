@@ -7,7 +7,6 @@
 #include "platform/services/LocalAdService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace Platform {
@@ -34,13 +33,14 @@ class AdOverlayCanvas final : public Component, public AdOverlayView {
   const std::string& CountdownText() const { return countdown_->GetText(); }
   Ui::Text& CountdownLabel() { return *countdown_; }
   /// The close button (a cancel while a rewarded countdown runs) and the card (a tap on the ad).
-  Ui::Button& CloseButton() { return *close_; }
-  Ui::Button& Card() { return *card_; }
+  Ui::Image& CloseButton() { return *close_; }
+  Ui::Image& Card() { return *card_; }
   /// The banner strip's height in screen pixels (0 while hidden).
   float BannerHeightPixels() const;
 
  protected:
   void OnCreate() override;
+  void OnUpdate() override;
   void OnLateUpdate() override;
   void OnDestroy() override;
 
@@ -49,12 +49,17 @@ class AdOverlayCanvas final : public Component, public AdOverlayView {
   void BuildAd();
   void BuildBanner();
   void LayoutBanner();
+  enum class Target { None, Close, Card };
+  Target HitTarget(Vec2 position) const;
+  void Press(Target target, int finger);
 
   Ref<LocalAdService> ads_;
   Ui::Canvas* adCanvas_ = nullptr;  // children of this component's object: they go with it
   Ui::Canvas* bannerCanvas_ = nullptr;
-  Ui::Button* card_ = nullptr;
-  Ui::Button* close_ = nullptr;
+  Ui::Image* card_ = nullptr;
+  Ui::Image* close_ = nullptr;
+  Target pressed_ = Target::None;
+  int pressFinger_ = -1;
   Ui::Text* countdown_ = nullptr;
   Ui::RectTransform* bannerStrip_ = nullptr;
   Ui::Image* bannerIcon_ = nullptr;
