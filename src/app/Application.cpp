@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "analytics/AnalyticsTransports.h"
+#include "content/characters/CharacterTemplates.h"
+#include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
 #include "content/world/WorldTemplates.h"
@@ -12,14 +14,15 @@
 #include "platform/core/Object.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/services/Services.h"
+#include "platform/services/views/ServiceViews.h"
 #include "platform/ui/UiSystem.h"
 
 namespace App {
@@ -29,8 +32,10 @@ namespace {
 // Every scene and template the game can open; the loading scene comes first.
 void RegisterContent() {
   Content::RegisterLoadingScene();
+  Content::RegisterLevelScene();
   Content::RegisterShowcaseScene();
   Content::RegisterWorldTemplates();
+  Content::RegisterCharacterTemplates();
 }
 
 }  // namespace
@@ -78,6 +83,7 @@ int RunGame(const AppOptions& options) {
   Platform::PhysicsWorld physics(engine);
   Platform::AudioSystem audio(engine);
   Platform::Services::Start(dataDir, {.remoteConfigFile = options.remoteConfigFile});
+  Platform::AttachServiceViews();
   SelvarinKit::Analytics::PlatformAnalyticsDisabler();
   // The window pumps events first, then input, so the UI sees this frame's touches; the
   // world draws before the UI, and the window shows the frame last.

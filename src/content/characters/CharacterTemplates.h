@@ -1,0 +1,33 @@
+#pragma once
+// The characters' templates: the model with its 26 heads, the player and opponent bodies, the
+// stickers, the joystick widget of the in-game canvas, and the scene "charshowcase".
+#include <vector>
+
+#include "characters/CharacterParts.h"
+#include "platform/core/Templates.h"
+
+namespace Platform {
+class Transform;
+}
+namespace Selvarin::Game::Character {
+class JoyStickController;
+}
+
+namespace Content {
+
+inline constexpr const char* kPlayerTemplate = "Player";
+inline constexpr const char* kAiTemplate = "AiBlender";
+inline constexpr const char* kCharacterModelTemplate = "CharacterModel";
+
+/// Registers the templates, the sticker pictures and the scene "charshowcase".
+void RegisterCharacterTemplates();
+/// Builds the joystick widget across its parent (an in-game canvas or a part of it).
+Selvarin::Game::Character::JoyStickController& CreateJoyStickWidget(Platform::Transform& parent);
+
+/// Head templates and details (Heads.cpp).
+void RegisterHeadTemplates();
+std::vector<Selvarin::Game::Character::HeadDetail> MakeHeadDetails();
+/// Sticker textures under "Shop/Stickers/" (Stickers.cpp).
+void RegisterStickerTextures();
+
+}  // namespace Content
