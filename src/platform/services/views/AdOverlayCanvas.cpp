@@ -146,12 +146,11 @@ void AdOverlayCanvas::ShowAd(AdKind kind, double secondsLeft) {
 
 void AdOverlayCanvas::UpdateCountdown(double secondsLeft) {
   Build();
-  const int second = std::max(0, static_cast<int>(std::ceil(secondsLeft)));
-  if (second == shownSecond_) return;  // the label changes once a second, not every frame
+  // At zero the ad closes in the same frame: the last whole second stays up until then.
+  const int second = static_cast<int>(std::ceil(secondsLeft));
+  if (second <= 0 || second == shownSecond_) return;  // the label changes once a second, not every frame
   shownSecond_ = second;
-  const bool rewarded = kind_ == AdKind::Rewarded;
-  if (second == 0) countdown_->SetText(rewarded ? "Reward earned!" : "Ad");
-  else countdown_->SetText((rewarded ? "Reward in " : "Ad ") + std::to_string(second));
+  countdown_->SetText((kind_ == AdKind::Rewarded ? "Reward in " : "Ad ") + std::to_string(second));
 }
 
 void AdOverlayCanvas::HideAd() {
