@@ -155,9 +155,9 @@ void BuildShowcase(Scene& scene) {
   floorRenderer.receiveShadows = true;
   floor.GetTransform().SetPosition(Vec3(0, -0.3f, -2));
 
-  AddBox(scene, "Wall Left", Vec3(-4.3f, 0.9f, 2), Vec3(0.6f, 2.4f, 16), Rgb(255, 120, 160));
-  AddBox(scene, "Wall Right", Vec3(4.3f, 0.9f, 2), Vec3(0.6f, 2.4f, 16), Rgb(110, 200, 255));
-  AddBox(scene, "Wall Back", Vec3(0, 1.2f, 9.7f), Vec3(9.2f, 3.0f, 0.6f), Rgb(140, 110, 255));
+  AddBox(scene, "Wall Left", Vec3(-4.3f, 0.6f, 2), Vec3(0.6f, 1.8f, 16), Rgb(255, 120, 160));
+  AddBox(scene, "Wall Right", Vec3(4.3f, 0.6f, 2), Vec3(0.6f, 1.8f, 16), Rgb(110, 200, 255));
+  AddBox(scene, "Wall Back", Vec3(0, 0.8f, 9.7f), Vec3(9.2f, 2.2f, 0.6f), Rgb(140, 110, 255));
   auto glass = Resources::LoadMaterial("Materials/Transparent");
   Object& pane = scene.CreateObject("Glass");
   pane.GetTransform().SetPosition(Vec3(-2.2f, 0.8f, 6.5f));
@@ -213,7 +213,7 @@ void BuildShowcase(Scene& scene) {
   mainCamera.SetTag("MainCamera");
   mainCamera.AddComponent<Camera>().fieldOfView = 50;
   std::array<Ref<Object>, 2> rigs;
-  const Vec3 offsets[] = {Vec3(0, 2.2f, -7.6f), Vec3(-4.0f, 2.0f, -6.2f)};
+  const Vec3 offsets[] = {Vec3(0, 2.2f, -7.6f), Vec3(-5.0f, 2.4f, -7.4f)};
   for (int i = 0; i < 2; ++i) {
     Object& vc = scene.CreateObject(i == 0 ? "Camera Front" : "Camera Side");
     auto& follow = vc.AddComponent<FollowCamera>();
