@@ -35,15 +35,15 @@ struct Pose {
 
 // Back row first, so the front row is created last and drawn over it.
 constexpr std::array<Pose, 9> kLineUp = {{
-    {25, 1, 10, {-2.4f, 0, 2.2f}, "Cheering"},
-    {5, 2, 40, {-0.8f, 0, 2.2f}, "Idle"},
-    {21, 5, 30, {0.8f, 0, 2.2f}, "Idle"},
-    {18, 3, 0, {2.4f, 0, 2.2f}, "Cheering"},
-    {8, 4, 20, {-3.0f, 0, 0}, "Idle"},
-    {22, 6, 70, {-1.5f, 0, 0}, "Idle"},
+    {25, 1, 10, {-1.95f, 0, 2.2f}, "Cheering"},
+    {5, 2, 40, {-0.65f, 0, 2.2f}, "Idle"},
+    {21, 5, 30, {0.65f, 0, 2.2f}, "Idle"},
+    {18, 3, 0, {1.95f, 0, 2.2f}, "Cheering"},
+    {8, 4, 20, {-2.3f, 0, 0.3f}, "Idle"},
+    {22, 6, 70, {-1.2f, 0, 0}, "Idle"},
     {-1, 0, 15, {0, 0, -0.4f}, "Cheering"},  // the player
-    {26, 0, 50, {1.5f, 0, 0}, "Idle"},
-    {3, 1, 0, {3.0f, 0, 0}, "Idle"},
+    {26, 0, 50, {1.2f, 0, 0}, "Idle"},
+    {3, 1, 0, {2.3f, 0, 0.3f}, "Idle"},
 }};
 
 class LineUp final : public Component {
