@@ -165,8 +165,8 @@ void CheckLevels(const Reader& r, const AuthoredContent& c) {
           r.Fail(floorEntry, "the bridges of one floor must have the same length (type x cubes)");
         length = type * b.bodyguardsCount;
       }
-      if (floor.bridgeDetails.empty() && floor.platformType != PlatformType::GemLevel)
-        r.Fail(floorEntry, "only a gem-level floor may have no bridges");
+      // The map spaces the floors and places the finish by each floor's first bridge.
+      if (floor.bridgeDetails.empty()) r.Fail(floorEntry, "a floor needs at least one bridge");
     }
   }
 

@@ -126,7 +126,8 @@ void MainDataService::UpdateColText(std::string_view table, std::string_view col
   // schema's spelling of the names ever reaches the statement.
   std::string schemaTable;
   {
-    Sqlite::Statement s(*connection_, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    // SQLite's own tables (sqlite_sequence) are not the game's to change.
+    Sqlite::Statement s(*connection_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     while (s.Step())
       if (const std::string name = s.Text(0); Detail::NamesEqualNoCase(name, table)) schemaTable = name;
   }

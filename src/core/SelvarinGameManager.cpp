@@ -1,0 +1,180 @@
+#include "core/SelvarinGameManager.h"
+
+#include "analytics/AnalyticEventHelper.h"
+#include "analytics/AnalyticsData.h"
+#include "characters/CharacterCreator.h"
+#include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
+#include "core/EndGameManager.h"
+#include "core/GameState.h"
+#include "core/GameTimeManager.h"
+#include "core/LevelData.h"
+#include "persistence/AnalyticsDataService.h"
+#include "persistence/LevelDataService.h"
+#include "persistence/MainDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "ui/GameCanvasManager.h"
+#include "util/GameUtility.h"
+
+namespace Selvarin::Game::Managers {
+
+namespace {
+SelvarinGameManager* g_instance = nullptr;
+using Analytics::AnalyticEventHelper;
+using Analytics::AnalyticsData;
+using Analytics::SelvarinAnalyticsData;
+
+void CollectTagged(const char* tag, std::vector<Platform::Ref<Platform::Object>>& out) {
+  std::vector<Platform::Object*> found;
+  Platform::Engine::Current().FindAllWithTag(tag, found);
+  out.assign(found.begin(), found.end());
+}
+}  // namespace
+
+SelvarinGameManager* SelvarinGameManager::GetInstance() { return g_instance; }
+
+bool SelvarinGameManager::IsGemLevel() const { return _stage.stageType == Database::Tables::StageType::GemLevel; }
+
+void SelvarinGameManager::OnCreate() {
+  Platform::Time::SetTargetFrameRate(60);
+  g_instance = this;
+  CollectTagged("StackGenerator", _generatorObjects);
+  CollectTagged("MessyGenerator", _messyGenerators);
+  Initialize();
+}
+
+void SelvarinGameManager::OnDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void SelvarinGameManager::Initialize() {
+  auto& levels = Database::LevelDataService::GetInstance(0);
+  _stage = levels.GetLastStage();
+  if (SelvarinAnalyticsData::NumberOfGamesSoFar == 0 && IsGemLevel()) {
+    // Right after launch a bonus stage would greet the player before any race: skip it.
+    Platform::Debug::Log("skipping gem level");
+    Platform::Settings::SetInt("Analytics_Level_Number", SelvarinKit::Utility::GameUtility::GetLevelNumber() + 1);
+    levels.IncreaseStage();
+    Platform::Engine::Current().Scenes().LoadAsync(levels.GetLastLevel().sceneName, Platform::LoadMode::Replace);
+  }
+  _currentCamera = virtualCameraMenu;
+  Platform::Object& self = GetObject();
+  _characterCreator = self.GetComponent<Character::CharacterCreator>();
+  _gameTimeManager = self.GetComponent<GameTimeManager>();
+  _gameCanvasManager = self.GetComponent<UI::GameCanvasManager>();
+  _gameData = Database::MainDataService::GetInstance(0).GetGameData();
+  _characterCreator->Initialize(_gameData.moveSpeed);
+  if (_characterCreator->blenderSpawnLocations.empty())
+    if (auto* layout = LevelData::GetInstance()) _characterCreator->blenderSpawnLocations = layout->blenderSpawnLocations;
+  _endGameManager = self.GetComponent<EndGameManager>();
+  if (auto* timer = _gameTimeManager.Get()) timer->onTimeUp = [this] {
+      if (RealPlayer) RealPlayer->CharacterInGameData().IsWin = true;
+      if (auto* end = _endGameManager.Get()) end->EndGame(true);
+    };
+  CreateRealPlayer();
+}
+
+void SelvarinGameManager::CreateRealPlayer() {
+  if (RealPlayer) {
+    _characterCreator->DestroyPlayer();
+    RealPlayer = nullptr;
+  }
+  RealPlayer = &_characterCreator->CreateRealPlayer([this] { OnGameStart(); });
+  if (auto* camera = _currentCamera.Get()) {
+    AimAtPlayer(*camera);
+    if (IsGemLevel() && camera->hasOffset) camera->offset += Platform::Vec3(0, 0, -6);
+  }
+}
+
+void SelvarinGameManager::OnStart() {
+  if (auto* camera = gameCamera.Get()) camera->fieldOfView = static_cast<float>(_gameData.cameraDistance);
+  if (Platform::Settings::GetInt("Analytics_Playing_Level", -1) != -1) {
+    // The last run never reported its end (the app was closed mid-run).
+    AnalyticsData::CurrentStage = Platform::Settings::GetInt("Analytics_Playing_Stage", 1);
+    auto& events = AnalyticEventHelper::GetInstance();
+    events.SendStageFinished(false);
+    events.SendLevelFinished(SelvarinKit::Utility::GameUtility::GetLevelNumber(), false,
+                             Database::AnalyticsDataService::GetInstance(0).GetLevelDifficulty(), false, true);
+  }
+}
+
+void SelvarinGameManager::OnGameStart() {
+  GameState::ChangeGameState(GameStateType::InGame, true);
+  if (auto* camera = gameCamera.Get()) SetActiveCamera(*camera);
+  AnalyticsData::Reset();
+  SelvarinAnalyticsData::Reset(RealPlayer->CharacterInGameData().Level, IsGemLevel());
+  isGameStarted = true;
+  auto& analytics = Database::AnalyticsDataService::GetInstance(0);
+  analytics.IncreasePlayerTotalGamesCount();
+  analytics.IncreasePlayerStageCount();
+  auto& events = AnalyticEventHelper::GetInstance();
+  events.SendLevelStarted();
+  events.SendStageStarted();
+
+  if (!IsGemLevel()) {
+    _aiGameLogics = &_characterCreator->CreateAiBlenders(Database::PlayerDataService::GetInstance(0).GetAiDifficulties(), 0);
+  } else {
+    _ownCharacters[RealPlayer->CharacterInGameData().ID] = RealPlayer->shared_from_this();
+    if (auto* timer = _gameTimeManager.Get()) timer->StartTimer();
+  }
+  RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
+  for (auto& [id, character] : AiGameLogics())
+    character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
+  if (auto* canvas = _gameCanvasManager.Get()) canvas->ActiveGameCanvas();
+}
+
+void SelvarinGameManager::NewFloorReached(int floor) {
+  _maxFloorReached = std::max(_maxFloorReached, floor);
+}
+
+void SelvarinGameManager::GameFinished(WinState result) {
+  if (result == WinState::NotFinished) return;
+  if (auto* end = _endGameManager.Get()) end->EndGame(result == WinState::Win);
+}
+
+void SelvarinGameManager::AimAtPlayer(Platform::FollowCamera& camera) const {
+  if (!RealPlayer) return;
+  camera.follow = RealPlayer->Character;
+  camera.lookAt = RealPlayer->Character;
+}
+
+void SelvarinGameManager::SetActiveCamera(Platform::FollowCamera& camera) {
+  if (auto* current = _currentCamera.Get()) current->GetObject().SetActive(false);
+  AimAtPlayer(camera);
+  camera.GetObject().SetActive(true);
+  _currentCamera = camera;
+}
+
+void SelvarinGameManager::PauseGame() {
+  if (RealPlayer)
+    if (auto* input = RealPlayer->InputController.Get()) {
+      input->SetLockInput(true);
+      input->StopTheMovement();
+    }
+  if (auto* canvas = _gameCanvasManager.Get()) canvas->PauseGame();
+}
+
+void SelvarinGameManager::ResumeGame() {
+  if (auto* canvas = _gameCanvasManager.Get()) canvas->ResumeGame();
+  if (RealPlayer)
+    if (auto* input = RealPlayer->InputController.Get()) input->SetLockInput(false);
+  if (auto* camera = gameCamera.Get()) AimAtPlayer(*camera);
+}
+
+void SelvarinGameManager::DestroyAis() {
+  if (auto* creator = _characterCreator.Get()) creator->DestroyAllAis();
+  _ownCharacters.clear();
+}
+
+void SelvarinGameManager::PauseGameAndDestroyOthers() {
+  DestroyAis();
+  PauseGame();
+}
+
+}  // namespace Selvarin::Game::Managers
