@@ -4,7 +4,7 @@
 
 #include "characters/CharacterGameLogic.h"
 #include "characters/JoyStickController.h"
-#include "characters/RunStatus.h"
+#include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -25,6 +25,11 @@ using Platform::Vec2;
 using Platform::Vec3;
 
 namespace {
+
+bool IsRunFinished() {
+  const auto* end = Managers::EndGameManager::GetInstance();
+  return end && end->IsGameFinished();
+}
 
 bool Approximately(float a, float b) {
   return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f);

@@ -1,6 +1,5 @@
 #include "CharacterFixture.h"
 
-#include "characters/RunStatus.h"
 #include "content/characters/CharacterTemplates.h"
 #include "core/GameState.h"
 #include "persistence/AuthoredContent.h"
@@ -22,7 +21,6 @@ CharacterTest::CharacterTest() {
   PlayerDataService::ResetInstance();
   ShopDataService::ResetInstances();
   Selvarin::Game::Managers::GameState::Reset();
-  Selvarin::Game::Character::SetRunFinishedSource(nullptr);
   Platform::Device::MutableFacts().screenWidth = 540;
   Platform::Device::MutableFacts().screenHeight = 960;
   engine_ = std::make_unique<TestEngine>(data_.Path(), 1, packaged_.Path());

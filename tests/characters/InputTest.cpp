@@ -6,7 +6,7 @@
 #include "analytics/RemoteConfigManager.h"
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
-#include "characters/RunStatus.h"
+#include "core/EndGameManager.h"
 #include "content/characters/CharacterTemplates.h"
 #include "core/GameState.h"
 #include "platform/anim/Animator.h"
@@ -157,11 +157,10 @@ TEST_F(SteeringTest, RunningSpeedGrowsEveryThirtyDumbbells) {
     input.StartTheMovement();
     EXPECT_FLOAT_EQ(input.MotorForce(), expected) << count;
   }
-  SetRunFinishedSource([] { return true; });
+  Creator().GetObject().AddComponent<Selvarin::Game::Managers::EndGameManager>().EndGame(true);
   input.StopTheMovement();
   input.StartTheMovement();
   EXPECT_EQ(input.MotorForce(), 0) << "nobody starts running after the finish";
-  SetRunFinishedSource(nullptr);
 }
 
 TEST_F(SteeringTest, ATapStartsTheRunOnlyInTheMenuAndOutsideTheInterface) {
