@@ -1,0 +1,175 @@
+// A player's first level, headless: the menu, a tap that starts the run, and a drag that steers.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "characters/CharacterGameLogic.h"
+#include "content/GameSession.h"
+#include "core/GameState.h"
+#include "core/GameTimeManager.h"
+#include "core/SelvarinGameManager.h"
+#include "analytics/AnalyticsData.h"
+#include "persistence/AnalyticsDataService.h"
+#include "persistence/LevelDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+using Platform::PointerAction;
+using Selvarin::Game::Managers::GameState;
+using Selvarin::Game::Managers::GameStateType;
+
+std::vector<std::string> MetricsEvents(const std::filesystem::path& dataDir) {
+  std::vector<std::string> events;
+  std::ifstream in(dataDir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto json = nlohmann::json::parse(line);
+    if (json["kind"] == "event") events.push_back(json["event"]);
+  }
+  return events;
+}
+
+// Where the player stands on the floor (height left out: characters drop onto it at the start).
+Platform::Vec3 PlayerPosition(Testing::GameSession& game) {
+  Platform::Vec3 p = game.Game()->RealPlayer->Character->GetTransform().Position();
+  p.y = 0;
+  return p;
+}
+
+TEST(LevelRunTest, ATapStartsTheRunAndADragSteersThePlayerUpTheFloor) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  auto* manager = game.Game();
+  ASSERT_NE(manager->RealPlayer, nullptr);
+  EXPECT_FALSE(manager->isGameStarted);
+  EXPECT_EQ(Platform::FollowCamera::Active(), manager->virtualCameraMenu.Get());
+
+  const Platform::Vec3 start = PlayerPosition(game);
+  game.RunFrames(60);
+  EXPECT_NEAR(glm::distance(PlayerPosition(game), start), 0, 0.05) << "nobody moves in the menu";
+
+  // Tap in the middle of the screen and drag towards its top: the run starts and the player
+  // runs up the floor (+z), turned by the drag.
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  EXPECT_TRUE(manager->isGameStarted);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
+  EXPECT_EQ(Platform::FollowCamera::Active(), manager->gameCamera.Get());
+  for (int i = 1; i <= 10; ++i) {
+    game.Touch(PointerAction::Move, {0.5f, 0.6f - 0.02f * i});
+    game.RunFrames(1);
+  }
+  game.RunFrames(90);
+  const Platform::Vec3 afterUp = PlayerPosition(game);
+  EXPECT_GT(afterUp.z - start.z, 3) << "runs up the floor";
+
+  // Dragging to the right turns the run towards +x.
+  game.Touch(PointerAction::Move, {0.75f, 0.4f});
+  game.RunFrames(90);
+  EXPECT_GT(PlayerPosition(game).x - afterUp.x, 1) << "turns right";
+  game.Touch(PointerAction::Up, {0.75f, 0.4f});
+  game.RunFrames(60);
+  const Platform::Vec3 stopped = PlayerPosition(game);
+  game.RunFrames(30);
+  EXPECT_NEAR(glm::distance(PlayerPosition(game), stopped), 0, 0.3) << "stops when the finger lifts";
+
+  // What the player's record and the analytics saw.
+  const auto figures = Selvarin::Database::AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  EXPECT_EQ(figures.totalGamesCount, 1);
+  EXPECT_EQ(figures.totalStagesCount, 1);
+  EXPECT_GE(manager->AiGameLogics().size(), 2u) << "the player and the opponents";
+  const auto events = MetricsEvents(dir.Path());
+  const auto levelStart = std::find(events.begin(), events.end(), "level_start");
+  ASSERT_NE(levelStart, events.end());
+  EXPECT_EQ(*(levelStart + 1), "stage_start");
+}
+
+TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinAfterThirtySeconds) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  auto* timer = Selvarin::Game::Managers::GameTimeManager::GetInstance();
+  ASSERT_NE(timer, nullptr);
+  bool ended = false;
+  double endedAt = 0;
+  timer->onTimeUp = [&] {
+    ended = true;
+    endedAt = Platform::Time::Now();
+  };
+  const double started = Platform::Time::Now();
+  timer->StartTimer();
+  std::vector<std::string> labels;
+  game.RunUntil([&] {
+    labels.push_back(timer->timerText->GetText());
+    return ended;
+  }, 60 * 40);
+  ASSERT_TRUE(ended);
+  EXPECT_NEAR(endedAt - started, 30, 1.0 / 60 + 1e-6);
+  EXPECT_EQ(labels.front(), "00:30 s");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "00:9 s"), labels.end());
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "00:0 s"), labels.end());
+}
+
+}  // namespace
+
+namespace {
+
+using Selvarin::Database::LevelDataService;
+using Selvarin::Database::PlayerDataService;
+
+// The id of the first designed level whose stage is a gem level.
+int FirstGemLevel() {
+  auto& levels = LevelDataService::GetInstance(0);
+  for (int id = 1; id <= 34; ++id)
+    if (levels.GetStage(id, 1).stageType == Selvarin::Database::Tables::StageType::GemLevel) return id;
+  return -1;
+}
+
+// Puts the player on the first gem level, saved for the next start.
+int MovePlayerToGemLevel(const std::filesystem::path& dir) {
+  Testing::GameSession first(dir);
+  EXPECT_TRUE(first.WaitForMenu());
+  const int gem = FirstGemLevel();
+  auto player = PlayerDataService::GetInstance(0).GetPlayer();
+  player.level = gem;
+  player.stage = 1;
+  PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  return gem;
+}
+
+TEST(LevelRunTest, AGemLevelRightAfterLaunchIsSkipped) {
+  Testing::TempDir dir;
+  const int gem = MovePlayerToGemLevel(dir.Path());
+  ASSERT_GT(gem, 0);
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.RunFrames(5);  // the skip loads the next stage's scene over the gem level's
+  ASSERT_TRUE(game.WaitForMenu());
+  EXPECT_FALSE(game.Game()->IsGemLevel());
+  EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayer().level, gem + 1);
+  EXPECT_EQ(Platform::Settings::GetInt("Analytics_Level_Number", 1), 2);
+}
+
+TEST(LevelRunTest, EachNewPlayerOnAGemLevelMovesTheMenuCameraSixUnitsBack) {
+  Testing::TempDir dir;
+  MovePlayerToGemLevel(dir.Path());
+  Testing::GameSession game(dir.Path());
+  // A run has been played since launch, so the gem level is not skipped.
+  Selvarin::Analytics::SelvarinAnalyticsData::NumberOfGamesSoFar = 1;
+  ASSERT_TRUE(game.WaitForMenu());
+  auto* manager = game.Game();
+  ASSERT_TRUE(manager->IsGemLevel());
+  const float once = manager->virtualCameraMenu->offset.z;
+  manager->CreateRealPlayer();
+  game.RunFrames(1);
+  EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, once - 6);
+  EXPECT_NE(manager->RealPlayer, nullptr);
+  EXPECT_EQ(manager->RealPlayer->CharacterInGameData().ID, 0);
+}
+
+}  // namespace
