@@ -1,44 +1,15 @@
 #include "app/Application.h"
 
 #include <iostream>
-#include <memory>
 
-#include "analytics/AnalyticsTransports.h"
-#include "content/characters/CharacterTemplates.h"
-#include "content/scenes/LevelScene.h"
+#include "app/GameHost.h"
 #include "content/scenes/LoadingScene.h"
-#include "content/showcase/ShowcaseScene.h"
-#include "content/world/WorldTemplates.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Object.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/input/InputScript.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/SdlInput.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
-#include "platform/services/Services.h"
-#include "platform/services/views/ServiceViews.h"
-#include "platform/ui/UiSystem.h"
 
 namespace App {
-
-namespace {
-
-// Every scene and template the game can open; the loading scene comes first.
-void RegisterContent() {
-  Content::RegisterLoadingScene();
-  Content::RegisterLevelScene();
-  Content::RegisterShowcaseScene();
-  Content::RegisterWorldTemplates();
-  Content::RegisterCharacterTemplates();
-}
-
-}  // namespace
 
 int RunGame(const AppOptions& options) {
   namespace fs = std::filesystem;
@@ -51,7 +22,7 @@ int RunGame(const AppOptions& options) {
   }
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");
 
-  RegisterContent();
+  GameHost::RegisterContent();
   const std::string first = options.scene.empty() ? Content::kLoadingScene : options.scene;
   if (!Platform::SceneManager::IsRegistered(first)) {
     std::cerr << "dumbbell-dash: there is no scene named \"" << first << "\" (see --help)\n";
@@ -68,60 +39,45 @@ int RunGame(const AppOptions& options) {
     }
   }
 
-  Platform::EngineOptions engineOptions{
-      .headless = options.headless,
-      .seed = options.seed,
-      .dataDir = dataDir,
-      .packagedDir = options.packagedDir,
-      // Screenshots run on the fixed clock so the same frame looks the same every time.
-      .useRealClock = !options.headless && options.screenshot.empty(),
+  GameHostOptions hostOptions{
+      .engine = {.headless = options.headless,
+                 .seed = options.seed,
+                 .dataDir = dataDir,
+                 .packagedDir = options.packagedDir,
+                 // Screenshots run on the fixed clock so the same frame looks the same every time.
+                 .useRealClock = !options.headless && options.screenshot.empty()},
+      .remoteConfigFile = options.remoteConfigFile,
   };
-  Platform::Engine engine(engineOptions);
+  if (!options.headless)
+    hostOptions.window = Platform::WindowOptions{.fullscreen = options.fullscreen, .vsync = options.screenshot.empty()};
+
+  std::unique_ptr<GameHost> host;
+  try {
+    host = std::make_unique<GameHost>(hostOptions);
+  } catch (const std::exception& e) {
+    std::cerr << "dumbbell-dash: " << e.what() << (options.headless ? "" : " (try --headless)") << "\n";
+    return 1;
+  }
   Platform::Debug::Log("Dumbbell Dash starting{} with seed {}, data in {}", options.headless ? " headless" : "",
                        options.seed, dataDir.string());
-  // Bodies and sound sources register with these as they are enabled, so they come first.
-  Platform::PhysicsWorld physics(engine);
-  Platform::AudioSystem audio(engine);
-  Platform::Services::Start(dataDir, {.remoteConfigFile = options.remoteConfigFile});
-  Platform::AttachServiceViews();
-  SelvarinKit::Analytics::PlatformAnalyticsDisabler();
-  // The window pumps events first, then input, so the UI sees this frame's touches; the
-  // world draws before the UI, and the window shows the frame last.
-  std::unique_ptr<Platform::Window> window;
-  std::unique_ptr<Platform::GlRenderer> renderer;
-  Platform::NullRenderer nullRenderer;
   uint64_t frames = options.frames;
-  if (options.headless) {
-    engine.AddSystem(nullRenderer);
-  } else {
-    try {
-      window = std::make_unique<Platform::Window>(Platform::WindowOptions{
-          .fullscreen = options.fullscreen, .vsync = options.screenshot.empty()});
-      renderer = std::make_unique<Platform::GlRenderer>(*window);
-    } catch (const std::exception& e) {
-      std::cerr << "dumbbell-dash: " << e.what() << " (try --headless)\n";
-      return 1;
-    }
-    engine.AddSystem(*renderer);
-    if (!options.screenshot.empty()) {
-      if (frames == 0) frames = 60;
-      renderer->RequestScreenshot(options.screenshot, frames);
-    }
+  Platform::GlRenderer* renderer = host->Renderer();
+  if (renderer && !options.screenshot.empty()) {
+    if (frames == 0) frames = 60;
+    renderer->RequestScreenshot(options.screenshot, frames);
   }
-  Platform::InputSystem input;
-  if (window) window->AddEventListener([&input](const SDL_Event& e) { Platform::HandleSdlEvent(input, e); });
-  engine.AddSystem(input);
-  input.PlayScript(std::move(script));
-  Platform::Ui::UiSystem ui;
-  engine.AddSystem(ui);
-  engine.Scenes().Load(first);
-  engine.Run(frames, options.seconds);
-  engine.Shutdown();
-  Platform::Debug::Log("Dumbbell Dash stopped after {} frames", engine.TimeState().frame);
-  if (renderer && !options.screenshot.empty() && !renderer->ScreenshotSaved()) {
-    const std::string& why = renderer->ScreenshotError();
+  host->Input().PlayScript(std::move(script));
+  host->Start(first);
+  host->Engine().Run(frames, options.seconds);
+  const uint64_t ran = host->Engine().TimeState().frame;
+  const bool screenshotMissing = renderer && !options.screenshot.empty() && !renderer->ScreenshotSaved();
+  const std::string screenshotError = renderer ? renderer->ScreenshotError() : std::string();
+  host.reset();
+  Platform::Debug::Log("Dumbbell Dash stopped after {} frames", ran);
+  if (screenshotMissing) {
     std::cerr << "dumbbell-dash: no screenshot saved: "
-              << (why.empty() ? "the game stopped before frame " + std::to_string(frames) : why) << "\n";
+              << (screenshotError.empty() ? "the game stopped before frame " + std::to_string(frames) : screenshotError)
+              << "\n";
     return 1;
   }
   return 0;

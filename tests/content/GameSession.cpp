@@ -1,17 +1,15 @@
 #include "content/GameSession.h"
 
+#include <fstream>
+
 #include "analytics/AnalyticsData.h"
 #include "analytics/RemoteConfigManager.h"
-#include "content/characters/CharacterTemplates.h"
-#include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
-#include "content/world/WorldTemplates.h"
 #include "core/GameState.h"
 #include "core/SelvarinGameManager.h"
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Device.h"
-#include "platform/services/views/ServiceViews.h"
 
 namespace Testing {
 
@@ -31,35 +29,28 @@ void ResetGameStatics() {
 
 GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed) {
   ResetGameStatics();
-  engine_ = std::make_unique<TestEngine>(dataDir, seed, DD_PACKAGED_DIR);
-  auto& engine = engine_->Engine();
-  renderer_ = std::make_unique<Platform::NullRenderer>();
-  engine.AddSystem(*renderer_);
-  physics_ = std::make_unique<Platform::PhysicsWorld>(engine);
-  audio_ = std::make_unique<Platform::AudioSystem>(engine);
-  Platform::ServicesConfig config;
-  config.ads.consentAsked = false;
-  Platform::Services::Start(dataDir, config);
-  Platform::AttachServiceViews();
-  input_ = std::make_unique<Platform::InputSystem>();
-  engine.AddSystem(*input_);
-  ui_ = std::make_unique<Platform::Ui::UiSystem>();
-  engine.AddSystem(*ui_);
-  Content::RegisterLoadingScene();
-  Content::RegisterLevelScene();
-  Content::RegisterWorldTemplates();
-  Content::RegisterCharacterTemplates();
-  engine.Scenes().Load(Content::kLoadingScene);
+  if (!std::filesystem::exists(dataDir / "services.json"))
+    std::ofstream(dataDir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
+  host_ = std::make_unique<App::GameHost>(App::GameHostOptions{
+      .engine = {.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = DD_PACKAGED_DIR}});
+  host_->Start(Content::kLoadingScene);
 }
 
 GameSession::~GameSession() {
-  engine_->Engine().Shutdown();
-  ui_.reset();
-  input_.reset();
-  audio_.reset();
-  physics_.reset();
-  engine_.reset();
+  host_.reset();
   ResetGameStatics();
+}
+
+void GameSession::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) host_->Engine().Frame();
+}
+
+bool GameSession::RunUntil(const std::function<bool()>& condition, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    host_->Engine().Frame();
+    if (condition()) return true;
+  }
+  return false;
 }
 
 Selvarin::Game::Managers::SelvarinGameManager* GameSession::Game() const {
@@ -72,7 +63,7 @@ bool GameSession::WaitForMenu() {
 
 void GameSession::Touch(Platform::PointerAction action, Platform::Vec2 fraction) {
   const auto& facts = Platform::Device::Facts();
-  input_->InjectTouch(0, action, {fraction.x * facts.screenWidth, (1 - fraction.y) * facts.screenHeight});
+  host_->Input().InjectTouch(0, action, {fraction.x * facts.screenWidth, (1 - fraction.y) * facts.screenHeight});
 }
 
 }  // namespace Testing

@@ -1,15 +1,10 @@
 #pragma once
-// The whole game headless, as `dumbbell-dash --headless` runs it: every back end a game run
-// needs, the local services, the shipped database, and the loading scene as the first scene.
+// The whole game headless, exactly as `dumbbell-dash --headless` runs it, on a test's data
+// folder with the shipped database; the consent step is answered in services.json already.
 #include <memory>
 
-#include "platform/audio/AudioSystem.h"
+#include "app/GameHost.h"
 #include "platform/core/Math.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Renderer.h"
-#include "platform/services/Services.h"
-#include "platform/ui/UiSystem.h"
 #include "support/TestEngine.h"
 
 namespace Selvarin::Game::Managers {
@@ -20,28 +15,21 @@ namespace Testing {
 
 class GameSession {
  public:
-  /// Starts the game on `dataDir` with the consent step answered already.
+  /// Starts the game in its loading scene; every class-level game state starts fresh.
   explicit GameSession(const std::filesystem::path& dataDir, uint64_t seed = 1);
   ~GameSession();
 
-  Platform::Engine& Engine() { return engine_->Engine(); }
-  void RunFrames(int frames) { engine_->RunFrames(frames); }
-  bool RunUntil(const std::function<bool()>& condition, int maxFrames = 60 * 60) {
-    return engine_->RunUntil(condition, maxFrames);
-  }
+  Platform::Engine& Engine() { return host_->Engine(); }
+  void RunFrames(int frames);
+  bool RunUntil(const std::function<bool()>& condition, int maxFrames = 60 * 60);
   /// Runs until the level scene is in menu mode and taps start a run; false if it never is.
   bool WaitForMenu();
-  /// A finger going down, moving and up at fractions of the screen from its top-left corner.
+  /// Finger 0 at fractions of the screen from its top-left corner.
   void Touch(Platform::PointerAction action, Platform::Vec2 fraction);
   Selvarin::Game::Managers::SelvarinGameManager* Game() const;
 
  private:
-  std::unique_ptr<TestEngine> engine_;
-  std::unique_ptr<Platform::NullRenderer> renderer_;
-  std::unique_ptr<Platform::PhysicsWorld> physics_;
-  std::unique_ptr<Platform::AudioSystem> audio_;
-  std::unique_ptr<Platform::InputSystem> input_;
-  std::unique_ptr<Platform::Ui::UiSystem> ui_;
+  std::unique_ptr<App::GameHost> host_;
 };
 
 }  // namespace Testing

@@ -1,0 +1,52 @@
+// Boot to the level scene in menu mode, headless, on a first start: the packaged database is
+// copied, the services start, the loading bar runs its 0.35 s of game time, the level is built.
+// On the virtual clock nothing waits, so the time measured is the CPU the boot costs.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameHost.h"
+#include "content/scenes/LoadingScene.h"
+#include "core/GameState.h"
+#include "core/SelvarinGameManager.h"
+#include "persistence/MainDataService.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+namespace {
+
+void BM_BootToMenu(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  Platform::Debug::SetEchoToStderr(false);
+  const fs::path packaged = Platform::Paths::ExecutableDir() / "Packaged";
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = fs::temp_directory_path() / "dd-bench-boot";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
+    Selvarin::Game::Managers::GameState::Reset();
+    Selvarin::Database::MainDataService::ResetInstances();
+    state.ResumeTiming();
+
+    {
+      App::GameHost host({.engine = {.headless = true, .seed = 1, .dataDir = dir, .packagedDir = packaged}});
+      host.Start(Content::kLoadingScene);
+      frames = 0;
+      while (!(Selvarin::Game::Managers::SelvarinGameManager::GetInstance() &&
+               Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame()) &&
+             frames < 600) {
+        host.Engine().Frame();
+        ++frames;
+      }
+      state.PauseTiming();  // quitting is not part of the boot
+    }
+    state.ResumeTiming();
+  }
+  state.counters["frames_to_menu"] = frames;
+}
+BENCHMARK(BM_BootToMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "app/GameHost.h"
+
+#include "analytics/AnalyticsTransports.h"
+#include "content/characters/CharacterTemplates.h"
+#include "content/scenes/LevelScene.h"
+#include "content/scenes/LoadingScene.h"
+#include "content/showcase/ShowcaseScene.h"
+#include "content/world/WorldTemplates.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/input/SdlInput.h"
+#include "platform/services/Services.h"
+#include "platform/services/views/ServiceViews.h"
+
+namespace App {
+
+void GameHost::RegisterContent() {
+  Content::RegisterLoadingScene();
+  Content::RegisterLevelScene();
+  Content::RegisterShowcaseScene();
+  Content::RegisterWorldTemplates();
+  Content::RegisterCharacterTemplates();
+}
+
+GameHost::GameHost(const GameHostOptions& options) {
+  engine_ = std::make_unique<Platform::Engine>(options.engine);
+  // Bodies and sound sources register with these as they are enabled, so they come first.
+  physics_ = std::make_unique<Platform::PhysicsWorld>(*engine_);
+  audio_ = std::make_unique<Platform::AudioSystem>(*engine_);
+  Platform::Services::Start(Platform::Paths::DataDir(), {.remoteConfigFile = options.remoteConfigFile});
+  Platform::AttachServiceViews();
+  SelvarinKit::Analytics::PlatformAnalyticsDisabler();
+  // The window pumps events first, then input, so the UI sees this frame's touches; the
+  // world draws before the UI, and the window shows the frame last.
+  if (options.window) {
+    window_ = std::make_unique<Platform::Window>(*options.window);
+    glRenderer_ = std::make_unique<Platform::GlRenderer>(*window_);
+    engine_->AddSystem(*glRenderer_);
+  } else {
+    nullRenderer_ = std::make_unique<Platform::NullRenderer>();
+    engine_->AddSystem(*nullRenderer_);
+  }
+  input_ = std::make_unique<Platform::InputSystem>();
+  if (window_) window_->AddEventListener([this](const SDL_Event& e) { Platform::HandleSdlEvent(*input_, e); });
+  engine_->AddSystem(*input_);
+  ui_ = std::make_unique<Platform::Ui::UiSystem>();
+  engine_->AddSystem(*ui_);
+  RegisterContent();
+}
+
+GameHost::~GameHost() {
+  engine_->Shutdown();
+  // The UI frees its GL objects, so it goes while the window's context is still there.
+  ui_.reset();
+  input_.reset();
+  glRenderer_.reset();
+  window_.reset();
+  nullRenderer_.reset();
+  audio_.reset();
+  physics_.reset();
+  engine_.reset();
+}
+
+void GameHost::Start(const std::string& firstScene) { engine_->Scenes().Load(firstScene); }
+
+}  // namespace App
