@@ -86,6 +86,7 @@ void SelvarinGameManager::CreateRealPlayer() {
     RealPlayer = nullptr;
   }
   RealPlayer = &_characterCreator->CreateRealPlayer([this] { OnGameStart(); });
+  if (auto* input = RealPlayer->InputController.Get()) input->isGemLevel = IsGemLevel();
   if (auto* camera = _currentCamera.Get()) {
     AimAtPlayer(*camera);
     if (IsGemLevel() && camera->hasOffset) camera->offset += Platform::Vec3(0, 0, -6);
