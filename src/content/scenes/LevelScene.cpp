@@ -67,14 +67,7 @@ Object& BuildMainMenu(Scene& scene, int levelNumber, int coins) {
 }
 
 void BuildLevelScene(Scene& scene) {
-  Lighting& light = Lighting::Current();
-  light = Lighting{};
-  // Theme floors are light pastels: a softer sun keeps them coloured instead of white.
-  light.lightColor = Vec3(0.78f, 0.75f, 0.7f);
-  light.ambientSky = Vec3(0.4f, 0.44f, 0.52f);
-  light.ambientGround = Vec3(0.28f, 0.25f, 0.25f);
-  light.fogStart = 60;
-  light.fogEnd = 220;
+  ApplyLevelLighting();
 
   Object& registry = scene.CreateObject("Level Data");
   auto& levelData = registry.AddComponent<Selvarin::Game::Managers::LevelData>();
@@ -138,6 +131,16 @@ void BuildLevelScene(Scene& scene) {
 }
 
 }  // namespace
+
+void ApplyLevelLighting() {
+  Lighting& light = Lighting::Current();
+  light = Lighting{};
+  light.lightColor = Vec3(0.78f, 0.75f, 0.7f);
+  light.ambientSky = Vec3(0.4f, 0.44f, 0.52f);
+  light.ambientGround = Vec3(0.28f, 0.25f, 0.25f);
+  light.fogStart = 60;
+  light.fogEnd = 220;
+}
 
 void RegisterLevelScene() {
   SceneManager::Register(kLevelScene, BuildLevelScene);

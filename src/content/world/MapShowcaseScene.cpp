@@ -2,6 +2,7 @@
 // database, painted in its theme and seen from above and behind the first floor.
 #include <stdexcept>
 
+#include "content/scenes/LevelScene.h"
 #include "content/world/WorldTemplates.h"
 #include "core/LevelData.h"
 #include "persistence/MainDataService.h"
@@ -42,8 +43,8 @@ class MapShowcaseDirector final : public Component {
 };
 
 void BuildMapShowcase(Scene& scene) {
+  ApplyLevelLighting();
   Lighting& light = Lighting::Current();
-  light = Lighting{};
   light.skyTop = Vec3(0.2f, 0.5f, 0.97f);
   light.skyHorizon = Vec3(0.75f, 0.9f, 1.0f);
   light.fogColor = Vec3(0.75f, 0.9f, 1.0f);
