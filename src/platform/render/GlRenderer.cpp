@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/GlShader.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderQueue.h"
@@ -102,41 +103,6 @@ out vec4 outColor;
 void main() { outColor = vColor * texture(uTex, vUv); }
 )";
 
-GLuint Compile(GLenum kind, const std::string& source) {
-  const GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(fmt::format("shader does not compile: {}", log));
-  }
-  return s;
-}
-
-GLuint Link(const std::string& header, const char* vertex, const char* fragment) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
-  const GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    glDeleteProgram(p);
-    throw std::runtime_error(fmt::format("shader program does not link: {}", log));
-  }
-  return p;
-}
 
 struct GlMesh final : GpuResource {
   uint64_t owner = 0;
@@ -279,9 +245,8 @@ struct GlRenderer::Gl {
 GlRenderer::GlRenderer(Window& window) : window_(window), gl_(std::make_unique<Gl>()) {
   gl_->id = ++g_nextRenderer;
   g_liveRenderer = gl_->id;
-  const std::string header = window.IsGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  gl_->lit = Link(header, kLitVertex, kLitFragment);
-  gl_->unlit = Link(header, kUnlitVertex, kUnlitFragment);
+  gl_->lit = ::Platform::Gl::LinkProgram("lit", kLitVertex, kLitFragment);
+  gl_->unlit = ::Platform::Gl::LinkProgram("unlit", kUnlitVertex, kUnlitFragment);
   auto& u = gl_->litU;
   const GLuint p = gl_->lit;
   u.model = glGetUniformLocation(p, "uModel");

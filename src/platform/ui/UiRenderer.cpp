@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/View.h"
+#include "platform/render/GlShader.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/Font.h"
@@ -72,22 +73,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const std::string& source) {
-  GLuint s = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("UI shader does not compile: ") + log);
-  }
-  return s;
-}
-
 }  // namespace
 
 struct UiRenderer::Gl {
@@ -104,18 +89,7 @@ struct UiRenderer::Gl {
 };
 
 UiRenderer::UiRenderer() : gl_(std::make_unique<Gl>()) {
-  const std::string version = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-  GLuint vs = Compile(GL_VERTEX_SHADER, version + kVertex);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, version + kFragment);
-  gl_->program = glCreateProgram();
-  glAttachShader(gl_->program, vs);
-  glAttachShader(gl_->program, fs);
-  glLinkProgram(gl_->program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(gl_->program, GL_LINK_STATUS, &ok);
-  if (!ok) throw std::runtime_error("UI shader does not link");
+  gl_->program = ::Platform::Gl::LinkProgram("UI", kVertex, kFragment);
   gl_->mvp = glGetUniformLocation(gl_->program, "uMvp");
   gl_->tex = glGetUniformLocation(gl_->program, "uTex");
 
