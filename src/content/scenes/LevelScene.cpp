@@ -6,7 +6,6 @@
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
 #include "core/GameTimeManager.h"
-#include "core/LevelData.h"
 #include "core/SelvarinGameManager.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/core/Object.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/UiBuilder.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
-#include "world/MapGenerator.h"
 
 namespace Content {
 
@@ -69,14 +67,7 @@ Object& BuildMainMenu(Scene& scene, int levelNumber, int coins) {
 void BuildLevelScene(Scene& scene) {
   ApplyLevelLighting();
 
-  Object& registry = scene.CreateObject("Level Data");
-  auto& levelData = registry.AddComponent<Selvarin::Game::Managers::LevelData>();
-
-  Object& map = scene.CreateObject("Map Generator");
-  auto& generator = map.AddComponent<Selvarin::Game::World::MapGenerator>();
-  SetWorldTemplates(generator);
-  generator.levelData = levelData;
-  generator.generateInRunTime = true;
+  CreateLevelMap(scene, true);
 
   Object& players = scene.CreateObject("Players");
   players.SetTag("Players");

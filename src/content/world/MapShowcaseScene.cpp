@@ -51,13 +51,7 @@ void BuildMapShowcase(Scene& scene) {
   light.fogStart = 120;
   light.fogEnd = 320;
 
-  Object& registry = scene.CreateObject("Level Data");
-  auto& levelData = registry.AddComponent<Selvarin::Game::Managers::LevelData>();
-
-  Object& map = scene.CreateObject("Map Generator");
-  auto& generator = map.AddComponent<Selvarin::Game::World::MapGenerator>();
-  SetWorldTemplates(generator);
-  generator.levelData = levelData;
+  auto& generator = CreateLevelMap(scene, false);
 
   Object& director = scene.CreateObject("Map Showcase");
   director.AddComponent<MapShowcaseDirector>().generator = generator;

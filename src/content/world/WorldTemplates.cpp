@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/LevelData.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -506,6 +507,17 @@ void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator) {
   generator.normalEntranceTemplate = g_ids.normalEntrance;
   generator.rewardEntranceTemplate = g_ids.rewardEntrance;
   generator.exitTemplate = g_ids.exit;
+}
+
+Selvarin::Game::World::MapGenerator& CreateLevelMap(Platform::Scene& scene, bool generateInRunTime) {
+  Platform::Object& registry = scene.CreateObject("Level Data");
+  auto& levelData = registry.AddComponent<Selvarin::Game::Managers::LevelData>();
+  Platform::Object& map = scene.CreateObject("Map Generator");
+  auto& generator = map.AddComponent<Selvarin::Game::World::MapGenerator>();
+  SetWorldTemplates(generator);
+  generator.levelData = levelData;
+  generator.generateInRunTime = generateInRunTime;
+  return generator;
 }
 
 }  // namespace Content

@@ -2,6 +2,9 @@
 // The templates the map is built from: floors, wall segments, bridge cubes with a bodyguard or
 // a coin box, entrances, exits, the finish stage and the spawn boxes; and the map showcase.
 
+namespace Platform {
+class Scene;
+}
 namespace Selvarin::Game::World {
 class MapGenerator;
 }
@@ -14,5 +17,7 @@ inline constexpr const char* kMapShowcaseScene = "mapshowcase";
 void RegisterWorldTemplates();
 /// Gives a map generator the world templates (after RegisterWorldTemplates).
 void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator);
+/// The level's layout registry and its map generator, ready to build (in a scene builder).
+Selvarin::Game::World::MapGenerator& CreateLevelMap(Platform::Scene& scene, bool generateInRunTime);
 
 }  // namespace Content
