@@ -1,63 +1,17 @@
 // Draws a canvas for real in a hidden GL 3.3 window and checks the Chinese text reached the pixels.
-#include <SDL.h>
-#include <epoxy/gl.h>
-#include <stb_image_write.h>
-
-#include <cstdlib>
-#include <vector>
-
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
-#include "platform/core/View.h"
+#include "UiDrawFixture.h"
 
 using namespace Platform;
 using namespace Platform::Ui;
 
 namespace {
 
-constexpr int kW = 540, kH = 960;
 const Vec4 kBackground{0.36f, 0.62f, 0.9f, 1};
 
-class UiDrawTest : public Testing::UiTest {
+class UiDrawTest : public Testing::UiDrawTest {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("ui test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    context_ = SDL_GL_CreateContext(window_);
-    ASSERT_NE(context_, nullptr) << SDL_GetError();
-    ViewState& view = CurrentView();
-    view.width = kW;
-    view.height = kH;
-    view.hasGpu = true;
-  }
-  void TearDown() override {
-    CurrentView().hasGpu = false;
-    GetEngine().RemoveSystem(ui);
-    ui.~UiSystem();  // GL objects go while the context lives
-    new (&ui) UiSystem();
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
-  // One frame drawn over a plain background; returns the pixels, bottom row first.
-  std::vector<uint8_t> DrawFrame() {
-    glViewport(0, 0, kW, kH);
-    glClearColor(kBackground.r, kBackground.g, kBackground.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    RunFrames(1);
-    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-  }
-
   // Pixels in a screen rectangle that differ from `color`.
   static int CountOther(const std::vector<uint8_t>& px, const Rect& r, const Vec4& color) {
     int n = 0;
@@ -68,9 +22,6 @@ class UiDrawTest : public Testing::UiTest {
       }
     return n;
   }
-
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
 };
 
 TEST_F(UiDrawTest, ChineseTextButtonsAndSliderReachThePixels) {
@@ -94,10 +45,8 @@ TEST_F(UiDrawTest, ChineseTextButtonsAndSliderReachThePixels) {
                              .text = {.fontSize = 50, .color = {0.4f, 0.43f, 0.52f, 1}}});
   (void)slider;
 
-  const auto px = DrawFrame();
   const char* out = "ui_draw_test.png";
-  stbi_flip_vertically_on_write(1);
-  stbi_write_png(out, kW, kH, 4, px.data(), kW * 4);
+  const auto px = DrawFrame(kBackground, out);
 
   // Glyph ink inside the labels; nothing where the label is empty.
   auto textRect = [](Text& t) { return t.GetObject().GetComponent<RectTransform>()->ScreenRect(); };
