@@ -7,6 +7,7 @@
 #include "content/GameSession.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
+#include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
 #include "analytics/AnalyticsData.h"
 #include "persistence/AnalyticsDataService.h"
@@ -170,6 +171,33 @@ TEST(LevelRunTest, EachNewPlayerOnAGemLevelMovesTheMenuCameraSixUnitsBack) {
   EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, once - 6);
   EXPECT_NE(manager->RealPlayer, nullptr);
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().ID, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelRunTest, LoadMenuOpensAFreshLevelSceneInMenuMode) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> first(game.Game());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  ASSERT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
+
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(2);
+  EXPECT_FALSE(first) << "the run's scene is gone";
+  ASSERT_NE(game.Game(), nullptr);
+  EXPECT_FALSE(game.Game()->isGameStarted);
+  // Overlay scenes this build does not have yet are reported, never fatal.
+  Selvarin::Game::Managers::SceneLoader::HideRewardVideoLoading();
+  Selvarin::Game::Managers::SceneLoader::LoadShop();
+  game.RunFrames(1);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InShopDialog);
 }
 
 }  // namespace
