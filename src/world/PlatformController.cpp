@@ -88,14 +88,16 @@ Platform::Object& PlatformController::GetPlane() const {
   return *plane;
 }
 
+// The world bounds already carry the floor's scale; scaling them again would space scaled
+// floors further apart than their bridges reach and run the wall rows past the floor's side.
 float PlatformController::GetHeight() const {
   const Platform::Bounds b = PlaneCollider().Bounds();
-  return (b.Max().z - b.Min().z) * GetTransform().LocalScale().z;
+  return b.Max().z - b.Min().z;
 }
 
 float PlatformController::GetWidth() const {
   const Platform::Bounds b = PlaneCollider().Bounds();
-  return (b.Max().x - b.Min().x) * GetTransform().LocalScale().x;
+  return b.Max().x - b.Min().x;
 }
 
 Platform::BoxCollider& PlatformController::PlaneCollider() const {

@@ -259,13 +259,24 @@ TEST_F(WorldTest, LevelOneFromTheShippedDataLaysItsFloorsBridgesAndFinishWhereTh
   EXPECT_TRUE(Platform::Engine::Current().FindWithTag("StackGenerator") != nullptr);
 }
 
-TEST_F(WorldTest, ScaledFloorsKeepTheirPlaneHeightAndAreSpacedByTheMeasuredDepths) {
+TEST_F(WorldTest, ScaledFloorsKeepTheirPlaneHeightAndTheirBridgesReachTheNextFloor) {
   BuildMap({Floor(1.2f, {Bridge(BridgeType::Small, 3)}), Floor(1.1f, {Bridge(BridgeType::Small, 2)}, 2, Tables::PlatformType::Messy)});
   const auto& floors = levelData->platformDetails;
   ASSERT_EQ(floors.size(), 2u);
-  // The second measure is taken on the scaled floor and counts its scale twice: 1.2² × 30.
-  const float z1 = 1.2f * 1.2f * 30 + 30 + 1.1f * 30;
+  // Half of each scaled 60-deep floor, and the 3 x 10 bridge between them.
+  const float z1 = 1.2f * 30 + 30 + 1.1f * 30;
   EXPECT_NEAR(floors[1].platformController->GetTransform().Position().z, z1, 1e-3f);
+  EXPECT_NEAR(floors[1].floor->Bounds().Min().z - floors[0].floor->Bounds().Max().z, 30, 1e-3f)
+      << "the next floor starts where the bridge ends";
+  // The exit wall row spans the scaled floor exactly.
+  float wallsMaxX = -1e9f, wallsMinX = 1e9f;
+  for (const auto& wall : floors[0].platformController->generatedWalls)
+    if (wall) {
+      wallsMinX = std::min(wallsMinX, BoundsOf(*wall).min.x);
+      wallsMaxX = std::max(wallsMaxX, BoundsOf(*wall).max.x);
+    }
+  EXPECT_NEAR(wallsMinX, floors[0].floor->Bounds().Min().x, 0.05f);
+  EXPECT_NEAR(wallsMaxX, floors[0].floor->Bounds().Max().x, 0.05f);
   EXPECT_EQ(floors[1].platformController->GetObject().Name(), "Messy Platform");
   for (const auto& floor : floors) {
     const Platform::Transform& plane = floor.floor->GetObject().GetTransform();
