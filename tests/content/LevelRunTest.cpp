@@ -201,3 +201,46 @@ TEST(LevelRunTest, LoadMenuOpensAFreshLevelSceneInMenuMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where every character stands after the same scripted start, and what the metrics wrote.
+struct RunOutcome {
+  std::vector<Platform::Vec3> positions;
+  std::vector<int> colors;
+  std::vector<std::string> events;
+};
+
+RunOutcome PlayScriptedStart(uint64_t seed) {
+  Testing::TempDir dir;
+  RunOutcome outcome;
+  Testing::GameSession game(dir.Path(), seed);
+  EXPECT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  for (int i = 1; i <= 20; ++i) {
+    game.Touch(PointerAction::Move, {0.5f + 0.01f * i, 0.6f - 0.015f * i});
+    game.RunFrames(3);
+  }
+  game.RunFrames(60);
+  for (const auto& [id, character] : game.Game()->AiGameLogics()) {
+    outcome.positions.push_back(character->Character->GetTransform().Position());
+    outcome.colors.push_back(character->CharacterInGameData().ColorId);
+  }
+  outcome.events = MetricsEvents(dir.Path());
+  return outcome;
+}
+
+TEST(LevelRunTest, TheSameSeedAndTouchesGiveTheSameRun) {
+  const RunOutcome a = PlayScriptedStart(7);
+  const RunOutcome b = PlayScriptedStart(7);
+  ASSERT_EQ(a.positions.size(), b.positions.size());
+  for (size_t i = 0; i < a.positions.size(); ++i) {
+    EXPECT_EQ(a.positions[i], b.positions[i]) << "character " << i;
+    EXPECT_EQ(a.colors[i], b.colors[i]) << "character " << i;
+  }
+  EXPECT_EQ(a.events, b.events);
+  EXPECT_GE(a.positions.size(), 2u);
+}
+
+}  // namespace
