@@ -15,6 +15,10 @@
 namespace App {
 
 void GameHost::RegisterContent() {
+  // The registries are process-wide: building the templates and pictures once is enough.
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
   Content::RegisterLoadingScene();
   Content::RegisterLevelScene();
   Content::RegisterShowcaseScene();

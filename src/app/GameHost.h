@@ -33,7 +33,7 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  /// Registers every scene and template of the game (safe to call more than once).
+  /// Registers every scene and template of the game, once per process.
   static void RegisterContent();
 
   /// Opens the first scene at the end of the next frame.
