@@ -1,44 +1,15 @@
 #include "core/LevelData.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
-#include "platform/core/Object.h"
-#include "platform/physics/Collider.h"
-#include "platform/render/MeshRenderer.h"
-#include "world/BridgeCube.h"
-#include "world/FinishStageController.h"
-#include "world/PlatformController.h"
 
 namespace Selvarin::Game::Managers {
 
 namespace {
 
 LevelData* g_instance = nullptr;
-
-using Platform::Color;
-
-Platform::MeshRenderer& RendererOf(const Platform::Object& object) {
-  auto* renderer = object.GetComponent<Platform::MeshRenderer>();
-  if (!renderer) throw std::logic_error("\"" + object.Name() + "\" has no renderer to paint");
-  return *renderer;
-}
-
-void PaintSlot(const Platform::Ref<Platform::Object>& object, size_t slot, const Color& color) {
-  if (!object) return;
-  Platform::MeshRenderer& renderer = RendererOf(*object);
-  if (slot >= renderer.Materials().size())
-    throw std::out_of_range("\"" + object->Name() + "\" has no material " + std::to_string(slot) + " to paint");
-  renderer.GetMaterialInstance(slot).color = color;  // the "_Color" property
-}
-
-void PaintAllSlots(const Platform::Ref<Platform::Object>& object, const Color& color) {
-  if (!object) return;
-  Platform::MeshRenderer& renderer = RendererOf(*object);
-  for (size_t i = 0; i < renderer.Materials().size(); ++i) renderer.GetMaterialInstance(i).color = color;
-}
 
 }  // namespace
 
@@ -64,25 +35,10 @@ void LevelData::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
 }
 
+void LevelData::SetThemePainter(ThemePainter painter) { _themePainter = painter; }
+
 void LevelData::PaintTheme(const Database::Tables::GameTheme& theme) {
-  for (const PlatformDetailData& floor : platformDetails) {
-    if (Platform::Collider* plane = floor.floor.Get()) PaintSlot(plane->GetObject(), 0, theme.floorColor);
-    World::PlatformController* platform = floor.platformController.Get();
-    if (!platform) continue;
-    for (const auto& wall : platform->generatedWalls) PaintSlot(wall, 0, theme.wallColor);
-    PaintSlot(platform->building, 0, theme.buildingColor);
-  }
-  for (const auto& ref : bodyGuardCubes) {
-    World::BridgeCube* cube = ref.Get();
-    if (!cube) continue;
-    PaintSlot(cube->aroundWall, 1, theme.wallColor);
-    PaintSlot(cube->upperWall, 0, theme.wallColor);
-  }
-  if (World::FinishStageController* finish = finishStageController.Get()) {
-    for (const auto& object : finish->floorsToChangeColor) PaintAllSlots(object, theme.floorColor);
-    for (const auto& object : finish->wallsToChangeColor) PaintSlot(object, 0, theme.wallColor);
-    PaintSlot(finish->buildingToChangeColor, 0, theme.buildingColor);
-  }
+  if (_themePainter) _themePainter(*this, theme);
 }
 
 void LevelData::SetTurboModeBusyBridge(int bridge) { StartSequence(HoldTurboReservation(bridge)); }

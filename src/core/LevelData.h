@@ -1,7 +1,9 @@
 #pragma once
 // The layout registry of one level scene: floors with their bridge entrances and dumbbells, the
 // characters' spawn places, every bridge cube and the finish stage. It also holds the growth
-// tuning, paints the level in its theme's colours and keeps the opponents' turbo reservations.
+// tuning, has the level painted in its theme's colours and keeps the opponents' turbo reservations.
+// The records name the world's components but never reach into them: the world, which fills
+// the records, also hands over the painter that knows its parts.
 #include <vector>
 
 #include "persistence/Tables.h"
@@ -47,6 +49,11 @@ struct PlatformDetailData {
   std::vector<CollectibleItemData> droppedItems;
 };
 
+class LevelData;
+
+/// Paints the recorded floors, walls, buildings, bridge cubes and finish stage in a theme's colours.
+using ThemePainter = void (*)(const LevelData& level, const Database::Tables::GameTheme& theme);
+
 class LevelData final : public Platform::Component {
  public:
   /// The level data of the current scene, or null.
@@ -56,6 +63,8 @@ class LevelData final : public Platform::Component {
   void SetTurboModeBusyBridge(int bridge);
   /// True while no reservation holds the bridge number.
   bool IsTurboModeBridgeFree(int bridge) const;
+  /// Sets the painter of the recorded parts; the map generator sets it when it fills the records.
+  void SetThemePainter(ThemePainter painter);
   /// Paints floors, walls, buildings, bridge cubes and the finish stage in the theme's colours.
   void PaintTheme(const Database::Tables::GameTheme& theme);
 
@@ -76,6 +85,7 @@ class LevelData final : public Platform::Component {
   Platform::Sequence HoldTurboReservation(int bridge);
 
   std::vector<int> _turboModeBusyBridges;
+  ThemePainter _themePainter = nullptr;
 };
 
 }  // namespace Selvarin::Game::Managers

@@ -127,7 +127,7 @@ void SelvarinGameManager::OnGameStart() {
   RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
   for (auto& [id, character] : AiGameLogics())
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
-  if (auto* canvas = _gameCanvasManager.Get()) canvas->ActiveGameCanvas();
+  if (auto* canvas = _gameCanvasManager.Get()) canvas->ActiveGameCanvas(IsGemLevel());
 }
 
 void SelvarinGameManager::NewFloorReached(int floor) {

@@ -1,7 +1,5 @@
 #include "ui/GameCanvasManager.h"
 
-#include "core/SelvarinGameManager.h"
-
 namespace Selvarin::Game::UI {
 
 namespace {
@@ -22,11 +20,10 @@ void GameCanvasManager::Show(const Platform::Ref<Platform::Object>& o, bool visi
   if (auto* object = o.Get()) object->SetActive(visible);
 }
 
-void GameCanvasManager::ActiveGameCanvas() {
-  const bool gem = Managers::SelvarinGameManager::GetInstance() && Managers::SelvarinGameManager::GetInstance()->IsGemLevel();
+void GameCanvasManager::ActiveGameCanvas(bool gemLevel) {
   Show(mainMenuCanvas, false);
-  Show(normalMapCanvas, !gem);
-  Show(gemLevelCanvas, gem);
+  Show(normalMapCanvas, !gemLevel);
+  Show(gemLevelCanvas, gemLevel);
 }
 
 void GameCanvasManager::PauseGame() { Show(inGameCanvas, false); }

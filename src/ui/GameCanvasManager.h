@@ -20,8 +20,8 @@ class GameCanvasManager final : public Platform::Component {
   /// The manager of the current level scene, or null.
   static GameCanvasManager* GetInstance();
 
-  /// Hides the main menu and shows the in-game canvas of the level's kind.
-  void ActiveGameCanvas();
+  /// Hides the main menu and shows the in-game canvas of the level's kind (gem or normal map).
+  void ActiveGameCanvas(bool gemLevel);
   void PauseGame();
   void ResumeGame();
   /// Shows or hides the coin counter of the normal-map canvas.

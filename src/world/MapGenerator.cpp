@@ -19,6 +19,7 @@
 #include "world/FinishStageController.h"
 #include "world/MuscleWayEntrance.h"
 #include "world/PlatformController.h"
+#include "world/ThemePainter.h"
 #include "world/WorldUtility.h"
 
 namespace Selvarin::Game::World {
@@ -91,6 +92,7 @@ void MapGenerator::CreateMap() {
   Platform::Debug::Log("Generating ...");
   ClearPreviousMap();
   Managers::LevelData& data = Registry();
+  data.SetThemePainter(&PaintLevelTheme);
   const float x0 = 0, y0 = 0;
   float z = 0;
   std::vector<BridgeDoorDetail> doors;
