@@ -15,6 +15,7 @@
 #include "persistence/PlayerDataService.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Object.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 
@@ -171,6 +172,30 @@ TEST(LevelRunTest, EachNewPlayerOnAGemLevelMovesTheMenuCameraSixUnitsBack) {
   EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, once - 6);
   EXPECT_NE(manager->RealPlayer, nullptr);
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().ID, 0);
+}
+
+TEST(LevelRunTest, TheTapThatStartsTheRunSwapsTheMenuForTheCanvasOfTheLevelsKind) {
+  for (const bool gem : {false, true}) {
+    SCOPED_TRACE(gem ? "gem level" : "normal level");
+    Testing::TempDir dir;
+    if (gem) MovePlayerToGemLevel(dir.Path());
+    Testing::GameSession game(dir.Path());
+    Selvarin::Analytics::SelvarinAnalyticsData::NumberOfGamesSoFar = 1;  // so the gem level is not skipped
+    ASSERT_TRUE(game.WaitForMenu());
+    ASSERT_EQ(game.Game()->IsGemLevel(), gem);
+    Platform::Scene& level = *game.Engine().Scenes().Find("Level");
+    const auto shown = [&](const char* name) { return level.FindByName(name)->ActiveSelf(); };
+    EXPECT_TRUE(shown("MainMenuCanvas"));
+    EXPECT_FALSE(shown("NormalMapCanvas"));
+    EXPECT_FALSE(shown("GemLevelCanvas"));
+
+    game.Touch(PointerAction::Down, {0.5f, 0.6f});
+    game.RunFrames(2);
+    ASSERT_TRUE(game.Game()->isGameStarted);
+    EXPECT_FALSE(shown("MainMenuCanvas"));
+    EXPECT_EQ(shown("NormalMapCanvas"), !gem);
+    EXPECT_EQ(shown("GemLevelCanvas"), gem);
+  }
 }
 
 }  // namespace
