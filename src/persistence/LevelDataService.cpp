@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -118,6 +119,7 @@ namespace {
 struct PoolLevel {
   Level level;
   std::vector<Stage> stages;
+  std::vector<PlatformDetail> floors;
 };
 
 /// The harder of two opponent lists, opponent by opponent; the longer list's extra opponents stay.
@@ -183,15 +185,28 @@ void LevelDataService::AddLoopLevels(int lastLevel) {
   const auto pool =
       db.ExecuteRawQuery<Level>("SELECT * FROM \"Level\" WHERE \"IsLoopLevel\" = 1 ORDER BY \"Id\"");
 
+  // Stages and floors of the whole pool in one read each: the tables have no index on LevelId,
+  // so a query per pool level would scan them once per level.
+  std::unordered_map<int, std::vector<Stage>> poolStages;
+  for (Stage& st : db.ExecuteRawQuery<Stage>(
+           "SELECT s.* FROM \"Stage\" s JOIN \"Level\" l ON l.\"Id\" = s.\"LevelId\" WHERE l.\"IsLoopLevel\" = 1 "
+           "ORDER BY s.\"Id\""))
+    poolStages[st.levelId].push_back(std::move(st));
+  std::unordered_map<int, std::vector<PlatformDetail>> poolFloors;
+  for (PlatformDetail& f : db.ExecuteRawQuery<PlatformDetail>(
+           "SELECT p.* FROM \"PlatformDetail\" p JOIN \"Level\" l ON l.\"Id\" = p.\"LevelId\" "
+           "WHERE l.\"IsLoopLevel\" = 1 ORDER BY p.\"Id\""))
+    poolFloors[f.levelId].push_back(std::move(f));
+
   std::vector<PoolLevel> gems, bosses, normals;
   for (const Level& l : pool) {
-    auto stages = db.ExecuteRawQuery<Stage>("SELECT * FROM \"Stage\" WHERE \"LevelId\" = ?", {int64_t{l.id}});
+    auto stages = std::move(poolStages[l.id]);
     if (stages.empty())
       throw std::runtime_error(fmt::format("Loop level {} has no stages, so no levels can be generated", l.id));
     const StageType t = stages.front().stageType;
     auto& group = t == StageType::GemLevel ? gems : t == StageType::BossLevel ? bosses : normals;
     if (t == StageType::GemLevel || t == StageType::BossLevel || t == StageType::NormalLevel)
-      group.push_back({l, std::move(stages)});
+      group.push_back({l, std::move(stages), std::move(poolFloors[l.id])});
   }
   SelvarinKit::Utility::GameUtility::Shuffle(normals);
   Platform::Debug::Log("counter??? {} {}", bosses.size(), gems.size());
@@ -253,9 +268,7 @@ void LevelDataService::AddLoopLevels(int lastLevel) {
       copy.levelId = nextId;
       db.CreateEntity(copy);
     }
-    auto floorRows = db.ExecuteRawQuery<PlatformDetail>(
-        "SELECT * FROM \"PlatformDetail\" WHERE \"LevelId\" = ?", {int64_t{source->level.id}});
-    for (PlatformDetail& floor : floorRows) {
+    for (PlatformDetail floor : source->floors) {
       floor.levelId = nextId;
       db.CreateEntity(floor);
     }
