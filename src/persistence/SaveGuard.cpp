@@ -154,6 +154,14 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
 }
 
 void KeepLastGoodCopy(MainDataService& db) {
+  // The backup copies pages as they are: a save damaged since the start must not become the copy.
+  Sqlite::Database& connection = db.GetConnection();
+  connection.RefuseWriteIfDamaged();
+  {
+    Sqlite::Statement check(connection, "PRAGMA quick_check");
+    if (!check.Step() || check.Text(0) != "ok")
+      throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
+  }
   BackUp(db.GetConnection().Handle(), db.DbPath().parent_path() / kLastGoodName);
   Platform::Debug::Log("Kept a good copy of the saved game");
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PersistenceFixture.h"
+#include "persistence/AnalyticsDataService.h"
 #include "persistence/DatabaseMigration.h"
 #include "persistence/FileSystemUtility.h"
 #include "persistence/LevelDataService.h"
@@ -75,6 +76,37 @@ TEST_F(SaveGuardTest, AFullDiskLeavesNoPartialFileAndTheNextStartCopiesAgain) {
 
   EXPECT_EQ(StartAndReadCoins(), 120);
   EXPECT_FALSE(fs::exists(partial));
+}
+
+TEST_F(SaveGuardTest, DamageFoundWhilePlayingStopsEveryWriteAndKeepsTheGoodCopy) {
+  PlayWithAGoodCopy();
+  const std::string good = Bytes(GoodCopy());
+  int64_t page = 0;
+  {
+    Sqlite::Database save(PlayerFile());
+    Sqlite::Statement s(save, "SELECT rootpage FROM sqlite_master WHERE name = 'PlayerDetail'");
+    ASSERT_TRUE(s.Step());
+    page = s.Int(0);
+  }
+  MainDataService::GetInstance(0);
+  {
+    // Junk lands in the player's page while the game runs.
+    std::fstream f(PlayerFile(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * 4096);
+    f << std::string(64, '\xab');
+  }
+  const std::string damaged = Bytes(PlayerFile());
+  EXPECT_THROW(PlayerDataService::GetInstance().GetPlayer(), Sqlite::Error);
+  EXPECT_TRUE(MainDataService::GetInstance(0).GetConnection().IsDamaged());
+  EXPECT_THROW(AnalyticsDataService::GetInstance().AddLoginTime(), Sqlite::Error);
+  EXPECT_THROW(Sql("UPDATE GameData SET MoveSpeed = 3"), Sqlite::Error);
+  EXPECT_THROW(SaveGuard::KeepLastGoodCopy(MainDataService::GetInstance(0)), Sqlite::Error);
+  EXPECT_EQ(Bytes(PlayerFile()), damaged);
+  EXPECT_EQ(Bytes(GoodCopy()), good);
+
+  // The next start puts the damaged file aside and goes back to the good copy.
+  EXPECT_EQ(StartAndReadCoins(), 1000);
+  EXPECT_EQ(Bytes(DataDir() / "database.db.bad"), damaged);
 }
 
 // Runs `work` in a child process whose SQLite file writes are counted; the child dies at write
