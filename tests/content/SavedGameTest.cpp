@@ -145,6 +145,31 @@ TEST_F(SavedGameTest, ASoundSaveOpensWithoutANoticeAndASecondDamageKeepsTheFirst
   EXPECT_NE(SavedGameKeeper::GetInstance()->NoticeText().find("database.db.bad.2"), std::string::npos);
 }
 
+int64_t LevelRows(const fs::path& save) {
+  Selvarin::Database::Sqlite::Database db(save);
+  Selvarin::Database::Sqlite::Statement s(db, "SELECT COUNT(*) FROM Level");
+  s.Step();
+  return s.Int(0);
+}
+
+TEST(RepairedSaveTest, AStageTheLevelDoesNotHaveIsPutBackAndNoStartGrowsTheLevels) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  const int64_t designed = LevelRows(dir.Path() / "database.db");
+  Selvarin::Database::Sqlite::Database(dir.Path() / "database.db").Exec("UPDATE PlayerDetail SET Level = 2, Stage = 9");
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayer().level, 2);
+    EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayer().stage, 2);  // the level's last stage
+  }
+  EXPECT_EQ(LevelRows(dir.Path() / "database.db"), designed);
+}
+
 TEST(BootFailureTest, ABootThatCannotGoOnShowsWhyInsteadOfTheBar) {
   Testing::TempDir dir;
   {

@@ -166,6 +166,17 @@ TEST_F(DataServicesTest, APlayerFarPastTheLastLevelGetsLevelsUpToTheNextOneAndNo
   EXPECT_EQ(Levels().GetLastLevel().id, 200);
   EXPECT_EQ(Count("Level"), 201);
 
+  // The last reachable level is played again rather than left for one that may not exist.
+  Sql("INSERT INTO Level (Id, GameTheme, StageCount, IsLoopLevel, SceneName) VALUES (" +
+      std::to_string(LevelDataService::kMaxLevel) + ", 2, 2, 1, 'Level');"
+      "INSERT INTO Stage (StageNumber, StageType, LevelId) VALUES (1, 2, last_insert_rowid()), (2, 2, last_insert_rowid())");
+  Sql("UPDATE PlayerDetail SET Level = " + std::to_string(LevelDataService::kMaxLevel) + ", Stage = 2");
+  PlayerDataService::DropCache();
+  Levels().IncreaseStage();
+  EXPECT_EQ(Players().GetPlayer().level, LevelDataService::kMaxLevel);
+  EXPECT_EQ(Players().GetPlayer().stage, 1);
+  Sql("DELETE FROM Level WHERE Id = " + std::to_string(LevelDataService::kMaxLevel));
+
   // Beyond the last reachable level nothing is generated: the lookup fails at once.
   for (int level : {LevelDataService::kMaxLevel + 1, 2147483647}) {
     Sql("UPDATE PlayerDetail SET Level = " + std::to_string(level));
