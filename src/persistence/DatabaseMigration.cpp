@@ -53,33 +53,31 @@ std::optional<PlayerDetail> ReadPlayer(MainDataService& db) {
 void RepairPlayerData(MainDataService& db) {
   // One transaction with the merge, when there is one: a kill leaves the file as it was.
   Sqlite::Transaction transaction(db.GetConnection());
-  {
-    db.CreateTable<PlayerDetail>();
-    db.CreateTable<PlayerAnalytics>();
-    db.CreateTable<LevelAnalytics>();
-    db.CreateTable<LoginTime>();
-    db.CreateTable<ShopItem>();
-    PlayerDataService::DropCache();
-    const auto player = ReadPlayer(db);
-    if (!player || player->stage < 1 || player->level < 1) {
-      Platform::Debug::Log(player ? "The player row is invalid: making a new player"
-                                  : "There is no player row: making a new player");
-      db.CreatePlayer();
-    } else if (!LevelDataService::IsReachableLevel(player->level)) {
-      // No play reaches such a level, and generating levels up to it would never end.
-      PlayerDetail repaired = *player;
-      repaired.level = std::clamp(LevelDataService::GetInstance(db.InstanceId()).LastLevelId(), 1,
-                                  LevelDataService::kMaxLevel);
-      repaired.stage = 1;
-      Platform::Debug::Log("The player's level {} lies beyond the last level {}: back to level {}", player->level,
-                           LevelDataService::kMaxLevel, repaired.level);
-      db.Update(repaired);
-    }
-    if (db.ExecuteRawQuery<PlayerAnalytics>("SELECT * FROM \"PlayerAnalytics\" WHERE \"Id\" = 1").empty()) {
-      Platform::Debug::Log("There is no player analytics row: making one with every counter 0");
-      db.ExecuteRawMutation("INSERT INTO \"PlayerAnalytics\" (\"Id\") VALUES (1)");
-      db.Update(PlayerAnalytics{.id = 1});
-    }
+  db.CreateTable<PlayerDetail>();
+  db.CreateTable<PlayerAnalytics>();
+  db.CreateTable<LevelAnalytics>();
+  db.CreateTable<LoginTime>();
+  db.CreateTable<ShopItem>();
+  PlayerDataService::DropCache();
+  const auto stored = ReadPlayer(db);
+  if (!stored || stored->stage < 1 || stored->level < 1) {
+    Platform::Debug::Log(stored ? "The player row is invalid: making a new player"
+                                : "There is no player row: making a new player");
+    db.CreatePlayer();
+  } else if (!LevelDataService::IsReachableLevel(stored->level)) {
+    // No play reaches such a level, and generating levels up to it would never end.
+    PlayerDetail repaired = *stored;
+    repaired.level = std::clamp(LevelDataService::GetInstance(db.InstanceId()).LastLevelId(), 1,
+                                LevelDataService::kMaxLevel);
+    repaired.stage = 1;
+    Platform::Debug::Log("The player's level {} lies beyond the last level {}: back to level {}", stored->level,
+                         LevelDataService::kMaxLevel, repaired.level);
+    db.Update(repaired);
+  }
+  if (db.ExecuteRawQuery<PlayerAnalytics>("SELECT * FROM \"PlayerAnalytics\" WHERE \"Id\" = 1").empty()) {
+    Platform::Debug::Log("There is no player analytics row: making one with every counter 0");
+    db.ExecuteRawMutation("INSERT INTO \"PlayerAnalytics\" (\"Id\") VALUES (1)");
+    db.Update(PlayerAnalytics{.id = 1});
   }
 
   // The level may have to be generated before its stage count is known.

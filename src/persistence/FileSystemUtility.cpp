@@ -55,6 +55,7 @@ void CopyFileToPersistantPath(std::string_view filePath, const fs::path& persist
   std::vector<char> bytes;
   try {
     bytes = Platform::Files::ReadPackagedFile(filePath);
+    if (bytes.empty()) throw Platform::Files::FileError(std::string(filePath) + " is empty");
   } catch (const Platform::Files::FileError& e) {
     throw std::runtime_error(std::string("Packaged file could not be read: network or protocol error (") + e.what() + ")");
   }

@@ -40,7 +40,7 @@ void RemoveQuietly(const fs::path& file) {
 
 /// Leftovers of a copy that a kill or a full disk stopped; the copy is made again when needed.
 void RemovePartials(const fs::path& file) {
-  for (const fs::path& f : {file, WithSuffix(file.parent_path() / kLastGoodName, "")}) {
+  for (const fs::path& f : {file, file.parent_path() / kLastGoodName}) {
     RemoveQuietly(WithSuffix(f, ".partial"));
     RemoveQuietly(WithSuffix(f, ".partial-journal"));
   }
