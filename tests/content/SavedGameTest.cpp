@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "content/GameSession.h"
+#include "core/GameState.h"
 #include "core/LoadingController.h"
 #include "core/SavedGameKeeper.h"
 #include "persistence/PlayerDataService.h"
@@ -17,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Selvarin::Database::PlayerDataService;
+using Selvarin::Game::Managers::GameState;
+using Selvarin::Game::Managers::GameStateType;
 using Selvarin::Game::Managers::LoadingController;
 using Selvarin::Game::Managers::SavedGameKeeper;
 
@@ -142,7 +145,19 @@ TEST_F(SavedGameTest, ASoundSaveOpensWithoutANoticeAndASecondDamageKeepsTheFirst
   EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayerCoin(), 4321);
   EXPECT_EQ(Bytes(dir / "database.db.bad"), "first damage");
   EXPECT_EQ(Bytes(dir / "database.db.bad.2"), "second damage");
-  EXPECT_NE(SavedGameKeeper::GetInstance()->NoticeText().find("database.db.bad.2"), std::string::npos);
+  SavedGameKeeper* keeper = SavedGameKeeper::GetInstance();
+  EXPECT_NE(keeper->NoticeText().find("database.db.bad.2"), std::string::npos);
+
+  // The dialog is modal: a tap on it starts no run; once it is closed, a tap does.
+  game.Touch(Platform::PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(Platform::PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(2);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  keeper->OkButton()->Press();
+  game.Touch(Platform::PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
 }
 
 int64_t LevelRows(const fs::path& save) {
