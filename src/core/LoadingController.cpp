@@ -1,6 +1,7 @@
 #include "core/LoadingController.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "ads/AdvertisingHelper.h"
 #include "analytics/AnalyticEventHelper.h"
@@ -63,6 +64,9 @@ std::string LoadingController::PrepareDatabaseAndServices() {
   }
   auto& data = Database::MainDataService::GetInstance(0);
   const Database::Tables::Level level = Database::LevelDataService::GetInstance(0).GetLastLevel();
+  if (!Platform::SceneManager::IsRegistered(level.sceneName))
+    throw std::runtime_error("Level " + std::to_string(level.id) + " opens the scene \"" + level.sceneName +
+                             "\", which the game does not have");
   const int dbVersion = data.GetGameData().dbVersion;
 
   auto& kit = GetObject().AddComponent<SelvarinKit::KitInitializer>();

@@ -186,27 +186,34 @@ TEST(RepairedSaveTest, AStageTheLevelDoesNotHaveIsPutBackAndNoStartGrowsTheLevel
 }
 
 TEST(BootFailureTest, ABootThatCannotGoOnShowsWhyInsteadOfTheBar) {
-  Testing::TempDir dir;
-  {
+  struct Case {
+    const char* damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // The player stands on a level that the database lost.
+      {"UPDATE PlayerDetail SET Level = 3, Stage = 1; DELETE FROM Level WHERE Id = 3", "Level 3 is missing"},
+      {"UPDATE Level SET SceneName = 'Nowhere' WHERE Id = 1", "the scene \"Nowhere\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Testing::TempDir dir;
+    {
+      Testing::GameSession game(dir.Path());
+      ASSERT_TRUE(game.WaitForMenu());
+    }
+    Selvarin::Database::Sqlite::Database(dir.Path() / "database.db").Exec(c.damage);
     Testing::GameSession game(dir.Path());
-    ASSERT_TRUE(game.WaitForMenu());
+    game.RunFrames(30);
+    ASSERT_TRUE(LoadingController::BootFailure().has_value());
+    EXPECT_NE(LoadingController::BootFailure()->find(c.reason), std::string::npos) << *LoadingController::BootFailure();
+    Platform::Scene& loading = game.Engine().Scenes().Active();
+    EXPECT_FALSE(loading.FindByName("LoadingBar")->ActiveSelf());
+    const Platform::Object* error = loading.FindByName("BootError");
+    ASSERT_TRUE(error && error->ActiveSelf());
+    EXPECT_NE(error->GetComponent<Platform::Ui::Text>()->GetText().find(c.reason), std::string::npos);
+    EXPECT_TRUE(game.Engine().QuitRequested());
   }
-  {
-    // The player stands on a level that the database lost.
-    Selvarin::Database::Sqlite::Database save(dir.Path() / "database.db");
-    save.Exec("UPDATE PlayerDetail SET Level = 3, Stage = 1; DELETE FROM Level WHERE Id = 3");
-  }
-  Testing::GameSession game(dir.Path());
-  game.RunFrames(30);
-  ASSERT_TRUE(LoadingController::BootFailure().has_value());
-  EXPECT_NE(LoadingController::BootFailure()->find("Level 3 is missing"), std::string::npos)
-      << *LoadingController::BootFailure();
-  Platform::Scene& loading = game.Engine().Scenes().Active();
-  EXPECT_FALSE(loading.FindByName("LoadingBar")->ActiveSelf());
-  const Platform::Object* error = loading.FindByName("BootError");
-  ASSERT_TRUE(error && error->ActiveSelf());
-  EXPECT_NE(error->GetComponent<Platform::Ui::Text>()->GetText().find("Level 3 is missing"), std::string::npos);
-  EXPECT_TRUE(game.Engine().QuitRequested());
 }
 
 TEST(BootFailureTest, AHeadlessRunThatCannotStartExitsWithFailure) {
