@@ -79,6 +79,7 @@ void WriteFileAtomically(const fs::path& target, const std::vector<char>& bytes)
   if (::close(fd) != 0 || !synced) fail(std::strerror(synced ? errno : syncError));
   fs::rename(partial, target, ec);
   if (ec) fail(ec.message());
+  SyncToDisk(target.has_parent_path() ? target.parent_path() : fs::path("."));  // the rename itself
 }
 
 }  // namespace Platform::Files
