@@ -63,6 +63,19 @@ TEST_F(DataServicesTest, LoopBatchesFollowTheBlockOrderAndThemes) {
   }
 }
 
+TEST_F(DataServicesTest, TheBlockRhythmRunsOnFromTheNormalLevelsTheTableEndsWith) {
+  // Two normal levels close the designed list: the batch owes them two more before a boss.
+  std::vector<AuthoredLevel> levels = LevelsWithPool(0, 4, 1, 1);
+  for (int i = 0; i < 2; ++i) levels.push_back(MakeLevel(StageType::NormalLevel, false, 2));
+  Start(levels);
+  Levels().AddLoopLevels();
+  auto [kinds, themes] = Generated(8);
+  EXPECT_EQ(kinds, "NNBGNN");
+  EXPECT_EQ(themes, (std::vector<int>{2, 2, 2, 7, 3, 3}));
+  Levels().AddLoopLevels();
+  EXPECT_EQ(Generated(14).first, "NNBGNNNNBGNN");
+}
+
 TEST_F(DataServicesTest, GeneratedLevelsCopyStagesAndFloorsAndFeedTheNextBatch) {
   Start(LevelsWithPool(1, 4, 1, 1));
   auto& db = MainDataService::GetInstance(0);
