@@ -4,6 +4,7 @@
 
 #include "app/GameHost.h"
 #include "content/scenes/LoadingScene.h"
+#include "core/LoadingController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
@@ -72,8 +73,13 @@ int RunGame(const AppOptions& options) {
   const uint64_t ran = host->Engine().TimeState().frame;
   const bool screenshotMissing = renderer && !options.screenshot.empty() && !renderer->ScreenshotSaved();
   const std::string screenshotError = renderer ? renderer->ScreenshotError() : std::string();
+  const std::optional<std::string> bootFailure = Selvarin::Game::Managers::LoadingController::BootFailure();
   host.reset();
   Platform::Debug::Log("Dumbbell Dash stopped after {} frames", ran);
+  if (bootFailure) {
+    std::cerr << "dumbbell-dash: the game could not start: " << *bootFailure << "\n";
+    return 1;
+  }
   if (screenshotMissing) {
     std::cerr << "dumbbell-dash: no screenshot saved: "
               << (screenshotError.empty() ? "the game stopped before frame " + std::to_string(frames) : screenshotError)

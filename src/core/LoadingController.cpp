@@ -1,12 +1,15 @@
 #include "core/LoadingController.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "ads/AdvertisingHelper.h"
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/DatabaseBindings.h"
 #include "analytics/RemoteConfigManager.h"
 #include "core/KitInitializer.h"
+#include "core/SavedGameKeeper.h"
+#include "persistence/CreateDBScript.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/DatabaseMigration.h"
@@ -21,20 +24,49 @@
 
 namespace Selvarin::Game::Managers {
 
-void LoadingController::OnCreate() { StartSequence(InitializeWithDelay()); }
+namespace {
+std::optional<std::string>& Failure() {
+  static std::optional<std::string> failure;
+  return failure;
+}
+}  // namespace
+
+const std::optional<std::string>& LoadingController::BootFailure() { return Failure(); }
+
+void LoadingController::OnCreate() {
+  Failure().reset();
+  StartSequence(InitializeWithDelay());
+}
 
 void LoadingController::SetBar(float value) {
   if (auto* bar = slider.Get()) bar->SetValueWithoutNotify(value);
 }
 
-Platform::Sequence LoadingController::InitializeWithDelay() {
-  co_await Platform::Seconds(0.2);
+void LoadingController::Fail(const std::string& reason) {
+  Failure() = reason;
+  Platform::Debug::LogError("The game could not start: " + reason);
+  StopSequence(loading_);
+  if (auto* bar = slider.Get()) bar->GetObject().SetActive(false);
+  if (auto* text = errorText.Get()) {
+    text->SetText("The game could not start.\n" + reason);
+    text->GetObject().SetActive(true);
+  }
+  // Nobody reads a headless screen: the run ends, and its exit status says why.
+  if (Platform::Engine::Current().IsHeadless()) Platform::Engine::Current().RequestQuit();
+}
+
+std::string LoadingController::PrepareDatabaseAndServices() {
   if (!Platform::Device::IsEditor()) {
     Platform::Debug::SetEnabled(false);
+    // The scene's CreateDBScript opens the save; when that failed, this gives the reason again.
+    if (Database::MainDataService::InstanceCount() == 0) Database::CreateDBScript::OpenPlayerDatabase();
     Database::DatabaseMigration::MergeDatabases();
   }
   auto& data = Database::MainDataService::GetInstance(0);
   const Database::Tables::Level level = Database::LevelDataService::GetInstance(0).GetLastLevel();
+  if (!Platform::SceneManager::IsRegistered(level.sceneName))
+    throw std::runtime_error("Level " + std::to_string(level.id) + " opens the scene \"" + level.sceneName +
+                             "\", which the game does not have");
   const int dbVersion = data.GetGameData().dbVersion;
 
   auto& kit = GetObject().AddComponent<SelvarinKit::KitInitializer>();
@@ -43,12 +75,22 @@ Platform::Sequence LoadingController::InitializeWithDelay() {
   Analytics::BindAnalyticsToDatabase();
   Advertising::BindAdvertisingToDatabase();
   kit.Initialize(dbVersion, attributionKey, attributionIOSAppId);
+  return level.sceneName;
+}
 
-  StartSequence(Loading(level.sceneName));
-  Database::AnalyticsDataService::GetInstance(0).AddLoginTime();
-  Analytics::AnalyticEventHelper::CreateInstance();
-  Advertising::AdvertisingHelper::CreateInstance();
-  // The developer test menu joins the boot once it exists.
+Platform::Sequence LoadingController::InitializeWithDelay() {
+  co_await Platform::Seconds(0.2);
+  try {
+    const std::string sceneName = PrepareDatabaseAndServices();
+    loading_ = StartSequence(Loading(sceneName));
+    Database::AnalyticsDataService::GetInstance(0).AddLoginTime();
+    Analytics::AnalyticEventHelper::CreateInstance();
+    Advertising::AdvertisingHelper::CreateInstance();
+    SavedGameKeeper::CreateInstance();
+    // The developer test menu joins the boot once it exists.
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
 }
 
 Platform::Sequence LoadingController::Loading(std::string sceneName) {

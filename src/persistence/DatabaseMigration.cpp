@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/ShopDataService.h"
@@ -48,6 +49,49 @@ std::optional<PlayerDetail> ReadPlayer(MainDataService& db) {
 }
 
 }  // namespace
+
+void RepairPlayerData(MainDataService& db) {
+  // One transaction with the merge, when there is one: a kill leaves the file as it was.
+  Sqlite::Transaction transaction(db.GetConnection());
+  db.CreateTable<PlayerDetail>();
+  db.CreateTable<PlayerAnalytics>();
+  db.CreateTable<LevelAnalytics>();
+  db.CreateTable<LoginTime>();
+  db.CreateTable<ShopItem>();
+  PlayerDataService::DropCache();
+  const auto stored = ReadPlayer(db);
+  if (!stored || stored->stage < 1 || stored->level < 1) {
+    Platform::Debug::Log(stored ? "The player row is invalid: making a new player"
+                                : "There is no player row: making a new player");
+    db.CreatePlayer();
+  } else if (!LevelDataService::IsReachableLevel(stored->level)) {
+    // No play reaches such a level, and generating levels up to it would never end.
+    PlayerDetail repaired = *stored;
+    repaired.level = std::clamp(LevelDataService::GetInstance(db.InstanceId()).LastLevelId(), 1,
+                                LevelDataService::kMaxLevel);
+    repaired.stage = 1;
+    Platform::Debug::Log("The player's level {} lies beyond the last level {}: back to level {}", stored->level,
+                         LevelDataService::kMaxLevel, repaired.level);
+    db.Update(repaired);
+  }
+  if (db.ExecuteRawQuery<PlayerAnalytics>("SELECT * FROM \"PlayerAnalytics\" WHERE \"Id\" = 1").empty()) {
+    Platform::Debug::Log("There is no player analytics row: making one with every counter 0");
+    db.ExecuteRawMutation("INSERT INTO \"PlayerAnalytics\" (\"Id\") VALUES (1)");
+    db.Update(PlayerAnalytics{.id = 1});
+  }
+
+  // The level may have to be generated before its stage count is known.
+  PlayerDataService::DropCache();
+  const Level level = LevelDataService::GetInstance(db.InstanceId()).GetLastLevel();
+  if (auto player = ReadPlayer(db); player && player->stage > level.stageCount) {
+    Platform::Debug::Log("Level {} has {} stages, not {}: back to its last stage", level.id, level.stageCount,
+                         player->stage);
+    player->stage = std::max(1, level.stageCount);
+    db.Update(*player);
+  }
+  transaction.Commit();
+  PlayerDataService::DropCache();
+}
 
 std::vector<TableDetails> GetTableNames(MainDataService& db) {
   std::vector<TableDetails> tables;
@@ -130,6 +174,7 @@ void MergeDatabases() {
     const int newVersion = newDb.GetGameData().dbVersion;
     if (oldVersion == newVersion) {
       Platform::Debug::Log("No need to migration : {} {}", oldVersion, newVersion);
+      RepairPlayerData(oldDb);
     } else {
       Platform::Debug::Log("Starting Database Migration {} {} {}", oldVersion, newVersion, tempId);
       std::optional<int> levelForLastReward;
@@ -150,14 +195,8 @@ void MergeDatabases() {
             if (c.Name != "Id" && (!old || !old->FindColumn(c.Name))) AddColumn(oldDb, t.Name, c.Name, c.Type);
         }
 
-        PlayerDataService::DropCache();
-        const auto player = ReadPlayer(oldDb);
-        if (!player || player->stage < 1 || player->level < 1) {
-          Platform::Debug::Log(player ? "The player row is invalid: making a new player"
-                                      : "There is no player row: making a new player");
-          oldDb.CreatePlayer();
-        }
         levelForLastReward = MergeShopItems(ShopDataService::GetInstance(0), ShopDataService::GetInstance(tempId), oldDb);
+        RepairPlayerData(oldDb);
         transaction.Commit();
       }
       if (levelForLastReward) Platform::Settings::SetInt("LEVEL_NUMBER_FOR_LAST_REWARD", *levelForLastReward);

@@ -16,8 +16,11 @@ class ShopDataService;
 
 namespace DatabaseMigration {
 
-/// The merge; instance 0 must already be the player's database.
+/// The merge, then the repair; instance 0 must already be the player's database.
 void MergeDatabases();
+/// Puts right what would fail every start: missing player tables and rows, a level or stage the
+/// player cannot be on. Runs at every start, after any merge.
+void RepairPlayerData(MainDataService& mainDataService);
 /// Tables and their columns, in the database's order; names compare exactly.
 std::vector<Tables::TableDetails> GetTableNames(MainDataService& mainDataService);
 void CreateEmptyTable(MainDataService& mainDataService, std::string_view tableName);

@@ -1,11 +1,10 @@
 #include "persistence/FileSystemUtility.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/core/Device.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 
 namespace Selvarin::Database::FileSystemUtility {
@@ -53,27 +52,16 @@ fs::path GetPersistantPath(std::string_view fileName) {
 }
 
 void CopyFileToPersistantPath(std::string_view filePath, const fs::path& persistantPath) {
-  constexpr std::string_view kFileScheme = "file://";
-  constexpr const char* kReadFailed = "Packaged file could not be read: network or protocol error";
-  if (filePath.substr(0, kFileScheme.size()) != kFileScheme) throw std::runtime_error(kReadFailed);
-  const fs::path source(std::string(filePath.substr(kFileScheme.size())));
-  std::ifstream in(source, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string(kReadFailed) + " (" + source.string() + ")");
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error(std::string(kReadFailed) + " (" + source.string() + ")");
-
-  // Written beside the target and renamed over it, so a kill mid-copy never leaves a half file
-  // that a later start would take for the player's database.
-  if (persistantPath.has_parent_path()) fs::create_directories(persistantPath.parent_path());
-  fs::path partial = persistantPath;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw std::runtime_error("Cannot write " + partial.string());
+  std::vector<char> bytes;
+  try {
+    bytes = Platform::Files::ReadPackagedFile(filePath);
+    if (bytes.empty()) throw Platform::Files::FileError(std::string(filePath) + " is empty");
+  } catch (const Platform::Files::FileError& e) {
+    throw std::runtime_error(std::string("Packaged file could not be read: network or protocol error (") + e.what() + ")");
   }
-  fs::rename(partial, persistantPath);
+  // Written beside the target and renamed over it, so a kill or a full disk mid-copy never leaves
+  // a half file that a later start would take for the player's database.
+  Platform::Files::WriteFileAtomically(persistantPath, bytes);
 }
 
 }  // namespace Selvarin::Database::FileSystemUtility

@@ -40,6 +40,7 @@ void Statement::Bind(int index, const Value& value) {
 }
 
 bool Statement::Step() {
+  if (!sqlite3_stmt_readonly(stmt_)) db_->RefuseWriteIfDamaged();
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -78,16 +79,26 @@ Database::Database(const std::filesystem::path& file) : file_(file) {
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
-void Database::Check(int rc, std::string_view what) const {
+void Database::Check(int rc, std::string_view what) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
   throw Error(std::string(sqlite3_errmsg(db_)) + " (in: " + std::string(what) + ") [" + file_.filename().string() +
               "]");
 }
 
+void Database::RefuseWriteIfDamaged() const {
+  if (damaged_)
+    throw Error("The saved game " + file_.filename().string() +
+                " is damaged: nothing more is written into it until the next start repairs it");
+}
+
 void Database::Exec(std::string_view sql) {
+  // A rollback only undoes this connection's own work; everything else here writes.
+  if (!sql.starts_with("ROLLBACK")) RefuseWriteIfDamaged();
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
     std::string text = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
     throw Error(text + " (in: " + std::string(sql) + ") [" + file_.filename().string() + "]");

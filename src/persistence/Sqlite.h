@@ -73,13 +73,18 @@ class Database {
   int64_t LastInsertId() const;
   int Changes() const;
   bool InTransaction() const;
+  /// True once SQLite has reported the file damaged: from then on nothing is written into it.
+  bool IsDamaged() const { return damaged_; }
   sqlite3* Handle() const { return db_; }
   const std::filesystem::path& File() const { return file_; }
   /// Throws Error with the connection's message when `rc` is a failure.
-  void Check(int rc, std::string_view what) const;
+  void Check(int rc, std::string_view what);
+  /// Throws when the file is damaged: a write would spread the damage.
+  void RefuseWriteIfDamaged() const;
 
  private:
   sqlite3* db_ = nullptr;
+  bool damaged_ = false;
   std::filesystem::path file_;
 };
 

@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 #include "PersistenceFixture.h"
@@ -59,6 +61,19 @@ TEST_F(DataServicesTest, LoopBatchesFollowTheBlockOrderAndThemes) {
     EXPECT_EQ(kinds, c.kinds);
     EXPECT_EQ(themes, c.themes);
   }
+}
+
+TEST_F(DataServicesTest, TheBlockRhythmRunsOnFromTheNormalLevelsTheTableEndsWith) {
+  // Two normal levels close the designed list: the batch owes them two more before a boss.
+  std::vector<AuthoredLevel> levels = LevelsWithPool(0, 4, 1, 1);
+  for (int i = 0; i < 2; ++i) levels.push_back(MakeLevel(StageType::NormalLevel, false, 2));
+  Start(levels);
+  Levels().AddLoopLevels();
+  auto [kinds, themes] = Generated(8);
+  EXPECT_EQ(kinds, "NNBGNN");
+  EXPECT_EQ(themes, (std::vector<int>{2, 2, 2, 7, 3, 3}));
+  Levels().AddLoopLevels();
+  EXPECT_EQ(Generated(14).first, "NNBGNNNNBGNN");
 }
 
 TEST_F(DataServicesTest, GeneratedLevelsCopyStagesAndFloorsAndFeedTheNextBatch) {
@@ -148,6 +163,84 @@ TEST_F(DataServicesTest, AMissingStageGeneratesABatchAndAnswersWithThePlayersSta
   EXPECT_EQ(Count("Level"), 13);
   EXPECT_EQ(s.levelId, 1);
   EXPECT_EQ(s.stageNumber, 1);
+
+  // A level that exists never gains the stage it lacks from more levels: no batch, an error.
+  EXPECT_THROW(Levels().GetStage(2, 3), std::runtime_error);
+  Sql("UPDATE PlayerDetail SET Level = 2, Stage = 3");
+  PlayerDataService::DropCache();
+  EXPECT_THROW(Levels().GetLastStage(), std::runtime_error);
+  EXPECT_EQ(Count("Level"), 13);
+}
+
+TEST_F(DataServicesTest, APlayerFarPastTheLastLevelGetsLevelsUpToTheNextOneAndNoFurther) {
+  Start(LevelsWithPool(1, 4, 1, 1));
+  Sql("UPDATE PlayerDetail SET Level = 200, Stage = 1");
+  PlayerDataService::DropCache();
+  EXPECT_EQ(Levels().GetLastLevel().id, 200);
+  EXPECT_EQ(Count("Level"), 201);
+
+  // The last reachable level is played again rather than left for one that may not exist.
+  Sql("INSERT INTO Level (Id, GameTheme, StageCount, IsLoopLevel, SceneName) VALUES (" +
+      std::to_string(LevelDataService::kMaxLevel) + ", 2, 2, 1, 'Level');"
+      "INSERT INTO Stage (StageNumber, StageType, LevelId) VALUES (1, 2, last_insert_rowid()), (2, 2, last_insert_rowid())");
+  Sql("UPDATE PlayerDetail SET Level = " + std::to_string(LevelDataService::kMaxLevel) + ", Stage = 2");
+  PlayerDataService::DropCache();
+  Levels().IncreaseStage();
+  EXPECT_EQ(Players().GetPlayer().level, LevelDataService::kMaxLevel);
+  EXPECT_EQ(Players().GetPlayer().stage, 1);
+  Sql("DELETE FROM Level WHERE Id = " + std::to_string(LevelDataService::kMaxLevel));
+
+  // Beyond the last reachable level nothing is generated: the lookup fails at once.
+  for (int level : {LevelDataService::kMaxLevel + 1, 2147483647}) {
+    Sql("UPDATE PlayerDetail SET Level = " + std::to_string(level));
+    PlayerDataService::DropCache();
+    EXPECT_THROW(Levels().GetLastLevel(), std::runtime_error) << level;
+    EXPECT_EQ(Count("Level"), 201);
+  }
+}
+
+// The shipped levels: designed blocks of four normal levels, a boss and a gem level, getting
+// harder; the generated levels after them must keep both.
+TEST_F(DataServicesTest, GeneratedLevelsCarryOnTheShippedRhythmAndDifficulty) {
+  BuildPackagedDatabase(DD_CONTENT_DIR, PackagedFile());
+  MainDataService::GetInstance(0);
+  auto& db = MainDataService::GetInstance(0);
+  const int designed = Levels().LastLevelId();
+  Sql("UPDATE PlayerDetail SET Level = 150");
+  PlayerDataService::DropCache();
+  Levels().GetLastLevel();
+
+  std::string kinds;
+  std::vector<std::vector<Stage>> stagesOf(1);
+  for (const Level& l : db.ExecuteRawQuery<Level>("SELECT * FROM Level ORDER BY Id")) {
+    stagesOf.push_back(db.ExecuteRawQuery<Stage>("SELECT * FROM Stage WHERE LevelId = ? ORDER BY Id", {int64_t{l.id}}));
+    const StageType t = stagesOf.back().at(0).stageType;
+    kinds += t == StageType::GemLevel ? 'G' : t == StageType::BossLevel ? 'B' : 'N';
+  }
+  ASSERT_GE(kinds.size(), 150u);
+  for (size_t at = 0; at + 6 <= kinds.size(); at += 6) EXPECT_EQ(kinds.substr(at, 6), "NNNNBG") << "level " << at + 1;
+
+  // Opponents, stage by stage and band by band, never weaker than in the latest designed level of
+  // the same type.
+  const auto total = [](const std::vector<int>& list) { return std::accumulate(list.begin(), list.end(), 0); };
+  const auto bands = [](const Stage& s) {
+    return std::vector<std::vector<int>>{s.aiDifficultyVeryEasy, s.aiDifficultyEasy, s.aiDifficultyMedium,
+                                         s.aiDifficultyHard, s.aiDifficultyVeryHard};
+  };
+  for (int id = designed + 1; id < static_cast<int>(stagesOf.size()); ++id) {
+    const char kind = kinds[static_cast<size_t>(id - 1)];
+    if (kind == 'G') continue;
+    const int reference = static_cast<int>(kinds.find_last_of(kind, static_cast<size_t>(designed - 1))) + 1;
+    const std::vector<Stage>& floors = stagesOf[static_cast<size_t>(reference)];
+    const std::vector<Stage>& stages = stagesOf[static_cast<size_t>(id)];
+    for (size_t k = 0; k < stages.size(); ++k)
+      for (size_t b = 0; b < 5; ++b) {
+        const Stage& s = stages[k];
+        const Stage& hardest = floors[std::min(k, floors.size() - 1)];
+        EXPECT_GE(bands(s)[b].size(), bands(hardest)[b].size()) << "level " << id << " band " << b;
+        EXPECT_GE(total(bands(s)[b]), total(bands(hardest)[b])) << "level " << id << " band " << b;
+      }
+  }
 }
 
 TEST_F(DataServicesTest, ThePlayerRecordIsSharedUntilSavedAndEverySaveIsReported) {

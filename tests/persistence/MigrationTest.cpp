@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PersistenceFixture.h"
+#include "persistence/AnalyticsDataService.h"
 #include "persistence/DatabaseMigration.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/PlayerDataService.h"
@@ -150,6 +151,49 @@ TEST_F(MigrationTest, AnInvalidOrMissingPlayerRowBecomesANewPlayer) {
     EXPECT_EQ(p.level, 1);
     EXPECT_EQ(p.stage, 1);
     EXPECT_EQ(p.coin, 120);
+  }
+}
+
+// Saves that would fail every start are put right at every start, not only when a new version
+// is merged; progress that is still good is kept.
+TEST_F(MigrationTest, EveryStartRepairsAPlayerThatCannotPlay) {
+  struct Case {
+    const char* damage;
+    int level, stage, coin;
+  };
+  const Case cases[] = {
+      {"UPDATE PlayerDetail SET Level = 2, Stage = 5", 2, 2, 777},      // past the level's two stages
+      {"UPDATE PlayerDetail SET Level = 0", 1, 1, 120},                 // a level that never exists
+      {"DELETE FROM PlayerDetail", 1, 1, 120},                          // no player row
+      {"UPDATE PlayerDetail SET Level = 2147483647", 8, 1, 777},        // beyond the last reachable level
+      {"UPDATE PlayerDetail SET Level = 12, Stage = 3", 12, -1, 777},   // generated, then the stage fitted
+      {"DELETE FROM PlayerAnalytics", 3, 1, 777},                       // no analytics row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    MainDataService::ResetInstances();
+    fs::remove(PlayerFile());
+    Package(SmallContent(1, LevelsWithPool(2, 4, 1, 1)));
+    Sql("UPDATE PlayerDetail SET Level = 3, Stage = 1, Coin = 777");
+    Sql(c.damage);
+    MainDataService::ResetInstances();
+
+    MainDataService::GetInstance(0);
+    DatabaseMigration::MergeDatabases();  // the same version: only the repair has work
+    const PlayerDetail p = PlayerDataService::GetInstance().GetPlayer();
+    EXPECT_EQ(p.level, c.level);
+    const Level level = LevelDataService::GetInstance().GetLastLevel();
+    EXPECT_EQ(p.stage, c.stage > 0 ? c.stage : level.stageCount);
+    EXPECT_EQ(p.coin, c.coin);
+    EXPECT_LE(Count("Level"), 13);
+    // What a run start reads now works, and the next start finds nothing left to repair.
+    EXPECT_NO_THROW(LevelDataService::GetInstance().GetLastStage());
+    EXPECT_NO_THROW(AnalyticsDataService::GetInstance().IncreasePlayerTotalGamesCount());
+    const auto repaired = DumpDatabase(PlayerFile());
+    MainDataService::ResetInstances();
+    MainDataService::GetInstance(0);
+    DatabaseMigration::MergeDatabases();
+    EXPECT_EQ(DumpDatabase(PlayerFile()), repaired);
   }
 }
 

@@ -32,11 +32,15 @@ void BuildLoadingScene(Platform::Scene& scene) {
   Slider& slider = CreateSlider(root, "LoadingBar", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 360}, .size = {820, 64}},
                                 {.track = {1, 1, 1, 0.35f}, .fill = kGold, .handle = {1, 1, 1, 0}, .value = 0});
   slider.SetInteractable(false);
+  Text& error = CreateText(root, "BootError", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 420}, .size = {940, 420}},
+                           {.text = "", .fontSize = 44, .color = kInk, .bestFit = true, .minFontSize = 22});
+  error.GetObject().SetActive(false);
 
   Platform::Object& boot = scene.CreateObject("LoadingController");
   boot.AddComponent<Selvarin::Database::CreateDBScript>();
   auto& loading = boot.AddComponent<Selvarin::Game::Managers::LoadingController>();
   loading.slider = &slider;
+  loading.errorText = &error;
 
   // The ad-mediation bridge starts its service with the loading screen; its answer opens the
   // consent step and then lets the menu accept taps.

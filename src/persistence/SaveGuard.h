@@ -1,0 +1,31 @@
+#pragma once
+// Keeps the player's save safe from a damaged file: a last good copy made after a start that
+// reached the menu, a quick check of the save before it opens, and the way back when it fails.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Selvarin::Database {
+
+class MainDataService;
+
+namespace SaveGuard {
+
+/// Beside "database.db": the copy made after the last start that reached the menu.
+inline constexpr const char* kLastGoodName = "database.db.good";
+/// A damaged save is moved to this name (".bad.2", ".bad.3" ... when taken), never deleted.
+inline constexpr const char* kBadSuffix = ".bad";
+
+/// What is wrong with the save file, or nothing when it is sound or does not exist.
+std::optional<std::string> FindDamage(const std::filesystem::path& file);
+/// Run before the save opens: a damaged save is moved aside and the last good copy put in its
+/// place (or, with none, the packaged database is copied as on a first start). Returns what the
+/// player should be told, or nothing when the save was sound.
+std::optional<std::string> CheckBeforeOpening(const std::filesystem::path& file);
+/// Copies the open save into the last good copy with SQLite's backup, renamed into place whole.
+void KeepLastGoodCopy(MainDataService& db);
+/// What this start's check told the player, until taken (the dialog shows it once).
+std::optional<std::string> TakeNotice();
+
+}  // namespace SaveGuard
+}  // namespace Selvarin::Database

@@ -1,0 +1,85 @@
+#include "platform/core/Files.h"
+
+#include <SDL_rwops.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace Platform::Files {
+
+namespace fs = std::filesystem;
+
+std::string SdlPathOf(std::string_view url) {
+  constexpr std::string_view kFile = "file://";
+  constexpr std::string_view kJar = "jar:file://";
+  constexpr std::string_view kAssets = "!/assets/";
+  if (url.starts_with(kFile)) return std::string(url.substr(kFile.size()));
+  if (url.starts_with(kJar)) {
+    // SDL reads a relative path on Android from the package's assets folder.
+    if (const auto at = url.find(kAssets); at != std::string_view::npos && at + kAssets.size() < url.size())
+      return std::string(url.substr(at + kAssets.size()));
+  }
+  throw FileError("Not a path to a packaged file: " + std::string(url));
+}
+
+std::vector<char> ReadPackagedFile(std::string_view url) {
+  const std::string path = SdlPathOf(url);
+  std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
+  if (!file) throw FileError("Cannot open " + path + ": " + SDL_GetError());
+  std::vector<char> bytes;
+  char chunk[64 * 1024];
+  while (true) {
+    const size_t got = SDL_RWread(file.get(), chunk, 1, sizeof chunk);
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  // SDL_RWread reports an error and the end of the file alike; the size tells them apart.
+  const Sint64 size = SDL_RWsize(file.get());
+  if (size < 0 || static_cast<Sint64>(bytes.size()) != size) throw FileError("Cannot read " + path);
+  return bytes;
+}
+
+bool SyncToDisk(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+void WriteFileAtomically(const fs::path& target, const std::vector<char>& bytes) {
+  fs::path partial = target;
+  partial += ".partial";
+  const auto fail = [&](const std::string& why) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    throw FileError("Cannot write " + target.string() + ": " + why);
+  };
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  if (ec) fail(ec.message());
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) fail(std::strerror(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      fail(std::strerror(error));
+    }
+    done += static_cast<size_t>(n);
+  }
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: a file that cannot be synced
+  const int syncError = errno;
+  if (::close(fd) != 0 || !synced) fail(std::strerror(synced ? errno : syncError));
+  fs::rename(partial, target, ec);
+  if (ec) fail(ec.message());
+  SyncToDisk(target.has_parent_path() ? target.parent_path() : fs::path("."));  // the rename itself
+}
+
+}  // namespace Platform::Files

@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file reads of what ships with the game and atomic writes into the data folder. Packaged
+// files go through SDL's file access, which on Android reads from inside the installed package.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform::Files {
+
+/// A file that could not be read or written, with the path and the reason.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The path SDL opens for a URL-style path: "file://P" gives P, "jar:file://...!/assets/N" gives N
+/// (an asset of the package); anything else throws FileError.
+std::string SdlPathOf(std::string_view url);
+/// Every byte of the file at a URL-style path; throws FileError when it cannot be read.
+std::vector<char> ReadPackagedFile(std::string_view url);
+/// Writes `bytes` to `<target>.partial`, flushes it to the disk and renames it over `target`; on any
+/// failure the partial file is removed and FileError thrown, so `target` is the old file or the new.
+void WriteFileAtomically(const std::filesystem::path& target, const std::vector<char>& bytes);
+/// Flushes a written file to the disk (before it is renamed into place); false when that failed.
+bool SyncToDisk(const std::filesystem::path& file);
+
+}  // namespace Platform::Files
