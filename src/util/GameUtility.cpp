@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
 #include "util/LanguageUtility.h"
 
 namespace SelvarinKit::Utility::GameUtility {
@@ -166,6 +167,8 @@ void Vibrate(HapticType type) {
 }
 
 void SetHapticsPlayer(std::function<void(HapticType)> player) { HapticsPlayer() = std::move(player); }
+
+void ChangeGravity(float gravity) { Platform::Physics::SetGravity(Vec3(0, gravity, 0)); }
 
 bool HaveInternet() { return InternetSource()(); }
 

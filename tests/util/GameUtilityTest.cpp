@@ -1,9 +1,14 @@
 #include <locale>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Device.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "support/TestEngine.h"
 #include "util/GameUtility.h"
 #include "util/LanguageUtility.h"
@@ -60,6 +65,28 @@ TEST(HeightsAndAngles, MatchTheirTextsAndDirections) {
   enum class Three { A, B, C };
   constexpr std::array values{Three::A, Three::B, Three::C};
   EXPECT_EQ(GameUtility::ConvertNumberToEnum(values, 4), Three::B);
+}
+
+TEST_F(GameUtilityTest, RandomEnumValuesComeFromTheirRangeAndAnEmptyRangeIsAnError) {
+  enum class Four { A, B, C, D };
+  constexpr std::array values{Four::A, Four::B, Four::C, Four::D};
+  std::set<Four> seen;
+  for (int i = 0; i < 400; ++i) seen.insert(GameUtility::GetRandomEnumValue(values, 2));
+  EXPECT_EQ(seen, (std::set<Four>{Four::C, Four::D}));
+  EXPECT_EQ(GameUtility::GetRandomEnumValue(values, 3), Four::D);
+  for (int start : {4, 5, -1}) EXPECT_THROW(GameUtility::GetRandomEnumValue(values, start), std::out_of_range) << start;
+}
+
+TEST_F(GameUtilityTest, ChangeGravitySetsTheVerticalPullOfTheWorld) {
+  Platform::PhysicsWorld world{GetEngine()};
+  Platform::Object& ball = EmptyScene().CreateObject("ball");
+  ball.AddComponent<Platform::RigidBody>();
+  GameUtility::ChangeGravity(4);
+  RunFrames(60);
+  // Rising: half of 4 times one second squared, give or take the step.
+  EXPECT_NEAR(ball.GetTransform().Position().y, 2, 0.15f);
+  EXPECT_NEAR(ball.GetTransform().Position().x, 0, 1e-4f);
+  EXPECT_NEAR(ball.GetTransform().Position().z, 0, 1e-4f);
 }
 
 TEST_F(GameUtilityTest, ChancesShufflesAndPlacement) {
