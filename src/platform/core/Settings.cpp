@@ -1,7 +1,10 @@
 #include "platform/core/Settings.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
@@ -15,9 +18,49 @@ namespace Platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+using Json = nlohmann::json;
+
+// A member's value as the store holds it; empty with `problem` set when it cannot be held.
+std::optional<SettingsStore::Value> StoredValue(const Json& value, std::string& problem) {
+  // Integers are 32-bit, as SetInt writes them: a bigger one would come back wrapped.
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<uint64_t>();
+    if (v <= uint64_t{INT32_MAX}) return int64_t(v);
+    problem = "is beyond the 32-bit integer range";
+    return std::nullopt;
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<int64_t>();
+    if (v >= INT32_MIN && v <= INT32_MAX) return v;
+    problem = "is beyond the 32-bit integer range";
+    return std::nullopt;
+  }
+  if (value.is_number_float()) return value.get<double>();
+  if (value.is_string()) return value.get<std::string>();
+  problem = "is not an integer, a number or a text";
+  return std::nullopt;
+}
+
+std::string Shown(const Json& value) {
+  std::string text = value.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+std::string Described(const SettingsStore::Value& v) {
+  if (auto* i = std::get_if<int64_t>(&v)) return fmt::format("the integer {}", *i);
+  if (auto* d = std::get_if<double>(&v)) return fmt::format("the number {}", *d);
+  return "the text " + Shown(Json(std::get<std::string>(v)));
+}
+
+}  // namespace
+
 void SettingsStore::Open(const fs::path& file) {
   file_ = file;
   values_.clear();
+  mismatchLogged_.clear();
   dirty_ = false;
   std::error_code ec;
   if (!fs::exists(file, ec)) return;
@@ -25,44 +68,63 @@ void SettingsStore::Open(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
+  Json json;
   try {
-    const auto json = nlohmann::json::parse(text.str());
+    json = Json::parse(text.str());
     if (!json.is_object()) throw std::runtime_error("the top level is not an object");
-    for (const auto& [key, value] : json.items()) {
-      if (value.is_number_integer()) values_[key] = value.get<int64_t>();
-      else if (value.is_number_float()) values_[key] = value.get<double>();
-      else if (value.is_string()) values_[key] = value.get<std::string>();
-      else throw std::runtime_error("the value of \"" + key + "\" is not a number or a text");
-    }
   } catch (const std::exception& e) {
-    values_.clear();
     fs::path bad = file;
     bad += ".bad";
     fs::rename(file, bad, ec);
     Debug::LogError("Settings file " + file.string() + " is damaged (" + e.what() + "); moved it to " +
                     bad.string() + " and starting with default settings");
+    return;
+  }
+  bool refused = false;
+  for (const auto& [key, value] : json.items()) {
+    std::string problem;
+    if (auto stored = StoredValue(value, problem)) {
+      values_[key] = std::move(*stored);
+      continue;
+    }
+    refused = true;
+    Debug::LogError("Settings file " + file.string() + ": \"" + key + "\" holds " + Shown(value) + ", which " +
+                    problem + "; the key keeps its default");
+  }
+  if (refused) {
+    // Keep the file as it was for whoever wants to look, and write the repaired one soon.
+    fs::path bad = file;
+    bad += ".bad";
+    fs::copy_file(file, bad, fs::copy_options::overwrite_existing, ec);
+    Debug::LogError("Settings file " + file.string() + " kept its other values; a copy of it is in " + bad.string());
+    dirty_ = true;
   }
 }
 
-int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+template <class T>
+const T* SettingsStore::Find(std::string_view key, const char* wanted) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<int64_t>(&it->second)) return static_cast<int>(*v);
-  return defaultValue;
+  if (it == values_.end()) return nullptr;
+  if (auto* v = std::get_if<T>(&it->second)) return v;
+  if (mismatchLogged_.insert(std::string(key)).second)
+    Debug::LogError("Setting \"" + std::string(key) + "\" holds " + Described(it->second) + ", not " + wanted +
+                    "; it reads as the default");
+  return nullptr;
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+  const auto* v = Find<int64_t>(key, "an integer");
+  return v ? static_cast<int>(*v) : defaultValue;
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<double>(&it->second)) return static_cast<float>(*v);
-  return defaultValue;
+  const auto* v = Find<double>(key, "a number");
+  return v ? static_cast<float>(*v) : defaultValue;
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::string(defaultValue);
-  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-  return std::string(defaultValue);
+  const auto* v = Find<std::string>(key, "a text");
+  return v ? *v : std::string(defaultValue);
 }
 
 bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -79,7 +141,15 @@ void SettingsStore::Set(std::string_view key, Value v) {
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) { Set(key, int64_t{value}); }
-void SettingsStore::SetFloat(std::string_view key, float value) { Set(key, double{value}); }
+void SettingsStore::SetFloat(std::string_view key, float value) {
+  // JSON has no nan or infinity: the file would hold null there.
+  if (!std::isfinite(value)) {
+    Debug::LogError("Setting \"" + std::string(key) + "\" cannot hold " + fmt::format("{}", value) +
+                    "; it keeps what it held");
+    return;
+  }
+  Set(key, double{value});
+}
 void SettingsStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 void SettingsStore::DeleteKey(std::string_view key) {
