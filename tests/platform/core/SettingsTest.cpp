@@ -1,4 +1,9 @@
 // The persistent settings store survives restarts and shrugs off a damaged file.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -86,6 +91,53 @@ TEST_F(SettingsTest, ADamagedFileIsSetAsideAndDefaultsApply) {
     EXPECT_EQ(Settings::GetInt("is_muted", 0), 1);
     std::filesystem::remove(DataDir() / "settings.json.bad");
   }
+}
+
+// Writes 2,000 new values in a child process that may write at most `limit` bytes into any file
+// (0: no limit): the kernel kills it with SIGXFSZ at that byte, part-way through the write.
+int SaveInChild(rlim_t limit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (limit) {
+      const rlimit noCore{0, 0}, fileSize{limit, limit};
+      setrlimit(RLIMIT_CORE, &noCore);
+      setrlimit(RLIMIT_FSIZE, &fileSize);
+    }
+    for (int i = 0; i < 2000; ++i) Settings::SetString("key" + std::to_string(i), "new value " + std::to_string(i));
+    Settings::Save();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(SettingsTest, AWriteKilledPartWayLeavesTheOldFileWhole) {
+  Settings::SetInt("is_muted", 1);
+  Settings::SetString("key7", "old value");
+  RunFrames(1);
+  const std::string before = Read(File());
+
+  const int full = SaveInChild(0);
+  ASSERT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 0);
+  const std::string after = Read(File());
+  ASSERT_GT(after.size(), before.size() * 10);
+  EXPECT_EQ(nlohmann::json::parse(after)["key7"], "new value 7");
+
+  for (rlim_t limit : {rlim_t{1}, rlim_t{after.size() / 2}, rlim_t{after.size() - 1}}) {
+    SCOPED_TRACE(limit);
+    WriteFile(before);
+    const int status = SaveInChild(limit);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the child was not cut off";
+    EXPECT_EQ(Read(File()), before);
+  }
+  Restart();
+  EXPECT_EQ(Settings::GetInt("is_muted", 0), 1);
+  EXPECT_EQ(Settings::GetString("key7"), "old value");
+  // What the killed write left behind does not stand in the way of the next one.
+  Settings::SetInt("is_muted", 0);
+  Restart();
+  EXPECT_EQ(Settings::GetInt("is_muted", 1), 0);
 }
 
 TEST_F(SettingsTest, AValueTheStoreCannotHoldIsNamedAndTheRestIsKept) {
