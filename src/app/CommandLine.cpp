@@ -1,6 +1,7 @@
 // CLI11 is slow to compile: this is the only file that includes it.
 #include "app/CommandLine.h"
 
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <random>
@@ -46,7 +47,19 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       "");
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive);
   cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(positive);
-  auto* seed = cli.add_option("--seed", o.seed, "Seed every random draw (same seed and input, same run); without it each start draws a fresh seed and logs it");
+  // A seed the log printed must read back as itself: no sign, no wrap, no saturation.
+  const auto wholeSeed = CLI::Validator(
+      [&o](std::string& v) {
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+        if (ec == std::errc() && end == v.data() + v.size()) return std::string();
+        return "\"" + v + "\" is not a whole number from 0 to 18446744073709551615";
+      },
+      "");
+  std::string seedText;
+  auto* seed = cli.add_option("--seed", seedText,
+                              "Seed every random draw (same seed and input, same run); without it each start draws a fresh "
+                              "seed and logs it")
+                   ->check(wholeSeed);
   cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/dumbbell-dash)");
   cli.add_option("--packaged-dir", o.packagedDir, "Folder of the packaged files (default Packaged/ beside the binary)")
       ->check(CLI::ExistingDirectory);

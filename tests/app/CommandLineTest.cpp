@@ -39,7 +39,8 @@ TEST(CommandLineTest, AHeadlessRunOfSixHundredFramesExitsCleanly) {
 TEST(CommandLineTest, BadArgumentsExitWithStatusTwoAndOneLineReason) {
   Testing::TempDir dir;
   const std::string data = " --data-dir " + dir.Path().string();
-  for (const std::string args : {"--frames abc", "--frames 0", "--seconds -1", "--seed x", "--no-such-flag",
+  for (const std::string args : {"--frames abc", "--frames 0", "--seconds -1", "--seed x", "--seed -1",
+                                 "--seed 18446744073709551616", "--seed 1.5", "--no-such-flag",
                                  "--packaged-dir /no/such/folder", "--scene NoSuchScene", "stray"}) {
     const RunResult r = RunGame("--headless" + data + " " + args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
