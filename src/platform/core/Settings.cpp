@@ -51,7 +51,7 @@ std::string Shown(const Json& value) {
 
 std::string Described(const SettingsStore::Value& v) {
   if (auto* i = std::get_if<int64_t>(&v)) return fmt::format("the integer {}", *i);
-  if (auto* d = std::get_if<double>(&v)) return fmt::format("the number {}", *d);
+  if (auto* d = std::get_if<double>(&v)) return "the number " + Json(*d).dump();  // 1.0, not 1
   return "the text " + Shown(Json(std::get<std::string>(v)));
 }
 

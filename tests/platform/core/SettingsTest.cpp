@@ -181,7 +181,7 @@ TEST_F(SettingsTest, AValueTheStoreCannotHoldIsNamedAndTheRestIsKept) {
 
 TEST_F(SettingsTest, AValueReadAsAnotherTypeGivesTheDefaultAndIsNamedOnce) {
   WriteFile(R"({"is_muted": "yes", "RATE_DIALOG_SHOW_TIME": "soon", "last_weekly_achievement": 3,
-               "Analytics_Level_Number": 1.5})");
+               "Analytics_Level_Number": 1.0})");
   RestartLogged();
   const auto log = DataDir() / "test.log";
   Debug::SetEchoToStderr(false);
@@ -198,7 +198,7 @@ TEST_F(SettingsTest, AValueReadAsAnotherTypeGivesTheDefaultAndIsNamedOnce) {
            R"(Setting "is_muted" holds the text "yes", not an integer; it reads as the default)",
            R"(Setting "RATE_DIALOG_SHOW_TIME" holds the text "soon", not a number; it reads as the default)",
            R"(Setting "last_weekly_achievement" holds the integer 3, not a text; it reads as the default)",
-           R"(Setting "Analytics_Level_Number" holds the number 1.5, not an integer; it reads as the default)",
+           R"(Setting "Analytics_Level_Number" holds the number 1.0, not an integer; it reads as the default)",
        })
     EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
   EXPECT_EQ(lines.find("is_muted"), lines.rfind("is_muted")) << "named once, not at every read";
