@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -37,7 +38,13 @@ std::optional<SettingsStore::Value> StoredValue(const Json& value, std::string& 
     problem = "is beyond the 32-bit integer range";
     return std::nullopt;
   }
-  if (value.is_number_float()) return value.get<double>();
+  if (value.is_number_float()) {
+    // Read back as a float, as SetFloat writes them: a bigger one would come back infinite.
+    const auto v = value.get<double>();
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) return v;
+    problem = "is beyond the range of a float";
+    return std::nullopt;
+  }
   if (value.is_string()) return value.get<std::string>();
   problem = "is not an integer, a number or a text";
   return std::nullopt;

@@ -154,6 +154,7 @@ TEST_F(SettingsTest, AValueTheStoreCannotHoldIsNamedAndTheRestIsKept) {
        R"("Analytics_Playing_Time" holds true, which is not an integer, a number or a text; the key keeps its default)"},
       {R"("Analytics_Playing_Time": null)", -9, "holds null, which is not"},
       {R"("Analytics_Playing_Time": {"seconds": 5})", -9, R"(holds {"seconds":5}, which is not)"},
+      {R"("Analytics_Playing_Time": 1e300)", -9, "holds 1e+300, which is beyond the range of a float; the key"},
       {R"("Analytics_Playing_Time": 2147483647)", 2147483647, ""},
       {R"("Analytics_Playing_Time": -2147483648)", -2147483648, ""},
   };
