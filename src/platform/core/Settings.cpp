@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -178,31 +179,35 @@ void SettingsStore::Flush() {
   for (const auto& [key, value] : values_) {
     std::visit([&](const auto& v) { json[key] = v; }, value);
   }
+  // A text that is not UTF-8 is written with replacement characters rather than not at all.
+  const std::string text = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   fs::path tmp = file_;
   tmp += ".tmp";
+  // A failing disk is retried every frame but named once, until a write gets through again.
+  auto fail = [&](const std::string& message) {
+    if (!writeFailed_) Debug::LogError(message);
+    writeFailed_ = true;
+  };
   {
     FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-      Debug::LogError("Cannot write the settings file " + tmp.string());
-      return;
-    }
-    const std::string text = json.dump(2);
+    if (!f) return fail("Cannot write the settings file " + tmp.string());
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
                     ::fsync(fileno(f)) == 0;
     std::fclose(f);
-    if (!ok) {
-      Debug::LogError("Cannot write the settings file " + tmp.string());
-      return;
-    }
+    if (!ok) return fail("Cannot write the settings file " + tmp.string());
   }
   fs::rename(tmp, file_, ec);
-  if (ec) {
-    Debug::LogError("Cannot replace the settings file " + file_.string() + ": " + ec.message());
-    return;
+  if (ec) return fail("Cannot replace the settings file " + file_.string() + ": " + ec.message());
+  // The rename itself lasts through a power cut only once the folder is on disk too.
+  if (const int dir = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+      dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   dirty_ = false;
+  writeFailed_ = false;
 }
 
 SettingsStore& Settings::Store() { return Engine::Current().GetSettings(); }

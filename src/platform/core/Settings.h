@@ -45,6 +45,7 @@ class SettingsStore {
   std::map<std::string, Value, std::less<>> values_;
   mutable std::set<std::string, std::less<>> mismatchLogged_;
   bool dirty_ = false;
+  bool writeFailed_ = false;
 };
 
 /// The running game's store (the engine's), reached like a global facility.

@@ -218,6 +218,33 @@ TEST_F(SettingsTest, ANumberJsonCannotHoldIsRefusedAndTheKeyKeepsItsValue) {
   EXPECT_EQ(log, "") << "the file reads back whole";
 }
 
+TEST_F(SettingsTest, ATextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+  Settings::SetInt("is_muted", 1);
+  Settings::SetString("last_weekly_achievement", "3\xff");
+  RunFrames(1);
+  Restart();
+  EXPECT_EQ(Settings::GetInt("is_muted", 0), 1);
+  EXPECT_EQ(Settings::GetString("last_weekly_achievement"), "3\xEF\xBF\xBD");
+}
+
+TEST_F(SettingsTest, AFailingWriteIsRetriedEveryFrameAndNamedOnce) {
+  std::filesystem::create_directory(DataDir() / "settings.json.tmp");  // not even root can open that
+  const auto log = DataDir() / "test.log";
+  Debug::SetEchoToStderr(false);
+  Debug::SetLogFile(log);
+  Settings::SetInt("is_muted", 1);
+  RunFrames(10);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  std::filesystem::remove(DataDir() / "settings.json.tmp");
+  RunFrames(1);
+  Debug::SetLogFile({});
+  Debug::SetEchoToStderr(true);
+  const std::string lines = Read(log);
+  EXPECT_NE(lines.find("Cannot write the settings file"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("Cannot write"), lines.rfind("Cannot write")) << "named once, not every frame";
+  EXPECT_EQ(nlohmann::json::parse(Read(File()))["is_muted"], 1);
+}
+
 TEST_F(SettingsTest, ADeletedKeyStaysDeletedAfterARestart) {
   // Each case: the file, then what the game does in one frame; nothing else changes that frame.
   const struct Case {
