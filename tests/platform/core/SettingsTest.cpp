@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -28,16 +29,19 @@ class SettingsTest : public Testing::EngineTest {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
-  /// Restarts with the log going to a file of its own; returns what the start logged.
-  std::string RestartLogged() {
+  /// Runs `what` with the log going to a file of its own; returns what it logged.
+  std::string Logged(const std::function<void()>& what) {
     const auto log = DataDir() / "test.log";
     std::filesystem::remove(log);
     Debug::SetEchoToStderr(false);
     Debug::SetLogFile(log);
-    Restart();
+    what();
     Debug::SetLogFile({});
     Debug::SetEchoToStderr(true);
     return Read(log);
+  }
+  std::string RestartLogged() {
+    return Logged([this] { Restart(); });
   }
 };
 
@@ -184,17 +188,13 @@ TEST_F(SettingsTest, AValueReadAsAnotherTypeGivesTheDefaultAndIsNamedOnce) {
   WriteFile(R"({"is_muted": "yes", "RATE_DIALOG_SHOW_TIME": "soon", "last_weekly_achievement": 3,
                "Analytics_Level_Number": 1.0})");
   RestartLogged();
-  const auto log = DataDir() / "test.log";
-  Debug::SetEchoToStderr(false);
-  Debug::SetLogFile(log);
-  EXPECT_EQ(Settings::GetInt("is_muted", 0), 0);
-  EXPECT_EQ(Settings::GetInt("is_muted", 0), 0);
-  EXPECT_FLOAT_EQ(Settings::GetFloat("RATE_DIALOG_SHOW_TIME", -1), -1);
-  EXPECT_EQ(Settings::GetString("last_weekly_achievement", "0"), "0");
-  EXPECT_EQ(Settings::GetInt("Analytics_Level_Number", 1), 1);
-  Debug::SetLogFile({});
-  Debug::SetEchoToStderr(true);
-  const std::string lines = Read(log);
+  const std::string lines = Logged([] {
+    EXPECT_EQ(Settings::GetInt("is_muted", 0), 0);
+    EXPECT_EQ(Settings::GetInt("is_muted", 0), 0);
+    EXPECT_FLOAT_EQ(Settings::GetFloat("RATE_DIALOG_SHOW_TIME", -1), -1);
+    EXPECT_EQ(Settings::GetString("last_weekly_achievement", "0"), "0");
+    EXPECT_EQ(Settings::GetInt("Analytics_Level_Number", 1), 1);
+  });
   for (const char* expected : {
            R"(Setting "is_muted" holds the text "yes", not an integer; it reads as the default)",
            R"(Setting "RATE_DIALOG_SHOW_TIME" holds the text "soon", not a number; it reads as the default)",
@@ -229,17 +229,13 @@ TEST_F(SettingsTest, ATextThatIsNotUtf8IsSavedWithReplacementCharacters) {
 
 TEST_F(SettingsTest, AFailingWriteIsRetriedEveryFrameAndNamedOnce) {
   std::filesystem::create_directory(DataDir() / "settings.json.tmp");  // not even root can open that
-  const auto log = DataDir() / "test.log";
-  Debug::SetEchoToStderr(false);
-  Debug::SetLogFile(log);
-  Settings::SetInt("is_muted", 1);
-  RunFrames(10);
-  EXPECT_FALSE(std::filesystem::exists(File()));
-  std::filesystem::remove(DataDir() / "settings.json.tmp");
-  RunFrames(1);
-  Debug::SetLogFile({});
-  Debug::SetEchoToStderr(true);
-  const std::string lines = Read(log);
+  const std::string lines = Logged([&] {
+    Settings::SetInt("is_muted", 1);
+    RunFrames(10);
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    std::filesystem::remove(DataDir() / "settings.json.tmp");
+    RunFrames(1);
+  });
   EXPECT_NE(lines.find("Cannot write the settings file"), std::string::npos) << lines;
   EXPECT_EQ(lines.find("Cannot write"), lines.rfind("Cannot write")) << "named once, not every frame";
   EXPECT_EQ(nlohmann::json::parse(Read(File()))["is_muted"], 1);
