@@ -59,8 +59,8 @@ int RunGame(const AppOptions& options) {
     std::cerr << "dumbbell-dash: " << e.what() << (options.headless ? "" : " (try --headless)") << "\n";
     return 1;
   }
-  Platform::Debug::Log("Dumbbell Dash starting{} with seed {}, data in {}", options.headless ? " headless" : "",
-                       options.seed, dataDir.string());
+  Platform::Debug::Log("Dumbbell Dash starting{} with seed {} (--seed {} replays it), data in {}",
+                       options.headless ? " headless" : "", options.seed, options.seed, dataDir.string());
   uint64_t frames = options.frames;
   Platform::GlRenderer* renderer = host->Renderer();
   if (renderer && !options.screenshot.empty()) {

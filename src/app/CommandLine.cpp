@@ -1,11 +1,30 @@
 // CLI11 is slow to compile: this is the only file that includes it.
 #include "app/CommandLine.h"
 
+#include <charconv>
+#include <chrono>
 #include <iostream>
+#include <random>
 
 #include <CLI/CLI.hpp>
 
 namespace App {
+
+namespace {
+
+// Without --seed every install draws its own levels, names, colours and heads.
+uint64_t FreshSeed() {
+  auto seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  try {
+    std::random_device device;
+    seed ^= (uint64_t{device()} << 32) | device();
+  } catch (const std::exception&) {
+    // No system random source: the clock alone still differs from start to start.
+  }
+  return seed;
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
   ParseResult result;
@@ -28,7 +47,19 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       "");
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive);
   cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(positive);
-  auto* seed = cli.add_option("--seed", o.seed, "Seed every random draw (same seed and input, same run)");
+  // A seed the log printed must read back as itself: no sign, no wrap, no saturation.
+  const auto wholeSeed = CLI::Validator(
+      [&o](std::string& v) {
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+        if (ec == std::errc() && end == v.data() + v.size()) return std::string();
+        return "\"" + v + "\" is not a whole number from 0 to 18446744073709551615";
+      },
+      "");
+  std::string seedText;
+  auto* seed = cli.add_option("--seed", seedText,
+                              "Seed every random draw (same seed and input, same run); without it each start draws a fresh "
+                              "seed and logs it")
+                   ->check(wholeSeed);
   cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/dumbbell-dash)");
   cli.add_option("--packaged-dir", o.packagedDir, "Folder of the packaged files (default Packaged/ beside the binary)")
       ->check(CLI::ExistingDirectory);
@@ -57,6 +88,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     return result;
   }
   o.seedGiven = seed->count() > 0;
+  if (!o.seedGiven) o.seed = FreshSeed();
   if (!o.screenshot.empty() && o.headless) {
     std::cerr << "dumbbell-dash: --screenshot needs the window, so it cannot go with --headless (see --help)\n";
     result.exitCode = 2;

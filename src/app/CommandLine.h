@@ -13,7 +13,7 @@ struct AppOptions {
   std::filesystem::path screenshot;  // empty = none; else save the last frame there and quit
   uint64_t frames = 0;   // 0 = run until quit
   double seconds = 0;    // 0 = run until quit
-  uint64_t seed = 1;
+  uint64_t seed = 1;       // --seed, else drawn from the clock and the system's random source
   bool seedGiven = false;
   std::filesystem::path dataDir;      // empty = the default folder
   std::filesystem::path packagedDir;  // empty = Packaged/ beside the binary

@@ -1,6 +1,7 @@
 #include "util/GameUtility.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
 #include "util/LanguageUtility.h"
 
 namespace SelvarinKit::Utility::GameUtility {
@@ -61,6 +63,17 @@ std::function<void(HapticType)>& HapticsPlayer() {
     Platform::Debug::Log("Haptic {}", static_cast<int>(type));
   };
   return player;
+}
+
+// A text setting holding a 64-bit integer ("0" when absent). A damaged one counts as 0, so the
+// weekly gift starts its wait again instead of failing every time it is asked.
+int64_t SettingAsInt64(const char* key) {
+  const std::string text = Platform::Settings::GetString(key, "0");
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc() && end == text.data() + text.size()) return value;
+  Platform::Debug::LogError(fmt::format("Setting \"{}\" holds \"{}\", not a whole number; it counts as 0", key, text));
+  return 0;
 }
 
 std::function<bool()>& InternetSource() {
@@ -167,6 +180,8 @@ void Vibrate(HapticType type) {
 
 void SetHapticsPlayer(std::function<void(HapticType)> player) { HapticsPlayer() = std::move(player); }
 
+void ChangeGravity(float gravity) { Platform::Physics::SetGravity(Vec3(0, gravity, 0)); }
+
 bool HaveInternet() { return InternetSource()(); }
 
 void SetInternetFlagSource(std::function<bool()> source) { InternetSource() = std::move(source); }
@@ -180,8 +195,8 @@ const std::string& GetRandomName() {
 
 int64_t GetTimeToOpenNewWeeklyAchievement() {
   const int64_t now = Platform::Device::UnixTimeSeconds();
-  const int64_t claimed = std::stoll(Platform::Settings::GetString("last_weekly_achievement", "0"));
-  int64_t start = std::stoll(Platform::Settings::GetString("last_weekly_achievement_time", "0"));
+  const int64_t claimed = SettingAsInt64("last_weekly_achievement");
+  int64_t start = SettingAsInt64("last_weekly_achievement_time");
   if (start == 0) {
     start = now;
     Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(now));

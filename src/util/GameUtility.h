@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,10 +50,15 @@ int GetLevelNumber();
 /// True when a real number drawn from [0, 1] is strictly below `chance`.
 bool ShouldDoSomethingWithChanceOf(float chance);
 
-/// The declared value (ascending numbers) at an index drawn from [startFrom, count).
+/// The declared value (ascending numbers) at an index drawn from [startFrom, count); throws when
+/// that range holds no index.
 template <class E, size_t N>
 E GetRandomEnumValue(const std::array<E, N>& valuesInOrder, int startFrom = 0) {
-  return valuesInOrder[static_cast<size_t>(Platform::Random::Range(startFrom, static_cast<int>(N)))];
+  const int n = static_cast<int>(N);
+  if (startFrom < 0 || startFrom >= n)
+    throw std::out_of_range("GetRandomEnumValue: start " + std::to_string(startFrom) + " is outside the " +
+                            std::to_string(n) + " values");
+  return valuesInOrder[static_cast<size_t>(Platform::Random::Range(startFrom, n))];
 }
 /// The declared value at index `number` modulo the count of values.
 template <class E, size_t N>
@@ -109,6 +115,8 @@ float AngleBetweenVector2Normal(const Platform::Vec2& v);
 void Vibrate(HapticType type);
 /// Where haptic patterns go (the device's haptics); the default writes them to the log.
 void SetHapticsPlayer(std::function<void(HapticType)> player);
+/// Sets the physics world's gravity to (0, gravity, 0).
+void ChangeGravity(float gravity);
 /// The internet-reachability flag kept by the analytics transport.
 bool HaveInternet();
 /// The analytics transport plugs its reachability flag in here; online until it does.

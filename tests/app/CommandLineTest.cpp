@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <regex>
 #include <string>
 
 #include "support/TestEngine.h"
@@ -37,13 +39,54 @@ TEST(CommandLineTest, AHeadlessRunOfSixHundredFramesExitsCleanly) {
 TEST(CommandLineTest, BadArgumentsExitWithStatusTwoAndOneLineReason) {
   Testing::TempDir dir;
   const std::string data = " --data-dir " + dir.Path().string();
-  for (const std::string args : {"--frames abc", "--frames 0", "--seconds -1", "--seed x", "--no-such-flag",
+  for (const std::string args : {"--frames abc", "--frames 0", "--seconds -1", "--seed x", "--seed -1",
+                                 "--seed 18446744073709551616", "--seed 1.5", "--no-such-flag",
                                  "--packaged-dir /no/such/folder", "--scene NoSuchScene", "stray"}) {
     const RunResult r = RunGame("--headless" + data + " " + args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
     ASSERT_FALSE(r.output.empty()) << args;
     EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << args << ": more than one line: " << r.output;
   }
+}
+
+TEST(CommandLineTest, AnInputScriptItCannotPlayStopsTheStartWithStatusTwo) {
+  Testing::TempDir dir;
+  const auto script = dir.Path() / "taps.txt";
+  const struct {
+    std::string text;  // the script; empty: give the folder instead
+    std::string reason;
+  } cases[] = {
+      {"0.5 down 0.5 0.5\nnan up 0.5 0.5\n", " line 2: \"nan\" is not a time in seconds"},
+      {"0.5 down 0.5 0.5\n0.25 up 0.5 0.5\n", " line 2: time 0.25 is earlier than the line before (0.5)"},
+      {"", ": is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(script) << c.text;
+    const std::string path = c.text.empty() ? dir.Path().string() : script.string();
+    const RunResult r = RunGame("--headless --frames 1 --data-dir " + dir.Path().string() + " --input-script " + path);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("dumbbell-dash: input script " + path + c.reason), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "more than one line: " << r.output;
+  }
+}
+
+// The seed the run logged, or empty.
+std::string LoggedSeed(const std::string& output) {
+  std::smatch m;
+  return std::regex_search(output, m, std::regex("with seed (\\d+) \\(--seed (\\d+) replays it\\)")) && m[1] == m[2]
+             ? m[1].str()
+             : std::string();
+}
+
+TEST(CommandLineTest, WithoutASeedEachStartDrawsItsOwnAndLogsIt) {
+  Testing::TempDir dir;
+  const std::string args = "--headless --frames 1 --data-dir " + dir.Path().string();
+  const std::string first = LoggedSeed(RunGame(args).output), second = LoggedSeed(RunGame(args).output);
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first, "1");
+  EXPECT_NE(first, second) << "two starts drew the same seed";
+  EXPECT_EQ(LoggedSeed(RunGame(args + " --seed " + first).output), first);
+  EXPECT_EQ(LoggedSeed(RunGame(args + " --seed 1").output), "1");
 }
 
 TEST(CommandLineTest, HelpListsTheOptions) {

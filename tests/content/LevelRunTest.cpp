@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
 #include "content/GameSession.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
@@ -13,6 +14,7 @@
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/PlayerDataService.h"
+#include "platform/core/Device.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -266,6 +268,68 @@ TEST(LevelRunTest, TheSameSeedAndTouchesGiveTheSameRun) {
   }
   EXPECT_EQ(a.events, b.events);
   EXPECT_GE(a.positions.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the player's character does, frame by frame, under one tap and drag of finger 0.
+struct TouchTrace {
+  std::vector<Platform::Vec3> positions;
+  std::vector<float> headings;
+  bool started = false;
+};
+
+// The game boots as a desktop build (phones read the packaged files from inside the app, which
+// this machine has not got); the level scene is then opened afresh on `platform`.
+TouchTrace PlayTouchesOn(Platform::DevicePlatform platform) {
+  Testing::TempDir dir;
+  auto& facts = Platform::Device::MutableFacts();
+  const Platform::DevicePlatform saved = facts.platform;
+  TouchTrace trace;
+  {
+    Testing::GameSession game(dir.Path(), 5);
+    EXPECT_TRUE(game.WaitForMenu());
+    facts.platform = platform;
+    Selvarin::Game::Managers::SceneLoader::LoadMenu();
+    game.RunFrames(2);
+    EXPECT_TRUE(game.WaitForMenu());
+    auto* manager = game.Game();
+    auto record = [&] {
+      trace.positions.push_back(manager->RealPlayer->Character->GetTransform().Position());
+      trace.headings.push_back(manager->RealPlayer->InputController->Rotation());
+    };
+    game.Touch(PointerAction::Down, {0.5f, 0.625f});
+    game.RunFrames(2);
+    trace.started = manager->isGameStarted;
+    for (int i = 1; i <= 40; ++i) {
+      game.Touch(PointerAction::Move, {0.5f + (i > 20 ? (i - 20) / 64.0f : 0), 0.625f - i / 128.0f});
+      game.RunFrames(1);
+      record();
+    }
+    game.Touch(PointerAction::Up, {0.8125f, 0.3125f});
+    for (int i = 0; i < 30; ++i) {
+      game.RunFrames(1);
+      record();
+    }
+  }
+  facts.platform = saved;
+  return trace;
+}
+
+TEST(LevelRunTest, OnPhonesAFingerSteersExactlyAsTheMouseDoesOnDesktop) {
+  const TouchTrace desktop = PlayTouchesOn(Platform::DevicePlatform::Desktop);
+  ASSERT_TRUE(desktop.started);
+  ASSERT_FALSE(desktop.positions.empty());
+  EXPECT_GT(glm::distance(desktop.positions.front(), desktop.positions.back()), 2) << "the drag ran the player";
+  for (auto platform : {Platform::DevicePlatform::Android, Platform::DevicePlatform::IPhone}) {
+    SCOPED_TRACE(static_cast<int>(platform));
+    const TouchTrace phone = PlayTouchesOn(platform);
+    EXPECT_TRUE(phone.started);
+    EXPECT_EQ(phone.positions, desktop.positions);
+    EXPECT_EQ(phone.headings, desktop.headings);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
+#include <fstream>
 #include <locale>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "support/TestEngine.h"
 #include "util/GameUtility.h"
 #include "util/LanguageUtility.h"
@@ -62,6 +69,28 @@ TEST(HeightsAndAngles, MatchTheirTextsAndDirections) {
   EXPECT_EQ(GameUtility::ConvertNumberToEnum(values, 4), Three::B);
 }
 
+TEST_F(GameUtilityTest, RandomEnumValuesComeFromTheirRangeAndAnEmptyRangeIsAnError) {
+  enum class Four { A, B, C, D };
+  constexpr std::array values{Four::A, Four::B, Four::C, Four::D};
+  std::set<Four> seen;
+  for (int i = 0; i < 400; ++i) seen.insert(GameUtility::GetRandomEnumValue(values, 2));
+  EXPECT_EQ(seen, (std::set<Four>{Four::C, Four::D}));
+  EXPECT_EQ(GameUtility::GetRandomEnumValue(values, 3), Four::D);
+  for (int start : {4, 5, -1}) EXPECT_THROW(GameUtility::GetRandomEnumValue(values, start), std::out_of_range) << start;
+}
+
+TEST_F(GameUtilityTest, ChangeGravitySetsTheVerticalPullOfTheWorld) {
+  Platform::PhysicsWorld world{GetEngine()};
+  Platform::Object& ball = EmptyScene().CreateObject("ball");
+  ball.AddComponent<Platform::RigidBody>();
+  GameUtility::ChangeGravity(4);
+  RunFrames(60);
+  // Rising: half of 4 times one second squared, give or take the step.
+  EXPECT_NEAR(ball.GetTransform().Position().y, 2, 0.15f);
+  EXPECT_NEAR(ball.GetTransform().Position().x, 0, 1e-4f);
+  EXPECT_NEAR(ball.GetTransform().Position().z, 0, 1e-4f);
+}
+
 TEST_F(GameUtilityTest, ChancesShufflesAndPlacement) {
   for (int i = 0; i < 1000; ++i) ASSERT_FALSE(GameUtility::ShouldDoSomethingWithChanceOf(0));
 
@@ -99,6 +128,38 @@ TEST_F(GameUtilityTest, TheWeeklyGiftWaitsAQuarterHourFirstThenADay) {
   Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(Platform::Device::UnixTimeSeconds() - 3600));
   EXPECT_NEAR(static_cast<double>(GameUtility::GetTimeToOpenNewWeeklyAchievement()), 86400 - 3600, 1);
   EXPECT_EQ(GameUtility::GetLevelNumber(), 1);
+}
+
+TEST_F(GameUtilityTest, ADamagedWeeklyGiftSettingCountsAsZeroAndIsNamed) {
+  const struct {
+    const char* claimed;
+    const char* since;
+    int64_t wait;
+    const char* logged;
+  } cases[] = {
+      {"abc", "0", 900, R"(Setting "last_weekly_achievement" holds "abc", not a whole number; it counts as 0)"},
+      {"2x", "0", 900, R"("last_weekly_achievement" holds "2x")"},
+      {"1", "17e8", 86400, R"(Setting "last_weekly_achievement_time" holds "17e8", not a whole number; it counts as 0)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.claimed);
+    Platform::Settings::SetString("last_weekly_achievement", c.claimed);
+    Platform::Settings::SetString("last_weekly_achievement_time", c.since);
+    const auto log = DataDir() / "test.log";
+    std::filesystem::remove(log);
+    Platform::Debug::SetEchoToStderr(false);
+    Platform::Debug::SetLogFile(log);
+    const int64_t wait = GameUtility::GetTimeToOpenNewWeeklyAchievement();
+    Platform::Debug::SetLogFile({});
+    Platform::Debug::SetEchoToStderr(true);
+    EXPECT_NEAR(static_cast<double>(wait), static_cast<double>(c.wait), 1);
+    std::ifstream in(log);
+    const std::string lines((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(lines.find(c.logged), std::string::npos) << lines;
+    // The wait starts again from now.
+    EXPECT_NEAR(std::stod(Platform::Settings::GetString("last_weekly_achievement_time")),
+                static_cast<double>(Platform::Device::UnixTimeSeconds()), 1);
+  }
 }
 
 }  // namespace

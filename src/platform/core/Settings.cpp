@@ -1,9 +1,14 @@
 #include "platform/core/Settings.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -15,9 +20,55 @@ namespace Platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+using Json = nlohmann::json;
+
+// A member's value as the store holds it; empty with `problem` set when it cannot be held.
+std::optional<SettingsStore::Value> StoredValue(const Json& value, std::string& problem) {
+  // Integers are 32-bit, as SetInt writes them: a bigger one would come back wrapped.
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<uint64_t>();
+    if (v <= uint64_t{INT32_MAX}) return int64_t(v);
+    problem = "is beyond the 32-bit integer range";
+    return std::nullopt;
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<int64_t>();
+    if (v >= INT32_MIN && v <= INT32_MAX) return v;
+    problem = "is beyond the 32-bit integer range";
+    return std::nullopt;
+  }
+  if (value.is_number_float()) {
+    // Read back as a float, as SetFloat writes them: a bigger one would come back infinite.
+    const auto v = value.get<double>();
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) return v;
+    problem = "is beyond the range of a float";
+    return std::nullopt;
+  }
+  if (value.is_string()) return value.get<std::string>();
+  problem = "is not an integer, a number or a text";
+  return std::nullopt;
+}
+
+std::string Shown(const Json& value) {
+  std::string text = value.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+std::string Described(const SettingsStore::Value& v) {
+  if (auto* i = std::get_if<int64_t>(&v)) return fmt::format("the integer {}", *i);
+  if (auto* d = std::get_if<double>(&v)) return "the number " + Json(*d).dump();  // 1.0, not 1
+  return "the text " + Shown(Json(std::get<std::string>(v)));
+}
+
+}  // namespace
+
 void SettingsStore::Open(const fs::path& file) {
   file_ = file;
   values_.clear();
+  mismatchLogged_.clear();
   dirty_ = false;
   std::error_code ec;
   if (!fs::exists(file, ec)) return;
@@ -25,44 +76,63 @@ void SettingsStore::Open(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
+  Json json;
   try {
-    const auto json = nlohmann::json::parse(text.str());
+    json = Json::parse(text.str());
     if (!json.is_object()) throw std::runtime_error("the top level is not an object");
-    for (const auto& [key, value] : json.items()) {
-      if (value.is_number_integer()) values_[key] = value.get<int64_t>();
-      else if (value.is_number_float()) values_[key] = value.get<double>();
-      else if (value.is_string()) values_[key] = value.get<std::string>();
-      else throw std::runtime_error("the value of \"" + key + "\" is not a number or a text");
-    }
   } catch (const std::exception& e) {
-    values_.clear();
     fs::path bad = file;
     bad += ".bad";
     fs::rename(file, bad, ec);
     Debug::LogError("Settings file " + file.string() + " is damaged (" + e.what() + "); moved it to " +
                     bad.string() + " and starting with default settings");
+    return;
+  }
+  bool refused = false;
+  for (const auto& [key, value] : json.items()) {
+    std::string problem;
+    if (auto stored = StoredValue(value, problem)) {
+      values_[key] = std::move(*stored);
+      continue;
+    }
+    refused = true;
+    Debug::LogError("Settings file " + file.string() + ": \"" + key + "\" holds " + Shown(value) + ", which " +
+                    problem + "; the key keeps its default");
+  }
+  if (refused) {
+    // Keep the file as it was for whoever wants to look, and write the repaired one soon.
+    fs::path bad = file;
+    bad += ".bad";
+    fs::copy_file(file, bad, fs::copy_options::overwrite_existing, ec);
+    Debug::LogError("Settings file " + file.string() + " kept its other values; a copy of it is in " + bad.string());
+    dirty_ = true;
   }
 }
 
-int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+template <class T>
+const T* SettingsStore::Find(std::string_view key, const char* wanted) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<int64_t>(&it->second)) return static_cast<int>(*v);
-  return defaultValue;
+  if (it == values_.end()) return nullptr;
+  if (auto* v = std::get_if<T>(&it->second)) return v;
+  if (mismatchLogged_.insert(std::string(key)).second)
+    Debug::LogError("Setting \"" + std::string(key) + "\" holds " + Described(it->second) + ", not " + wanted +
+                    "; it reads as the default");
+  return nullptr;
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+  const auto* v = Find<int64_t>(key, "an integer");
+  return v ? static_cast<int>(*v) : defaultValue;
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<double>(&it->second)) return static_cast<float>(*v);
-  return defaultValue;
+  const auto* v = Find<double>(key, "a number");
+  return v ? static_cast<float>(*v) : defaultValue;
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::string(defaultValue);
-  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-  return std::string(defaultValue);
+  const auto* v = Find<std::string>(key, "a text");
+  return v ? *v : std::string(defaultValue);
 }
 
 bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -79,7 +149,15 @@ void SettingsStore::Set(std::string_view key, Value v) {
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) { Set(key, int64_t{value}); }
-void SettingsStore::SetFloat(std::string_view key, float value) { Set(key, double{value}); }
+void SettingsStore::SetFloat(std::string_view key, float value) {
+  // JSON has no nan or infinity: the file would hold null there.
+  if (!std::isfinite(value)) {
+    Debug::LogError("Setting \"" + std::string(key) + "\" cannot hold " + fmt::format("{}", value) +
+                    "; it keeps what it held");
+    return;
+  }
+  Set(key, double{value});
+}
 void SettingsStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 void SettingsStore::DeleteKey(std::string_view key) {
@@ -101,31 +179,35 @@ void SettingsStore::Flush() {
   for (const auto& [key, value] : values_) {
     std::visit([&](const auto& v) { json[key] = v; }, value);
   }
+  // A text that is not UTF-8 is written with replacement characters rather than not at all.
+  const std::string text = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   fs::path tmp = file_;
   tmp += ".tmp";
+  // A failing disk is retried every frame but named once, until a write gets through again.
+  auto fail = [&](const std::string& message) {
+    if (!writeFailed_) Debug::LogError(message);
+    writeFailed_ = true;
+  };
   {
     FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-      Debug::LogError("Cannot write the settings file " + tmp.string());
-      return;
-    }
-    const std::string text = json.dump(2);
+    if (!f) return fail("Cannot write the settings file " + tmp.string());
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
                     ::fsync(fileno(f)) == 0;
     std::fclose(f);
-    if (!ok) {
-      Debug::LogError("Cannot write the settings file " + tmp.string());
-      return;
-    }
+    if (!ok) return fail("Cannot write the settings file " + tmp.string());
   }
   fs::rename(tmp, file_, ec);
-  if (ec) {
-    Debug::LogError("Cannot replace the settings file " + file_.string() + ": " + ec.message());
-    return;
+  if (ec) return fail("Cannot replace the settings file " + file_.string() + ": " + ec.message());
+  // The rename itself lasts through a power cut only once the folder is on disk too.
+  if (const int dir = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+      dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   dirty_ = false;
+  writeFailed_ = false;
 }
 
 SettingsStore& Settings::Store() { return Engine::Current().GetSettings(); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,16 +14,19 @@ class SettingsStore {
  public:
   using Value = std::variant<int64_t, double, std::string>;
 
-  /// Reads `file`; a damaged file is moved aside to <file>.bad and the store starts empty.
+  /// Reads `file`. A file that is not a JSON object is moved aside to <file>.bad and the store
+  /// starts empty; a value it cannot hold is named in the log and left out (its key reads as the
+  /// default), the file is copied to <file>.bad and the rest is kept.
   void Open(const std::filesystem::path& file);
   const std::filesystem::path& File() const { return file_; }
 
-  /// A value of another type than asked for reads as the default.
+  /// A value of another type than asked for reads as the default (named in the log once).
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
   bool HasKey(std::string_view key) const;
   void SetInt(std::string_view key, int value);
+  /// A value that is not finite is refused (named in the log); the key keeps what it held.
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
@@ -34,9 +38,14 @@ class SettingsStore {
 
  private:
   void Set(std::string_view key, Value v);
+  /// The stored value if it holds a T; else logs the mismatch once per key.
+  template <class T>
+  const T* Find(std::string_view key, const char* wanted) const;
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
+  mutable std::set<std::string, std::less<>> mismatchLogged_;
   bool dirty_ = false;
+  bool writeFailed_ = false;
 };
 
 /// The running game's store (the engine's), reached like a global facility.

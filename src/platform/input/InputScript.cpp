@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,10 +11,11 @@ namespace Platform {
 
 namespace {
 
+// A finite decimal number: from_chars also reads "nan" and "inf", which no touch can happen at.
 bool ParseNumber(const std::string& word, double& out) {
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 }  // namespace
@@ -61,10 +63,15 @@ InputScript ParseInputScript(std::istream& in, const std::string& name) {
     lastTime = t.time;
     script.events.push_back(t);
   }
+  if (in.bad()) throw InputScriptError(fmt::format("input script {}: cannot be read after line {}", name, lineNumber));
   return script;
 }
 
 InputScript LoadInputScript(const std::filesystem::path& file) {
+  // A folder opens like a file and reads as nothing: it would play as an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec))
+    throw InputScriptError(fmt::format("input script {}: is a folder, not a file", file.string()));
   std::ifstream in(file);
   if (!in) throw InputScriptError(fmt::format("input script {}: cannot be read", file.string()));
   return ParseInputScript(in, file.string());

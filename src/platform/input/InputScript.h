@@ -1,6 +1,7 @@
 #pragma once
 // Scripted touches for tests and demos, one per line: `<game seconds> <down|move|up> <x> <y>`,
-// x and y as fractions of the screen's width and height from its top-left corner.
+// x and y as fractions of the screen's width and height from its top-left corner. Times are
+// finite, not negative and never earlier than the line before; x and y are finite, 0 to 1.
 #include <filesystem>
 #include <istream>
 #include <stdexcept>
@@ -29,7 +30,7 @@ class InputScriptError : public std::runtime_error {
 
 /// Parses script text; `name` is used in error messages ("input script NAME line N: ...").
 InputScript ParseInputScript(std::istream& in, const std::string& name);
-/// Reads and parses a script file.
+/// Reads and parses a script file; a folder is an error, not an empty script.
 InputScript LoadInputScript(const std::filesystem::path& file);
 
 }  // namespace Platform

@@ -60,13 +60,14 @@ void InputSystem::PollInput() {
 
   // A finger changes phase at most once per frame, so a tap that goes down and up between two
   // frames is still seen as Began, then Ended: its later events wait for the next frame.
-  std::vector<Event> events;
-  events.swap(carried_);
-  events.insert(events.end(), pending_.begin(), pending_.end());
+  // The lists keep their capacity from frame to frame: polling allocates nothing once warm.
+  events_.clear();
+  events_.swap(carried_);
+  events_.insert(events_.end(), pending_.begin(), pending_.end());
   pending_.clear();
-  std::vector<int> blocked;
-  for (const Event& e : events) {
-    if (std::find(blocked.begin(), blocked.end(), e.fingerId) != blocked.end()) {
+  blocked_.clear();
+  for (const Event& e : events_) {
+    if (std::find(blocked_.begin(), blocked_.end(), e.fingerId) != blocked_.end()) {
       carried_.push_back(e);
       continue;
     }
@@ -77,7 +78,7 @@ void InputSystem::PollInput() {
           f->position = e.position;  // a second down without an up: the finger just moved
         } else {
           fingers_.push_back({e.fingerId, e.position, e.position, true, false, false});
-          blocked.push_back(e.fingerId);
+          blocked_.push_back(e.fingerId);
         }
         break;
       case PointerAction::Move:
@@ -89,7 +90,7 @@ void InputSystem::PollInput() {
           f->position = e.position;
           f->ended = true;
           f->canceled = e.action == PointerAction::Cancel;
-          blocked.push_back(e.fingerId);
+          blocked_.push_back(e.fingerId);
         }
         break;
     }

@@ -63,6 +63,8 @@ class InputSystem final : public EngineSystem {
 
   std::vector<Event> pending_;
   std::vector<Event> carried_;  // events held back to the next frame
+  std::vector<Event> events_;   // this poll's events
+  std::vector<int> blocked_;    // fingers that changed phase this poll
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   InputScript script_;

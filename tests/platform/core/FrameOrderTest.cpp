@@ -1,4 +1,6 @@
 // The frame order is what dozens of game rules rely on; a probe logs every phase.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,22 @@ TEST_F(FrameOrderTest, FixedStepsFollowScaledTimeWithBoundedCatchUp) {
   Time::SetTimeScale(0);
   RunFrames(60);
   EXPECT_EQ(countPhysics(), 0);
+
+  // A frame that took half a second (a stall, a debugger) catches up 0.1 s only, and the rest is
+  // dropped rather than carried into the frames after it.
+  Time::SetTimeScale(1);
+  RunFrames(6);  // the accumulator starts from a whole step
+  GetEngine().SetClock(std::make_unique<VirtualClock>(0.5));
+  g_log.clear();
+  const double before = Time::Now();
+  RunFrames(1);
+  EXPECT_EQ(countPhysics(), 5);
+  EXPECT_NEAR(Time::Now() - before, 0.1, 1e-9);
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.1f);
+  GetEngine().SetClock(std::make_unique<VirtualClock>());
+  g_log.clear();
+  RunFrames(6);
+  EXPECT_EQ(countPhysics(), 5);
   GetEngine().RemoveSystem(system);
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,12 @@ TEST(InputScript, MalformedLineNamesFileLineAndProblem) {
       {"\n\n0 move 0.5 0.5\n", "input script taps.txt line 3: move without a down before it"},
       {"0 down 0.5 0.5\n1 down 0.5 0.5\n", "input script taps.txt line 2: down while the finger is already down"},
       {"-1 down 0.5 0.5\n", "input script taps.txt line 1: \"-1\" is not a time in seconds"},
+      // Not numbers at all: a nan time never comes and silenced every later line.
+      {"nan down 0.5 0.5\n", "input script taps.txt line 1: \"nan\" is not a time in seconds"},
+      {"0 down 0.5 0.5\ninf up 0.5 0.5\n", "input script taps.txt line 2: \"inf\" is not a time in seconds"},
+      {"0 down 0.5 0.5\n1e999 up 0.5 0.5\n", "input script taps.txt line 2: \"1e999\" is not a time in seconds"},
+      {"0 down nan 0.5\n", "input script taps.txt line 1: x \"nan\" is not a fraction from 0 to 1"},
+      {"0 down 0.5 -inf\n", "input script taps.txt line 1: y \"-inf\" is not a fraction from 0 to 1"},
   };
   for (const Case& c : cases) {
     try {
@@ -62,11 +69,18 @@ TEST(InputScript, MalformedLineNamesFileLineAndProblem) {
   }
 }
 
-TEST(InputScript, MissingFileIsAClearError) {
-  try {
-    Platform::LoadInputScript("/nonexistent/taps.txt");
-    FAIL() << "no error";
-  } catch (const InputScriptError& e) {
-    EXPECT_EQ(std::string(e.what()), "input script /nonexistent/taps.txt: cannot be read");
+TEST(InputScript, AMissingFileOrAFolderIsAClearError) {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"/nonexistent/taps.txt", "input script /nonexistent/taps.txt: cannot be read"},
+      {folder, "input script " + folder + ": is a folder, not a file"},
+  };
+  for (const auto& [path, message] : cases) {
+    try {
+      Platform::LoadInputScript(path);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const InputScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
   }
 }

@@ -1,12 +1,14 @@
 #include <sstream>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Device.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
 #include "support/TestEngine.h"
 
 using namespace Platform;
@@ -129,6 +131,81 @@ TEST_F(InputSystemTest, ScriptedTouchesArriveAtTheirFramesInScreenPixels) {
   EXPECT_EQ(seen[3].phase, "moved");
   EXPECT_EQ(seen[3].position, Vec2(1000, 0));
   EXPECT_TRUE(input.ScriptFinished());
+}
+
+// SDL's events as a phone and a desktop send them: a finger and the left mouse button both become
+// finger 0 at the same screen pixel.
+TEST_F(InputSystemTest, PhoneFingersAndTheDesktopMouseArriveAsTheSameTouches) {
+  auto& facts = Device::MutableFacts();
+  const auto saved = facts;
+  facts.screenWidth = 1000;
+  facts.screenHeight = 2000;
+  auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    HandleSdlEvent(input, e);
+  };
+  auto mouse = [&](Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion = {.type = type, .which = which, .state = SDL_BUTTON_LMASK, .x = x, .y = y};
+    } else {
+      e.button = {.type = type, .which = which, .button = SDL_BUTTON_LEFT, .x = x, .y = y};
+    }
+    HandleSdlEvent(input, e);
+  };
+  struct Seen {
+    std::string phase;
+    Vec2 position;
+    int touches;
+    bool operator==(const Seen&) const = default;
+  };
+  auto frame = [&] {
+    RunFrames(1);
+    return Seen{Phase(), Input::TouchCount() ? Input::GetTouch(0).position : Vec2(-1), Input::TouchCount()};
+  };
+
+  std::vector<Seen> phone, desktop;
+  finger(SDL_FINGERDOWN, 987654321, 0.25f, 0.125f);
+  mouse(SDL_MOUSEBUTTONDOWN, 250, 250, SDL_TOUCH_MOUSEID);  // SDL's mouse copy of the touch
+  phone.push_back(frame());
+  finger(SDL_FINGERMOTION, 987654321, 0.5f, 0.25f);
+  mouse(SDL_MOUSEMOTION, 500, 500, SDL_TOUCH_MOUSEID);
+  phone.push_back(frame());
+  finger(SDL_FINGERUP, 987654321, 0.5f, 0.25f);
+  phone.push_back(frame());
+
+  mouse(SDL_MOUSEBUTTONDOWN, 250, 250);
+  desktop.push_back(frame());
+  mouse(SDL_MOUSEMOTION, 500, 500);
+  desktop.push_back(frame());
+  mouse(SDL_MOUSEBUTTONUP, 500, 500);
+  desktop.push_back(frame());
+
+  const std::vector<Seen> expected{{"began", {250, 1750}, 1}, {"moved", {500, 1500}, 1}, {"ended", {500, 1500}, 1}};
+  EXPECT_EQ(phone, expected);
+  EXPECT_EQ(desktop, expected);
+
+  // A second finger takes the next number; once the first is up, a new finger is 0 again.
+  finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f);
+  finger(SDL_FINGERDOWN, 22, 0.75f, 0.5f);
+  RunFrames(1);
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+  finger(SDL_FINGERUP, 11, 0.5f, 0.5f);
+  RunFrames(2);
+  finger(SDL_FINGERDOWN, 33, 0.25f, 0.5f);
+  RunFrames(1);
+  EXPECT_EQ(Phase(), "began");
+  EXPECT_EQ(Input::GetTouch(1).position, Vec2(250, 1000));
+  finger(SDL_FINGERUP, 22, 0, 0);
+  finger(SDL_FINGERUP, 33, 0, 0);
+  RunFrames(2);
+  facts = saved;
 }
 
 TEST_F(InputSystemTest, TypedTextAndKeysLastOneFrame) {
