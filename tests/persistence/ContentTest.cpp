@@ -60,7 +60,7 @@ TEST_F(ContentTest, BadContentNamesFileEntryAndProblemAndBuildsNothing) {
       {"levels.json", [](auto& j) { j[1]["floors"][0]["BridgeDetails"] = "15_2_x_1#"; }, "level 2 (\"Level 2\"), floor 1"},
       {"levels.json", [](auto& j) { j[0]["Id"] = 5; }, "assigned by the build"},
       {"themes.json", [](auto& j) { j[2]["WallColor"] = "RGBA(1, 0.5)"; }, "themes.json: theme 3"},
-      {"shop.json", [](auto& j) { j[13]["IsSelected"] = true; }, "exactly one must be selected"},
+      {"shop.json", [](auto& j) { j[13]["IsSelected"] = true; }, "exactly one colour item must be selected"},
       {"shop.json", [](auto& j) { j[0]["Prize"] = 3; }, "unknown field \"Prize\""},
       {"opponents.json", [](auto& j) { j[0]["IdleChance"] = "often"; }, "opponents.json: profile 1"},
       {"game.json", [](auto& j) { j["DBVersion"] = -1; }, "DBVersion"},
