@@ -146,5 +146,16 @@ TEST_F(StoredContentTest, AnOldSavesBrokenCellsAreRepairedFromThePackagedDatabas
   EXPECT_EQ(RepairGameTables(MainDataService::GetInstance(0), PackagedFile()), 0) << "a sound database is left alone";
 }
 
+TEST_F(StoredContentTest, TheStartUpRepairWorksOnACopyOfThePackagedFileAndRemovesIt) {
+  const std::string shipped = Cell("SELECT WallColor FROM GameTheme WHERE Id = 2");
+  Sql("UPDATE GameTheme SET WallColor = 'junk' WHERE Id = 2");
+  Platform::Debug::SetEchoToStderr(false);
+  EXPECT_EQ(RepairStoredGameTables(), 1);
+  Platform::Debug::SetEchoToStderr(true);
+  EXPECT_EQ(Cell("SELECT WallColor FROM GameTheme WHERE Id = 2"), shipped);
+  EXPECT_FALSE(std::filesystem::exists(DataDir() / "database_repair.db"));
+  EXPECT_EQ(RepairStoredGameTables(), 0);
+}
+
 }  // namespace
 }  // namespace Testing
