@@ -107,8 +107,18 @@ bool Canonical(std::string_view table, std::string_view column, const std::strin
   return true;
 }
 
-// True for the tables whose rows the content rules cover.
-bool IsRuledTable(std::string_view table) { return !ColumnsOf(table).empty(); }
+template <class... T>
+void CanonicalIn(std::string_view table, std::string_view column, const std::string& value, std::string& canonical) {
+  (void)(Canonical<T>(table, column, value, canonical) || ...);
+}
+
+// The schema's name of a table whose rows the content rules cover (any case), else empty.
+std::string RuledName(std::string_view table) {
+  for (std::string_view name : {"GameData", "Level", "Stage", "PlatformDetail", "GameTheme", "AiDifficulty",
+                                "CharacterDetail", "Upgrade", "ShopItem"})
+    if (Detail::NamesEqualNoCase(name, table)) return std::string(name);
+  return {};
+}
 
 std::string KeyOf(const CellProblem& p) { return fmt::format("{}\n{}\n{}\n{}", p.table, p.rowId, p.column, p.problem); }
 
@@ -159,24 +169,10 @@ void UpdateColChecked(MainDataService& db, const std::string& table, const std::
                                             kMaxListTextLength));
   std::string canonical = value;
   // Names outside the schema fall through: UpdateCol refuses them.
-  (void)(Canonical<GameData>(table, column, value, canonical) || Canonical<Level>(table, column, value, canonical) ||
-      Canonical<Stage>(table, column, value, canonical) ||
-      Canonical<PlatformDetail>(table, column, value, canonical) ||
-      Canonical<GameTheme>(table, column, value, canonical) ||
-      Canonical<AiDifficulty>(table, column, value, canonical) ||
-      Canonical<CharacterDetail>(table, column, value, canonical) ||
-      Canonical<Upgrade>(table, column, value, canonical) ||
-      Canonical<ShopItem>(table, column, value, canonical) ||
-      Canonical<PlayerDetail>(table, column, value, canonical) ||
-      Canonical<PlayerAnalytics>(table, column, value, canonical) ||
-      Canonical<LevelAnalytics>(table, column, value, canonical) ||
-      Canonical<LoginTime>(table, column, value, canonical) ||
-      Canonical<GameRecording>(table, column, value, canonical));
+  CanonicalIn<GameData, Level, Stage, PlatformDetail, GameTheme, AiDifficulty, CharacterDetail, Upgrade, ShopItem,
+              PlayerDetail, PlayerAnalytics, LevelAnalytics, LoginTime, GameRecording>(table, column, value, canonical);
 
-  std::string ruled;
-  for (std::string_view name : {"GameData", "Level", "Stage", "PlatformDetail", "GameTheme", "AiDifficulty",
-                                "CharacterDetail", "Upgrade", "ShopItem"})
-    if (Detail::NamesEqualNoCase(name, table)) ruled = name;
+  const std::string ruled = RuledName(table);
   if (ruled.empty()) {
     db.UpdateColText(table, column, canonical, whereClause);
     return;
@@ -211,7 +207,7 @@ int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
     // only wrong together with another of its row), the row's other game cells as well.
     for (int round = 0; round < 2 && !problems.empty(); ++round) {
       for (const CellProblem& p : problems) {
-        if (p.rowId <= 0 || p.column.empty() || !IsRuledTable(p.table)) continue;
+        if (p.rowId <= 0 || p.column.empty() || RuledName(p.table) != p.table) continue;
         std::vector<std::string_view> cells{p.column};
         if (round == 1) {
           const bool ownRow = PackagedHasRow(connection, p.table, p.rowId);
