@@ -72,6 +72,9 @@ TEST_F(StoredContentTest, RemoteValuesThatBreakTheContentAreRefusedAndChangeNoth
       {"ShopItem", "ModelLocation", "abc", "id = 21", "a head's \"ModelLocation\" must be a head model"},
       {"CharacterDetail", "ColorIndex", "12", "id = 2", "colour index 12 is outside the palette"},
       {"PlayerDetail", "Coin", "lots", "", "does not decode as PlayerDetail.Coin"},
+      {"PlayerDetail", "Level", "0", "", "PlayerDetail.Level is 0; it must be from 1"},
+      {"PlayerDetail", "Coin", "-50", "", "PlayerDetail.Coin is -50"},
+      {"PlayerAnalytics", "LevelDifficulty", "9", "", "PlayerAnalytics.LevelDifficulty is 9; it must be from 0 to 4"},
       {"Level", "Id", "5", "id = 1", "never changed from outside"},
   };
   const auto before = DumpDatabase(PlayerFile());
