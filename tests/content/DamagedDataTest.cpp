@@ -7,6 +7,7 @@
 #include "characters/CharacterGameLogic.h"
 #include "content/GameSession.h"
 #include "content/characters/CharacterTemplates.h"
+#include "content/scenes/LevelScene.h"
 #include "core/SelvarinGameManager.h"
 #include "persistence/ContentRules.h"
 #include "persistence/Sqlite.h"
@@ -62,6 +63,7 @@ std::string Progress(const fs::path& file) {
 
 TEST(DamagedDataTest, HeadsInTheShopAreTheModelsTheirPicturesName) {
   ASSERT_EQ(Content::HeadModelCount(), Selvarin::Database::ContentLimits::kHeadModelCount);
+  EXPECT_EQ(Selvarin::Database::ContentLimits::kLevelScenes[0], Content::kLevelScene);
   Database db(fs::path(DD_PACKAGED_DIR) / "database_release.db");
   Statement s(db, "SELECT ShopImageLocation, ModelLocation FROM ShopItem WHERE ShopItemType = 2");
   std::set<std::string> models;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/world/WorldTemplates.h"
+#include "persistence/ContentRules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -226,6 +227,8 @@ TEST_F(WorldTest, LevelOneFromTheShippedDataLaysItsFloorsBridgesAndFinishWhereTh
   for (const auto& floor : floors) {
     EXPECT_NEAR(floor.floor->GetObject().GetTransform().Position().y, 0, kEps);
     EXPECT_FLOAT_EQ(floor.size, 1);
+    // The width the authoring tool fits bridges into.
+    EXPECT_FLOAT_EQ(floor.platformController->GetWidth(), Selvarin::Database::ContentLimits::kFloorWidthAtSize1);
   }
   EXPECT_EQ(levelData->blenderSpawnLocations.size(), 6u);
   const auto floor0 = floors[0].floor->Bounds();
