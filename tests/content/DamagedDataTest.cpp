@@ -128,6 +128,20 @@ TEST(DamagedDataTest, AGoodRemoteValueIsStillApplied) {
   EXPECT_EQ(Cell(file, "SELECT Size FROM PlatformDetail WHERE Id = 1"), "1.25");
 }
 
+TEST(DamagedDataTest, EveryShopColourCanBeWornIntoTheLevel) {
+  for (int colour = 0; colour < 8; ++colour) {
+    SCOPED_TRACE(colour);
+    Testing::TempDir dir;
+    const fs::path file = ReturningPlayer(dir.Path());
+    Database(file).Exec(fmt::format(
+        "UPDATE ShopItem SET IsSelected = (ModelLocation = '{}'), BuyProgress = 1 WHERE ShopItemType = 1", colour));
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    ASSERT_NE(game.Game()->RealPlayer, nullptr);
+    EXPECT_EQ(game.Game()->RealPlayer->CharacterInGameData().ColorId, colour);
+  }
+}
+
 TEST(DamagedDataTest, ASavedColourOutsideThePaletteStartsTheLevelInTheFirstColour) {
   Testing::TempDir dir;
   const fs::path file = ReturningPlayer(dir.Path());
