@@ -20,8 +20,9 @@ GameTables ReadGameTables(MainDataService& db, std::vector<CellProblem>& problem
 std::vector<CellProblem> CheckStoredGameTables(MainDataService& db);
 
 /// UpdateCol for values from outside (remote configuration): the value must decode as the
-/// column's type, and the write must break no content rule that held before it (ranges, rows
-/// that a value names). A refused value throws std::invalid_argument and changes nothing.
+/// column's type, a game-table write must break no content rule that held before it (ranges,
+/// rows that a value names), and a value for the player's rows must be one the game can start
+/// with. A refused value throws std::invalid_argument and changes nothing.
 void UpdateColChecked(MainDataService& db, const std::string& table, const std::string& column,
                       const std::string& value, std::optional<std::string_view> whereClause);
 
