@@ -12,6 +12,9 @@ int RunAuthor(const AppOptions& options) {
   Platform::Debug::SetEnabled(false);
   try {
     Selvarin::Database::BuildPackagedDatabase(options.authorContent, options.authorOut);
+  } catch (const Selvarin::Database::ContentError& e) {
+    std::cerr << "dumbbell-dash author: " << e.what() << "\n";
+    return 2;
   } catch (const std::exception& e) {
     std::cerr << "dumbbell-dash author: " << e.what() << "\n";
     return 1;

@@ -56,6 +56,12 @@ void CharacterLoader::LoadCharacter(bool isAi, int colorId, int headLocation) {
   hub.CharacterParts = parts;
 
   if (_colors.empty()) throw std::out_of_range("The theme has no character colours");
+  if (!isAi && (colorId < 0 || colorId >= static_cast<int>(_colors.size()))) {
+    // A colour bought under an older palette: the player races in the first colour instead.
+    Platform::Debug::LogError("The selected colour " + std::to_string(colorId) + " is outside the theme's " +
+                              std::to_string(_colors.size()) + " colours; the player wears colour 0");
+    colorId = 0;
+  }
   if (colorId < 0 || colorId >= static_cast<int>(_colors.size()))
     throw std::out_of_range("Character colour " + std::to_string(colorId) + " is outside the theme's " +
                             std::to_string(_colors.size()) + " colours");

@@ -15,6 +15,7 @@
 #include "persistence/DatabaseMigration.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
+#include "persistence/StoredContent.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -61,6 +62,8 @@ std::string LoadingController::PrepareDatabaseAndServices() {
     // The scene's CreateDBScript opens the save; when that failed, this gives the reason again.
     if (Database::MainDataService::InstanceCount() == 0) Database::CreateDBScript::OpenPlayerDatabase();
     Database::DatabaseMigration::MergeDatabases();
+    // A cell an older game or a bad remote push left undecodable would stop every level build.
+    Database::RepairStoredGameTables();
   }
   auto& data = Database::MainDataService::GetInstance(0);
   const Database::Tables::Level level = Database::LevelDataService::GetInstance(0).GetLastLevel();

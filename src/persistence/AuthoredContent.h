@@ -47,6 +47,9 @@ class ContentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The Upgrade rows that one authored upgrade type becomes (Level 1 to its highest level).
+std::vector<Tables::Upgrade> UpgradeRows(const AuthoredUpgrade& upgrade);
+
 /// Reads and checks every content file of `folder`; the first problem throws ContentError.
 AuthoredContent LoadContent(const std::filesystem::path& folder);
 

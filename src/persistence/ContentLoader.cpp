@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "persistence/AuthoredContent.h"
+#include "persistence/ContentRules.h"
 
 namespace Selvarin::Database {
 
@@ -87,7 +87,7 @@ class Reader {
  private:
   std::string Text(const std::string& key, const json& value) const {
     if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
-    if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+    if (value.is_number_integer()) return value.dump();
     if (value.is_number_float()) return fmt::format("{}", value.get<double>());
     if (value.is_string()) {
       const std::string text = value.get<std::string>();
@@ -118,192 +118,212 @@ const json& Member(const Reader& r, const json& object, const char* key, std::st
   return object[key];
 }
 
-int IntMember(const Reader& r, const json& object, const char* key, std::string_view entry) {
+int IntMember(const Reader& r, const json& object, const char* key, std::string_view entry, int lo, int hi) {
   const json& v = Member(r, object, key, entry);
   if (!v.is_number_integer()) r.Fail(entry, fmt::format("\"{}\" must be a whole number", key));
-  return v.get<int>();
+  const bool inRange = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                               : v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+  if (!inRange) r.Fail(entry, fmt::format("\"{}\" is {}; it must be from {} to {}", key, v.dump(), lo, hi));
+  return static_cast<int>(v.get<int64_t>());
 }
 
-void CheckLevels(const Reader& r, const AuthoredContent& c) {
-  std::set<int> profiles;
-  for (const auto& p : c.aiDifficulties) profiles.insert(p.level);
-  const int themes = static_cast<int>(c.gameThemes.size());
-  size_t mostOpponents = 0;
-
-  for (size_t i = 0; i < c.levels.size(); ++i) {
-    const AuthoredLevel& l = c.levels[i];
-    const std::string entry = fmt::format("level {}", i + 1);
-    if (l.level.gameTheme < 1 || l.level.gameTheme > themes)
-      r.Fail(entry, fmt::format("theme {} does not exist (there are {} themes)", l.level.gameTheme, themes));
-    if (l.level.sceneName.empty()) r.Fail(entry, "\"SceneName\" is missing");
-    if (l.stages.empty()) r.Fail(entry, "has no stages");
-    if (l.floors.empty()) r.Fail(entry, "has no floors");
-    if (l.level.coinPackPerCubeEndRange2 <= l.level.coinPackPerCubeStartRange2)
-      r.Fail(entry, "\"CoinPackPerCubeEndRange\" (excluded) must be above \"CoinPackPerCubeStartRange\"");
-    for (size_t s = 0; s < l.stages.size(); ++s) {
-      const Stage& st = l.stages[s];
-      for (const auto* list : {&st.aiDifficultyVeryEasy, &st.aiDifficultyEasy, &st.aiDifficultyMedium,
-                               &st.aiDifficultyHard, &st.aiDifficultyVeryHard}) {
-        mostOpponents = std::max(mostOpponents, list->size());
-        for (int p : *list)
-          if (!profiles.contains(p))
-            r.Fail(fmt::format("{}, stage {}", entry, s + 1), fmt::format("opponent profile {} does not exist", p));
-      }
-    }
-    for (size_t f = 0; f < l.floors.size(); ++f) {
-      const PlatformDetail& floor = l.floors[f];
-      const std::string floorEntry = fmt::format("{}, floor {}", entry, f + 1);
-      if (floor.size <= 0) r.Fail(floorEntry, "\"Size\" must be above 0");
-      int length = -1;
-      for (const BridgeDetail& b : floor.bridgeDetails) {
-        const int type = static_cast<int>(b.bridgeType);
-        if (type != 10 && type != 15 && type != 20 && type != 30)
-          r.Fail(floorEntry, fmt::format("bridge type {} is not 10, 15, 20 or 30", type));
-        if (b.bodyguardsCount < 1) r.Fail(floorEntry, "a bridge needs at least one cube");
-        // Floors are spaced by the first bridge's length: the others must match it.
-        if (length >= 0 && type * b.bodyguardsCount != length)
-          r.Fail(floorEntry, "the bridges of one floor must have the same length (type x cubes)");
-        length = type * b.bodyguardsCount;
-      }
-      // The map spaces the floors and places the finish by each floor's first bridge.
-      if (floor.bridgeDetails.empty()) r.Fail(floorEntry, "a floor needs at least one bridge");
-    }
+// Where each row that the build makes comes from, for messages: file and entry by table and Id.
+class Origins {
+ public:
+  void Add(std::string_view table, int id, std::string file, std::string entry) {
+    rows_[{std::string(table), id}] = {std::move(file), std::move(entry)};
+  }
+  [[noreturn]] void Fail(const CellProblem& p) const {
+    static const std::map<std::string_view, std::string_view> files = {
+        {"GameData", "game.json"},         {"Level", "levels.json"},       {"Stage", "levels.json"},
+        {"PlatformDetail", "levels.json"}, {"GameTheme", "themes.json"},   {"AiDifficulty", "opponents.json"},
+        {"CharacterDetail", "characters.json"}, {"Upgrade", "upgrades.json"}, {"ShopItem", "shop.json"}};
+    if (auto it = rows_.find({p.table, p.rowId}); it != rows_.end())
+      throw ContentError(fmt::format("{}: {}: {}", it->second.first, it->second.second, p.problem));
+    const auto file = files.find(p.table);
+    const std::string_view whole = p.table == "Level" && p.column == "IsLoopLevel" ? "the loop pool" : "the whole file";
+    throw ContentError(fmt::format("{}: {}: {}", file == files.end() ? p.table : file->second, whole, p.problem));
   }
 
-  for (size_t t = 0; t < c.gameThemes.size(); ++t)
-    if (c.gameThemes[t].characterColors.size() < mostOpponents + 1)
-      r.Fail(fmt::format("theme {}", t + 1),
-             fmt::format("has {} character colours but a stage has {} opponents and the player",
-                         c.gameThemes[t].characterColors.size(), mostOpponents));
+ private:
+  std::map<std::pair<std::string, int>, std::pair<std::string, std::string>> rows_;
+};
 
-  size_t normals = 0, bosses = 0, gems = 0;
-  for (const auto& l : c.levels) {
-    if (!l.level.isLoopLevel) continue;
-    const StageType t = l.stages.front().stageType;
-    (t == StageType::NormalLevel ? normals : t == StageType::BossLevel ? bosses : gems)++;
+// The rows as the build writes them, numbered as the build numbers them.
+GameTables AsGameTables(const AuthoredContent& c) {
+  GameTables t;
+  t.gameData.push_back(c.baseGameData);
+  t.gameData.back().id = 1;
+  int id = 1;
+  for (GameTheme theme : c.gameThemes) {
+    theme.id = id++;
+    t.themes.push_back(std::move(theme));
   }
-  if (normals == 0 || bosses < normals / 4 || gems < normals / 4)
-    r.Fail("the loop pool", fmt::format("{} normal, {} boss and {} gem loop levels cannot feed a batch (one boss "
-                                        "and one gem level are needed per four normal levels)",
-                                        normals, bosses, gems));
-  if (themes < 7) r.Fail("the themes", "generated gem levels use theme 7, so at least 7 themes are needed");
+  id = 1;
+  for (AiDifficulty p : c.aiDifficulties) {
+    p.id = id++;
+    t.profiles.push_back(p);
+  }
+  id = 1;
+  for (CharacterDetail ch : c.characters) {
+    ch.id = id++;
+    t.characters.push_back(std::move(ch));
+  }
+  id = 1;
+  for (const AuthoredUpgrade& u : c.upgrades)
+    for (const Upgrade& row : UpgradeRows(u)) {
+      t.upgrades.push_back(row);
+      t.upgrades.back().id = id++;
+    }
+  id = 1;
+  for (ShopItem item : c.shopItems) {
+    item.id = id++;
+    t.shopItems.push_back(std::move(item));
+  }
+  int levelId = 1, stageId = 1, floorId = 1;
+  for (const AuthoredLevel& l : c.levels) {
+    Level level = l.level;
+    level.id = levelId;
+    level.stageCount = static_cast<int>(l.stages.size());
+    t.levels.push_back(std::move(level));
+    int number = 1;
+    for (Stage s : l.stages) {
+      s.id = stageId++;
+      s.levelId = levelId;
+      s.stageNumber = number++;
+      t.stages.push_back(std::move(s));
+    }
+    for (PlatformDetail f : l.floors) {
+      f.id = floorId++;
+      f.levelId = levelId;
+      t.floors.push_back(std::move(f));
+    }
+    ++levelId;
+  }
+  return t;
 }
 
-void CheckShop(const Reader& r, const AuthoredContent& c) {
-  std::map<ShopItemType, int> selected;
-  int lastLevelToGive = 0;
-  for (size_t i = 0; i < c.shopItems.size(); ++i) {
-    const ShopItem& item = c.shopItems[i];
-    const std::string entry = fmt::format("item {}", i + 1);
-    if (item.isSelected) ++selected[item.shopItemType];
-    if (item.price < 0) r.Fail(entry, "the price is below 0");
-    if (item.modelLocation.empty()) r.Fail(entry, "\"ModelLocation\" is missing");
-    if (item.shopItemType == ShopItemType::Color) {
-      const std::string& m = item.modelLocation;
-      if (!std::all_of(m.begin(), m.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-        r.Fail(entry, fmt::format("a colour's \"ModelLocation\" must be a colour index, not \"{}\"", m));
-    }
-    if (item.useInRewardSection) {
-      if (item.levelToGive <= lastLevelToGive)
-        r.Fail(entry, "reward items must come in ascending \"LevelToGive\", each above 0");
-      lastLevelToGive = item.levelToGive;
-    }
-  }
-  if (selected[ShopItemType::Color] != 1) r.Fail("the colour items", "exactly one must be selected");
-  for (const auto& [type, count] : selected)
-    if (count > 1) r.Fail("the items", fmt::format("{} items of type {} are selected; at most one may be", count,
-                                                   static_cast<int>(type)));
+// Refuses lists so long that the build would write an absurd database.
+void CheckCount(const Reader& r, const json& list, size_t most, std::string_view what) {
+  if (list.size() > most) r.Fail("the whole file", fmt::format("{} {}; at most {}", list.size(), what, most));
 }
 
 }  // namespace
 
 AuthoredContent LoadContent(const fs::path& folder) {
   AuthoredContent c;
+  Origins origins;
   {
     Reader r(folder, "game.json");
     c.baseGameData = r.Record<GameData>(r.Root(), "the game data");
-    if (c.baseGameData.dbVersion < 0) r.Fail("the game data", "\"DBVersion\" must be 0 or more");
-    if (c.baseGameData.dumbbellPerLevel < 1) r.Fail("the game data", "\"DumbbellPerLevel\" must be 1 or more");
+    origins.Add("GameData", 1, "game.json", "the game data");
   }
   {
     Reader r(folder, "themes.json");
     const json& list = r.Array("themes");
-    for (size_t i = 0; i < list.size(); ++i) c.gameThemes.push_back(r.Record<GameTheme>(list[i], Entry("theme", i, list[i])));
+    CheckCount(r, list, 100, "themes");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string entry = Entry("theme", i, list[i]);
+      c.gameThemes.push_back(r.Record<GameTheme>(list[i], entry));
+      origins.Add("GameTheme", static_cast<int>(i + 1), "themes.json", entry);
+    }
   }
   {
     Reader r(folder, "opponents.json");
     const json& list = r.Array("opponent profiles");
-    std::set<int> seen;
+    CheckCount(r, list, 100, "opponent profiles");
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string entry = Entry("profile", i, list[i]);
       AiDifficulty p = r.Record<AiDifficulty>(list[i], entry, {"Description"});
       if (p.increaseScoreInterval == 0) p.increaseScoreInterval = 20;
       if (p.goAfterPlayerUpdateTime == 0) p.goAfterPlayerUpdateTime = 0.3f;
-      if (p.startGameScoreRangeEnd <= p.startGameScoreRangeStart)
-        r.Fail(entry, "\"StartGameScoreRangeEnd\" (excluded) must be above \"StartGameScoreRangeStart\"");
-      if (!seen.insert(p.level).second) r.Fail(entry, fmt::format("profile level {} is defined twice", p.level));
       c.aiDifficulties.push_back(p);
+      origins.Add("AiDifficulty", static_cast<int>(i + 1), "opponents.json", entry);
     }
   }
   {
     Reader r(folder, "characters.json");
     const json& list = r.Array("characters");
+    CheckCount(r, list, 100, "characters");
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string entry = Entry("character", i, list[i]);
       c.characters.push_back(r.Record<CharacterDetail>(list[i], entry));
-      if (c.characters.back().name.empty()) r.Fail(entry, "\"Name\" is missing");
+      origins.Add("CharacterDetail", static_cast<int>(i + 1), "characters.json", entry);
     }
   }
   {
     Reader r(folder, "upgrades.json");
     const json& list = r.Array("upgrade types");
+    CheckCount(r, list, 3, "upgrade types");
+    int row = 1;
     for (size_t i = 0; i < list.size(); ++i) {
       const json& o = list[i];
       const std::string entry = Entry("upgrade type", i, o);
       if (!o.is_object()) r.Fail(entry, "must be an object");
-      AuthoredUpgrade u;
-      u.type = r.Record<Upgrade>(json{{"UpgradeType", Member(r, o, "UpgradeType", entry)}}, entry).upgradeType;
-      u.highestLevel = IntMember(r, o, "HighestLevel", entry);
-      u.baseCoins = IntMember(r, o, "BaseCoins", entry);
-      u.coinIncreasePerLevel = IntMember(r, o, "CoinIncreasePerLevel", entry);
-      const json& inc = Member(r, o, "IncreasePerLevel", entry);
-      if (!inc.is_array() || inc.size() != 3 || !std::all_of(inc.begin(), inc.end(), [](const json& v) { return v.is_number(); }))
-        r.Fail(entry, "\"IncreasePerLevel\" must list three numbers, one per upgrade");
-      for (size_t k = 0; k < 3; ++k) u.increasePerLevel[k] = inc[k].get<float>();
-      if (u.highestLevel < 1) r.Fail(entry, "\"HighestLevel\" must be 1 or more");
       for (const auto& [key, value] : o.items())
         if (!key.starts_with("_") && key != "UpgradeType" && key != "HighestLevel" && key != "BaseCoins" &&
             key != "CoinIncreasePerLevel" && key != "IncreasePerLevel")
           r.Fail(entry, fmt::format("unknown field \"{}\"", key));
+      AuthoredUpgrade u;
+      u.type = r.Record<Upgrade>(json{{"UpgradeType", Member(r, o, "UpgradeType", entry)}}, entry).upgradeType;
+      // The type picks the increase column; a number past the three would index past them.
+      if (static_cast<int>(u.type) < 0 || static_cast<int>(u.type) > 2)
+        r.Fail(entry, fmt::format("\"UpgradeType\" is {}; it must be from 0 to 2", static_cast<int>(u.type)));
+      // Bounded so that every generated row's price fits and the table stays small.
+      u.highestLevel = IntMember(r, o, "HighestLevel", entry, 1, 100);
+      u.baseCoins = IntMember(r, o, "BaseCoins", entry, 0, 10'000'000);
+      u.coinIncreasePerLevel = IntMember(r, o, "CoinIncreasePerLevel", entry, 0, 10'000'000);
+      const json& inc = Member(r, o, "IncreasePerLevel", entry);
+      if (!inc.is_array() || inc.size() != 3 ||
+          !std::all_of(inc.begin(), inc.end(), [](const json& v) {
+            return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1000;
+          }))
+        r.Fail(entry, "\"IncreasePerLevel\" must list three numbers from 0 to 1000, one per upgrade");
+      for (size_t k = 0; k < 3; ++k) u.increasePerLevel[k] = inc[k].get<float>();
+      for (int k = 0; k < u.highestLevel; ++k) origins.Add("Upgrade", row++, "upgrades.json", entry);
       c.upgrades.push_back(u);
     }
   }
   {
     Reader r(folder, "shop.json");
     const json& list = r.Array("shop items");
-    for (size_t i = 0; i < list.size(); ++i) c.shopItems.push_back(r.Record<ShopItem>(list[i], Entry("item", i, list[i])));
-    CheckShop(r, c);
+    CheckCount(r, list, 1000, "shop items");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string entry = Entry("item", i, list[i]);
+      c.shopItems.push_back(r.Record<ShopItem>(list[i], entry));
+      origins.Add("ShopItem", static_cast<int>(i + 1), "shop.json", entry);
+    }
   }
   {
     Reader r(folder, "levels.json");
     const json& list = r.Array("levels");
+    CheckCount(r, list, 1000, "levels");
+    int stageId = 1, floorId = 1;
     for (size_t i = 0; i < list.size(); ++i) {
       const json& o = list[i];
       const std::string entry = Entry("level", i, o);
       AuthoredLevel l;
       l.level = r.Record<Level>(o, entry, {"stages", "floors"});
+      origins.Add("Level", static_cast<int>(i + 1), "levels.json", entry);
       const json& stages = Member(r, o, "stages", entry);
       const json& floors = Member(r, o, "floors", entry);
       if (!stages.is_array() || !floors.is_array()) r.Fail(entry, "\"stages\" and \"floors\" must be lists");
-      for (size_t s = 0; s < stages.size(); ++s)
-        l.stages.push_back(r.Record<Stage>(stages[s], fmt::format("{}, stage {}", entry, s + 1)));
-      for (size_t f = 0; f < floors.size(); ++f)
-        l.floors.push_back(r.Record<PlatformDetail>(floors[f], fmt::format("{}, floor {}", entry, f + 1)));
+      if (stages.size() > 20 || floors.size() > 20) r.Fail(entry, "a level has at most 20 stages and 20 floors");
+      for (size_t s = 0; s < stages.size(); ++s) {
+        const std::string stageEntry = fmt::format("{}, stage {}", entry, s + 1);
+        l.stages.push_back(r.Record<Stage>(stages[s], stageEntry));
+        origins.Add("Stage", stageId++, "levels.json", stageEntry);
+      }
+      for (size_t f = 0; f < floors.size(); ++f) {
+        const std::string floorEntry = fmt::format("{}, floor {}", entry, f + 1);
+        l.floors.push_back(r.Record<PlatformDetail>(floors[f], floorEntry));
+        origins.Add("PlatformDetail", floorId++, "levels.json", floorEntry);
+      }
       c.levels.push_back(std::move(l));
     }
-    if (c.levels.empty()) r.Fail("the whole file", "there are no levels");
-    CheckLevels(r, c);
   }
+  const std::vector<CellProblem> problems = CheckGameTables(AsGameTables(c));
+  if (!problems.empty()) origins.Fail(problems.front());
   return c;
 }
 

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+
 #include "persistence/AuthoredContent.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Settings.h"
@@ -5,6 +10,27 @@
 namespace Selvarin::Database {
 
 using namespace Tables;
+
+std::vector<Upgrade> UpgradeRows(const AuthoredUpgrade& u) {
+  const int type = static_cast<int>(u.type);
+  if (type < 0 || type > 2) throw std::out_of_range(fmt::format("Upgrade type {} is not 0, 1 or 2", type));
+  std::vector<Upgrade> rows;
+  for (int k = 1; k <= u.highestLevel; ++k) {
+    // In 64 bits: the content check refuses prices that do not fit, instead of a wrapped one.
+    const int64_t coins = int64_t{u.baseCoins} + int64_t{k} * u.coinIncreasePerLevel;
+    Upgrade row{.level = k,
+                .coinNeed = static_cast<int>(std::clamp<int64_t>(coins, INT32_MIN, INT32_MAX)),
+                .upgradeType = u.type};
+    const float increase = static_cast<float>(k) * u.increasePerLevel[static_cast<size_t>(type)];
+    switch (u.type) {
+      case UpgradeType::UpgradeType1: row.increaseUpgrade1 = increase; break;
+      case UpgradeType::UpgradeType2: row.increaseUpgrade2 = increase; break;
+      case UpgradeType::UpgradeType3: row.increaseUpgrade3 = increase; break;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 void CreateDataFromEditor(MainDataService& db, const AuthoredContent& content, Platform::SettingsStore& settings) {
   settings.DeleteAll();
@@ -17,18 +43,8 @@ void CreateDataFromEditor(MainDataService& db, const AuthoredContent& content, P
     db.CreateEntity(c);
   }
 
-  for (const AuthoredUpgrade& u : content.upgrades) {
-    for (int k = 1; k <= u.highestLevel; ++k) {
-      Upgrade row{.level = k, .coinNeed = u.baseCoins + k * u.coinIncreasePerLevel, .upgradeType = u.type};
-      const float increase = static_cast<float>(k) * u.increasePerLevel[static_cast<size_t>(u.type)];
-      switch (u.type) {
-        case UpgradeType::UpgradeType1: row.increaseUpgrade1 = increase; break;
-        case UpgradeType::UpgradeType2: row.increaseUpgrade2 = increase; break;
-        case UpgradeType::UpgradeType3: row.increaseUpgrade3 = increase; break;
-      }
-      db.CreateEntity(row);
-    }
-  }
+  for (const AuthoredUpgrade& u : content.upgrades)
+    for (Upgrade row : UpgradeRows(u)) db.CreateEntity(row);
 
   for (AiDifficulty profile : content.aiDifficulties) db.CreateEntity(profile);
 
@@ -82,7 +98,11 @@ void BuildPackagedDatabase(const std::filesystem::path& contentFolder, const std
     if (id < MainDataService::InstanceCount()) MainDataService::GetInstance(id).CloseDataService(true);
     throw;
   }
-  fs::rename(building, out);
+  fs::rename(building, out, ec);
+  if (ec) {
+    fs::remove(building, ec);
+    throw std::runtime_error(fmt::format("{} could not be written: {}", out.string(), ec.message()));
+  }
 }
 
 }  // namespace Selvarin::Database

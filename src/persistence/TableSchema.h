@@ -12,6 +12,8 @@ template <class R>
 struct Column {
   std::string_view name;
   std::string_view declaredType;  // integer, float or varchar
+  /// The member's stored form.
+  Sqlite::Value (*encode)(const R& record);
   /// Binds the member's stored form to placeholder `index`.
   void (*bind)(const R& record, Sqlite::Statement& statement, int index);
   /// Reads a non-NULL result column into the member; undecodable text throws.

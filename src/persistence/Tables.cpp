@@ -26,12 +26,25 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
   }
 }
 
+using SelvarinKit::Utility::LanguageUtility::Excerpt;
+
 int ParseInt(std::string_view piece, std::string_view whole) {
   int value = 0;
   const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-  if (piece.empty() || ec != std::errc() || end != piece.data() + piece.size())
-    throw std::invalid_argument(fmt::format("\"{}\" in \"{}\" is not a whole number", piece, whole));
+  const bool complete = !piece.empty() && end == piece.data() + piece.size();
+  if (ec == std::errc::result_out_of_range && complete)
+    throw std::invalid_argument(fmt::format("\"{}\" in \"{}\" is too large for a whole-number field",
+                                            Excerpt(piece), Excerpt(whole)));
+  if (ec != std::errc() || !complete)
+    throw std::invalid_argument(
+        fmt::format("\"{}\" in \"{}\" is not a whole number", Excerpt(piece), Excerpt(whole)));
   return value;
+}
+
+void CheckListLength(std::string_view text, std::string_view what) {
+  if (text.size() > kMaxListTextLength)
+    throw std::invalid_argument(
+        fmt::format("{} text of {} characters is longer than the {} allowed", what, text.size(), kMaxListTextLength));
 }
 
 // Stored forms of each member type.
@@ -84,17 +97,22 @@ template <class T>
 void Parse(std::string_view text, T& out) {
   if constexpr (std::is_same_v<T, float>) out = SelvarinKit::Utility::LanguageUtility::LangIndependentParseFloat(text);
   else if constexpr (std::is_same_v<T, bool>) {
-    if (text != "0" && text != "1") throw std::invalid_argument(fmt::format("\"{}\" is not 0 or 1", text));
+    if (text != "0" && text != "1") throw std::invalid_argument(fmt::format("\"{}\" is not 0 or 1", Excerpt(text)));
     out = text == "1";
   } else if constexpr (std::is_enum_v<T>) out = static_cast<T>(ParseInt(text, text));
   else if constexpr (std::is_same_v<T, int64_t>) {
     int64_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-      throw std::invalid_argument(fmt::format("\"{}\" is not a whole number", text));
+      throw std::invalid_argument(fmt::format("\"{}\" is not a whole number", Excerpt(text)));
     out = v;
   } else if constexpr (std::is_integral_v<T>) out = ParseInt(text, text);
-  else if constexpr (std::is_same_v<T, std::string>) out = std::string(text);
+  else if constexpr (std::is_same_v<T, std::string>) {
+    if (text.size() > kMaxListTextLength)
+      throw std::invalid_argument(fmt::format("a text of {} characters is longer than the {} allowed", text.size(),
+                                              kMaxListTextLength));
+    out = std::string(text);
+  }
   else if constexpr (std::is_same_v<T, std::vector<int>>) out = DecodeIntList(text);
   else if constexpr (std::is_same_v<T, std::vector<BridgeDetail>>) out = DecodeBridgeList(text);
   else if constexpr (std::is_same_v<T, Color>) out = SelvarinKit::Utility::GameUtility::GetColorFromString(text);
@@ -113,7 +131,8 @@ template <auto M>
 Column<typename MemberOf<decltype(M)>::Record> Col(std::string_view name) {
   using R = typename MemberOf<decltype(M)>::Record;
   using T = typename MemberOf<decltype(M)>::Type;
-  return {name, DeclaredType<T>(), [](const R& r, Statement& s, int i) { s.Bind(i, Encode(r.*M)); },
+  return {name, DeclaredType<T>(), [](const R& r) { return Encode(r.*M); },
+          [](const R& r, Statement& s, int i) { s.Bind(i, Encode(r.*M)); },
           [](R& r, const Statement& s, int c) { Decode(s, c, r.*M); },
           [](R& r, std::string_view text) { Parse(text, r.*M); }};
 }
@@ -137,6 +156,7 @@ std::string EncodeIntList(const std::vector<int>& list) {
 std::vector<int> DecodeIntList(std::string_view text) {
   std::vector<int> list;
   if (text.empty()) return list;
+  CheckListLength(text, "Integer list");
   for (std::string_view piece : Split(text, ',')) list.push_back(ParseInt(piece, text));
   return list;
 }
@@ -152,10 +172,14 @@ std::string EncodeBridgeList(const std::vector<BridgeDetail>& list) {
 std::vector<BridgeDetail> DecodeBridgeList(std::string_view text) {
   std::vector<BridgeDetail> list;
   if (text.empty()) return list;
+  CheckListLength(text, "Bridge list");
+  if (text.back() != '#')
+    throw std::invalid_argument(fmt::format("Bridge list \"{}\" does not end with \"#\"", Excerpt(text)));
   for (std::string_view piece : Split(text.substr(0, text.size() - 1), '#')) {
     const auto numbers = Split(piece, '_');
     if (numbers.size() != 4)
-      throw std::invalid_argument(fmt::format("Bridge \"{}\" in \"{}\" does not have four numbers", piece, text));
+      throw std::invalid_argument(
+          fmt::format("Bridge \"{}\" in \"{}\" does not have four numbers", Excerpt(piece), Excerpt(text)));
     list.push_back({static_cast<BridgeType>(ParseInt(numbers[0], text)), ParseInt(numbers[1], text),
                     ParseInt(numbers[2], text), ParseInt(numbers[3], text)});
   }

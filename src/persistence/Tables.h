@@ -212,7 +212,11 @@ struct TableDetails {
   const TableColumns* FindColumn(std::string_view name) const;
 };
 
-// Integer list, bridge list, colour and colour-list texts of the composite columns.
+/// Longest integer-list, bridge-list or plain text a column accepts from outside.
+inline constexpr size_t kMaxListTextLength = 4096;
+
+// Integer list, bridge list, colour and colour-list texts of the composite columns; decoding is
+// linear in the text's length and refuses texts longer than the limits.
 std::string EncodeIntList(const std::vector<int>& list);
 std::vector<int> DecodeIntList(std::string_view text);
 std::string EncodeBridgeList(const std::vector<BridgeDetail>& list);

@@ -24,10 +24,21 @@ namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 
+// One pass over the text: each removed token is skipped where it starts, so the cost grows with
+// the text's length times the few short tokens, never with the square of the length.
 std::string Stripped(std::string_view text, std::initializer_list<std::string_view> removed) {
-  std::string s(text);
-  for (std::string_view r : removed)
-    for (size_t at = s.find(r); at != std::string::npos; at = s.find(r, at)) s.erase(at, r.size());
+  std::string s;
+  s.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t skip = 0;
+    for (std::string_view r : removed)
+      if (text.compare(i, r.size(), r) == 0) {
+        skip = r.size();
+        break;
+      }
+    if (skip) i += skip;
+    else s.push_back(text[i++]);
+  }
   return s;
 }
 
@@ -43,12 +54,20 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
   return pieces;
 }
 
+void CheckLength(std::string_view text, size_t limit, std::string_view what) {
+  if (text.size() > limit)
+    throw std::invalid_argument(fmt::format("{} text of {} characters is longer than the {} allowed", what,
+                                            text.size(), limit));
+}
+
 std::vector<float> ParsePieces(std::string_view text, std::initializer_list<std::string_view> removed,
                                size_t needed, std::string_view what) {
+  CheckLength(text, kMaxColorTextLength, what);
   const std::string clean = Stripped(text, removed);
   const auto pieces = Split(clean, ',');
   if (pieces.size() < needed)
-    throw std::invalid_argument(fmt::format("{} \"{}\" has fewer than {} numbers", what, text, needed));
+    throw std::invalid_argument(
+        fmt::format("{} \"{}\" has fewer than {} numbers", what, LanguageUtility::Excerpt(text), needed));
   std::vector<float> values;
   for (size_t i = 0; i < needed; ++i) values.push_back(LanguageUtility::LangIndependentParseFloat(pieces[i]));
   return values;
@@ -137,6 +156,7 @@ Color GetColorFromString(std::string_view text) {
 
 std::vector<Color> GetColorArrayFromString(std::string_view text) {
   if (text.empty()) throw std::invalid_argument("An empty colour list text has no trailing \"#\"");
+  CheckLength(text, kMaxColorListTextLength, "Colour list");
   std::vector<Color> colors;
   for (std::string_view piece : Split(text.substr(0, text.size() - 1), '#')) colors.push_back(GetColorFromString(piece));
   return colors;

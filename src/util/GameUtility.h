@@ -93,9 +93,15 @@ Platform::Object& CreateCharacterInsideBox(Platform::TemplateId characterTemplat
 /// A copy of the template as a child of `parent`, keeping the template's local placement.
 Platform::Object& CreateFromTemplate(Platform::TemplateId objectTemplate, Platform::Transform& parent);
 
+/// Longest colour or vector text the decoders accept (outside text is bounded before it is read).
+inline constexpr size_t kMaxColorTextLength = 256;
+/// Longest colour list text the decoders accept.
+inline constexpr size_t kMaxColorListTextLength = 64 * kMaxColorTextLength;
+
 /// "RGBA(r, g, b, a)" with three decimals per channel.
 std::string GetStringFromColor(const Color& color);
-/// Parses a colour text; fewer than four numbers or a piece that is no number throws.
+/// Parses a colour text; fewer than four numbers, a piece that is no number or a text longer
+/// than kMaxColorTextLength throws. Linear in the text's length.
 Color GetColorFromString(std::string_view text);
 /// Parses a "#"-terminated colour list; the empty text throws.
 std::vector<Color> GetColorArrayFromString(std::string_view text);

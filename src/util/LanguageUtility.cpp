@@ -1,12 +1,20 @@
 #include "util/LanguageUtility.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
-#include <string>
 
 namespace SelvarinKit::Utility::LanguageUtility {
 
+std::string Excerpt(std::string_view text) {
+  constexpr size_t kShown = 40;
+  if (text.size() <= kShown) return std::string(text);
+  return std::string(text.substr(0, kShown)) + "...";
+}
+
 float LangIndependentParseFloat(std::string_view text) {
+  if (text.size() > kMaxNumberTextLength)
+    throw std::invalid_argument("\"" + Excerpt(text) + "\" is too long to be a number");
   // from_chars is locale-independent, unlike strtof.
   std::string_view t = text;
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
@@ -16,6 +24,8 @@ float LangIndependentParseFloat(std::string_view text) {
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size())
     throw std::invalid_argument("\"" + std::string(text) + "\" is not a number");
+  // No value the game stores is infinite or undefined; a float overflow reads as out of range above.
+  if (!std::isfinite(value)) throw std::invalid_argument("\"" + std::string(text) + "\" is not a finite number");
   return value;
 }
 

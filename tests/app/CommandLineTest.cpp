@@ -89,6 +89,29 @@ TEST(CommandLineTest, WithoutASeedEachStartDrawsItsOwnAndLogsIt) {
   EXPECT_EQ(LoggedSeed(RunGame(args + " --seed 1").output), "1");
 }
 
+TEST(CommandLineTest, AuthorRefusesBadContentWithStatusTwoAndLeavesNoFileBehind) {
+  namespace fs = std::filesystem;
+  Testing::TempDir content, out;
+  for (const auto& entry : fs::directory_iterator(DD_CONTENT_DIR)) fs::copy(entry.path(), content.Path() / entry.path().filename());
+  const fs::path db = out.Path() / "Packaged" / "database_release.db";
+  const std::string args = "author --content " + content.Path().string() + " --out " + db.string();
+
+  const RunResult good = RunGame(args);
+  EXPECT_EQ(good.status, 0) << good.output;
+  EXPECT_TRUE(fs::exists(db));
+  fs::remove_all(out.Path() / "Packaged");
+
+  // An upgrade type given as a number past the three types used to crash the build.
+  std::ifstream in(content.Path() / "upgrades.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.replace(text.find("\"UpgradeType1\""), 14, "7");
+  std::ofstream(content.Path() / "upgrades.json") << text;
+  const RunResult bad = RunGame(args);
+  EXPECT_EQ(bad.status, 2) << bad.output;
+  EXPECT_EQ(bad.output, "dumbbell-dash author: upgrades.json: upgrade type 1 (\"Speed\"): \"UpgradeType\" is 7; it must be from 0 to 2\n");
+  EXPECT_TRUE(!fs::exists(out.Path() / "Packaged") || fs::is_empty(out.Path() / "Packaged"));
+}
+
 TEST(CommandLineTest, HelpListsTheOptions) {
   const RunResult r = RunGame("--help");
   EXPECT_EQ(r.status, 0);

@@ -193,7 +193,6 @@ TEST(BootFailureTest, ABootThatCannotGoOnShowsWhyInsteadOfTheBar) {
   const Case cases[] = {
       // The player stands on a level that the database lost.
       {"UPDATE PlayerDetail SET Level = 3, Stage = 1; DELETE FROM Level WHERE Id = 3", "Level 3 is missing"},
-      {"UPDATE Level SET SceneName = 'Nowhere' WHERE Id = 1", "the scene \"Nowhere\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
@@ -214,6 +213,22 @@ TEST(BootFailureTest, ABootThatCannotGoOnShowsWhyInsteadOfTheBar) {
     EXPECT_NE(error->GetComponent<Platform::Ui::Text>()->GetText().find(c.reason), std::string::npos);
     EXPECT_TRUE(game.Engine().QuitRequested());
   }
+}
+
+TEST(BootFailureTest, ALevelSceneTheGameDoesNotHaveIsTakenFromThePackageInstead) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  Selvarin::Database::Sqlite::Database(dir.Path() / "database.db").Exec("UPDATE Level SET SceneName = 'Nowhere' WHERE Id = 1");
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  EXPECT_FALSE(LoadingController::BootFailure().has_value());
+  Selvarin::Database::Sqlite::Database db(dir.Path() / "database.db");
+  Selvarin::Database::Sqlite::Statement scene(db, "SELECT SceneName FROM Level WHERE Id = 1");
+  ASSERT_TRUE(scene.Step());
+  EXPECT_NE(scene.Text(0), "Nowhere");
 }
 
 TEST(BootFailureTest, AHeadlessRunThatCannotStartExitsWithFailure) {

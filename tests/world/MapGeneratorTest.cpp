@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/world/WorldTemplates.h"
+#include "persistence/ContentRules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -226,20 +227,37 @@ TEST_F(WorldTest, LevelOneFromTheShippedDataLaysItsFloorsBridgesAndFinishWhereTh
   for (const auto& floor : floors) {
     EXPECT_NEAR(floor.floor->GetObject().GetTransform().Position().y, 0, kEps);
     EXPECT_FLOAT_EQ(floor.size, 1);
+    // The width the authoring tool fits bridges into.
+    EXPECT_FLOAT_EQ(floor.platformController->GetWidth(), Selvarin::Database::ContentLimits::kFloorWidthAtSize1);
   }
   EXPECT_EQ(levelData->blenderSpawnLocations.size(), 6u);
   const auto floor0 = floors[0].floor->Bounds();
   for (const auto& spawn : levelData->blenderSpawnLocations) EXPECT_TRUE(floor0.Contains(spawn->GetTransform().Position() - Vec3(0, 0.5f, 0)));
 
-  // One bridge of 10 in the middle of floor 0; two bridges (15 and 30) on floor 1.
+  // One bridge of 10 in the middle of floor 0; two bridges of 15 on floor 1.
   ASSERT_EQ(floors[0].entrances.size(), 1u);
   ASSERT_EQ(floors[1].entrances.size(), 2u);
   EXPECT_NEAR(floors[0].entrances[0].placement->GetTransform().Position().x, 0, kEps);
   EXPECT_NEAR(BoundsOf(*floors[0].entrances[0].placement).max.z, 30, kEps);
   EXPECT_EQ(floors[0].entrances[0].levelNeed, 1 + 2 + 3);
   EXPECT_EQ(floors[1].entrances[0].levelNeed, 2 + 3);
-  EXPECT_EQ(floors[1].entrances[1].levelNeed, 3);
-  EXPECT_EQ(levelData->bodyGuardCubes.size(), 3u + 2u + 1u);
+  EXPECT_EQ(floors[1].entrances[1].levelNeed, 1 + 2);
+  EXPECT_EQ(levelData->bodyGuardCubes.size(), 3u + 2u + 2u);
+  // The bridges fit their floor: no wall hangs past the floor's side or stands in an opening.
+  for (const auto& floor : floors) {
+    const auto plane = floor.floor->Bounds();
+    for (const auto& wall : floor.platformController->generatedWalls) {
+      ASSERT_TRUE(wall);
+      const auto w = BoundsOf(*wall);
+      EXPECT_GE(w.min.x, plane.Min().x - 0.05f);
+      EXPECT_LE(w.max.x, plane.Max().x + 0.05f);
+      for (const auto& entrance : floor.entrances) {
+        const auto door = BoundsOf(*entrance.placement);
+        if (std::abs((w.min.z + w.max.z) / 2 - door.max.z) > 2) continue;  // only the exit row meets them
+        EXPECT_TRUE(w.max.x <= door.min.x + 0.05f || w.min.x >= door.max.x - 0.05f) << "a wall stands in an opening";
+      }
+    }
+  }
 
   // Each exit lands where its bridge ends: floor 0's at floor 1's near edge.
   for (size_t j = 0; j < floors.size(); ++j)
@@ -315,7 +333,7 @@ TEST_F(WorldTest, TheMapShowcaseBuildsLevelOneAndShowsTheBodyguardLevels) {
   LevelData* data = LevelData::GetInstance();
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->platformDetails.size(), 2u);
-  ASSERT_EQ(data->bodyGuardCubes.size(), 6u);
+  ASSERT_EQ(data->bodyGuardCubes.size(), 7u);
   for (const auto& cube : data->bodyGuardCubes) EXPECT_TRUE(cube->canvas->ActiveSelf());
 }
 

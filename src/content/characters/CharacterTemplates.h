@@ -1,6 +1,7 @@
 #pragma once
 // The characters' templates: the model with its 26 heads, the player and opponent bodies, the
 // stickers, the joystick widget of the in-game canvas, and the scene "charshowcase".
+#include <string_view>
 #include <vector>
 
 #include "characters/CharacterParts.h"
@@ -26,6 +27,11 @@ Selvarin::Game::Character::JoyStickController& CreateJoyStickWidget(Platform::Tr
 
 /// Head templates and details (Heads.cpp).
 void RegisterHeadTemplates();
+/// The name of head model `headLocation` (1 ...), which the shop's picture of the head carries;
+/// empty for a number that names no model.
+std::string_view HeadModelName(int headLocation);
+/// How many head models there are.
+int HeadModelCount();
 std::vector<Selvarin::Game::Character::HeadDetail> MakeHeadDetails();
 /// Sticker textures under "Shop/Stickers/" (Stickers.cpp).
 void RegisterStickerTextures();

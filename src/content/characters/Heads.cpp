@@ -277,6 +277,14 @@ void Tail(Object& h, const Color& a, const Color& b, float length) {
 
 }  // namespace
 
+std::string_view HeadModelName(int headLocation) {
+  const auto& specs = Specs();
+  if (headLocation < 1 || headLocation > static_cast<int>(specs.size())) return {};
+  return specs[static_cast<size_t>(headLocation - 1)].name;
+}
+
+int HeadModelCount() { return static_cast<int>(Specs().size()); }
+
 void RegisterHeadTemplates() {
   const auto& specs = Specs();
   for (size_t i = 0; i < specs.size(); ++i) {

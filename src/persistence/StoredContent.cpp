@@ -1,0 +1,294 @@
+#include "persistence/StoredContent.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "persistence/FileSystemUtility.h"
+#include "persistence/MainDataService.h"
+#include "platform/core/Log.h"
+#include "util/LanguageUtility.h"
+
+namespace Selvarin::Database {
+
+namespace fs = std::filesystem;
+using namespace Tables;
+using SelvarinKit::Utility::LanguageUtility::Excerpt;
+
+namespace {
+
+constexpr const char* kPackagedAlias = "dd_packaged";
+
+bool TableExists(Sqlite::Database& db, std::string_view table) {
+  Sqlite::Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  s.Bind(1, std::string(table));
+  return s.Step();
+}
+
+template <class T>
+void ReadTable(MainDataService& db, std::vector<T>& rows, std::vector<CellProblem>& problems) {
+  const auto& table = TableOf<T>();
+  if (!TableExists(db.GetConnection(), table.name)) return;
+  Sqlite::Statement s(db.GetConnection(), "SELECT * FROM " + Sqlite::QuoteIdentifier(table.name));
+  std::vector<const Column<T>*> fieldOf(static_cast<size_t>(s.ColumnCount()), nullptr);
+  for (int c = 0; c < s.ColumnCount(); ++c)
+    for (const auto& column : table.columns)
+      if (Detail::NamesEqualNoCase(column.name, s.ColumnName(c))) fieldOf[static_cast<size_t>(c)] = &column;
+  while (s.Step()) {
+    T& row = rows.emplace_back();
+    for (int c = 0; c < static_cast<int>(fieldOf.size()); ++c) {
+      const Column<T>* column = fieldOf[static_cast<size_t>(c)];
+      if (!column || s.IsNull(c)) continue;
+      try {
+        column->parse(row, s.Text(c));
+      } catch (const std::exception& e) {
+        problems.push_back({std::string(table.name), static_cast<int>(s.Int(0)), std::string(column->name),
+                            fmt::format("\"{}\" does not decode: {}", column->name, e.what())});
+      }
+    }
+  }
+}
+
+// The columns that belong to the player in a table that mixes both (the shop).
+bool IsPlayerColumn(std::string_view table, std::string_view column) {
+  return table == "ShopItem" && (column == "BuyProgress" || column == "IsSelected" || column == "RewardOpenPercent");
+}
+
+// Columns that tie a row to its place; a row made in play keeps them.
+bool IsPlacementColumn(std::string_view column) {
+  return column == "Id" || column == "LevelId" || column == "StageNumber" || column == "StageCount";
+}
+
+// The stored columns of a game table or the shop, by the table's schema name; empty if unknown.
+std::vector<std::string_view> ColumnsOf(std::string_view table) {
+  std::vector<std::string_view> names;
+  auto add = [&]<class T>(std::type_identity<T>) {
+    if (TableOf<T>().name != table) return;
+    for (const auto& c : TableOf<T>().columns) names.push_back(c.name);
+  };
+  add(std::type_identity<GameData>{});
+  add(std::type_identity<Level>{});
+  add(std::type_identity<Stage>{});
+  add(std::type_identity<PlatformDetail>{});
+  add(std::type_identity<GameTheme>{});
+  add(std::type_identity<AiDifficulty>{});
+  add(std::type_identity<CharacterDetail>{});
+  add(std::type_identity<Upgrade>{});
+  add(std::type_identity<ShopItem>{});
+  return names;
+}
+
+// When `table` is T's: parses `value` as its column `column` and sets the canonical stored text
+// (true whether or not T has the column). Throws when the value does not decode.
+template <class T>
+bool Canonical(std::string_view table, std::string_view column, const std::string& value, std::string& canonical) {
+  const auto& t = TableOf<T>();
+  if (!Detail::NamesEqualNoCase(t.name, table)) return false;
+  for (const auto& c : t.columns) {
+    if (!Detail::NamesEqualNoCase(c.name, column)) continue;
+    if (c.name == "Id") throw std::invalid_argument("a row's \"Id\" is never changed from outside");
+    T scratch;
+    try {
+      c.parse(scratch, value);
+    } catch (const std::exception& e) {
+      throw std::invalid_argument(fmt::format("the value \"{}\" does not decode as {}.{}: {}", Excerpt(value), t.name,
+                                              c.name, e.what()));
+    }
+    const Sqlite::Value v = c.encode(scratch);
+    if (auto* i = std::get_if<int64_t>(&v)) canonical = std::to_string(*i);
+    else if (auto* d = std::get_if<double>(&v)) canonical = fmt::format("{}", *d);
+    else if (auto* s = std::get_if<std::string>(&v)) canonical = *s;
+    return true;
+  }
+  return true;
+}
+
+// The player's own rows have no rules across rows; a value from outside must still be one the
+// game can start with (the running level and stage from 1, counters and coins not negative).
+void CheckPlayerValue(std::string_view table, std::string_view column, const std::string& value) {
+  auto within = [&](double v, double lo, double hi) {
+    if (!(v >= lo && v <= hi))
+      throw std::invalid_argument(
+          fmt::format("{}.{} is {}; it must be from {} to {}", table, column, Excerpt(value), lo, hi));
+  };
+  auto is = [&](std::string_view name) { return Detail::NamesEqualNoCase(column, name); };
+  if (Detail::NamesEqualNoCase(table, "PlayerDetail")) {
+    PlayerDetail p;
+    for (const auto& c : TableOf<PlayerDetail>().columns)
+      if (is(c.name) && c.name != "Name") c.parse(p, value);
+    if (is("Level")) within(p.level, 1, 1e9);
+    if (is("Stage")) within(p.stage, 1, 1e9);
+    if (is("Coin") || is("HighScore")) within(is("Coin") ? p.coin : p.highScore, 0, 1e9);
+    if (is("SelectedCharacterId")) within(p.selectedCharacterId, 1, 1e9);
+    if (is("UpgradeType1Level") || is("UpgradeType2Level") || is("UpgradeType3Level"))
+      within(is("UpgradeType1Level") ? p.upgradeType1Level : is("UpgradeType2Level") ? p.upgradeType2Level
+                                                                                       : p.upgradeType3Level,
+             0, 100);
+  } else if (Detail::NamesEqualNoCase(table, "PlayerAnalytics")) {
+    PlayerAnalytics a;
+    bool counter = false;
+    for (const auto& c : TableOf<PlayerAnalytics>().columns)
+      if (is(c.name)) {
+        c.parse(a, value);
+        counter = c.name != "Id" && c.name != "LevelDifficulty";
+      }
+    if (is("LevelDifficulty")) within(a.levelDifficulty, 0, 4);
+    if (counter) within(std::stod(value), 0, 2e9);
+  }
+}
+
+template <class... T>
+void CanonicalIn(std::string_view table, std::string_view column, const std::string& value, std::string& canonical) {
+  (void)(Canonical<T>(table, column, value, canonical) || ...);
+}
+
+// The schema's name of a table whose rows the content rules cover (any case), else empty.
+std::string RuledName(std::string_view table) {
+  for (std::string_view name : {"GameData", "Level", "Stage", "PlatformDetail", "GameTheme", "AiDifficulty",
+                                "CharacterDetail", "Upgrade", "ShopItem"})
+    if (Detail::NamesEqualNoCase(name, table)) return std::string(name);
+  return {};
+}
+
+std::string KeyOf(const CellProblem& p) { return fmt::format("{}\n{}\n{}\n{}", p.table, p.rowId, p.column, p.problem); }
+
+void RestoreCell(Sqlite::Database& db, std::string_view table, std::string_view column, int rowId) {
+  const std::string t = Sqlite::QuoteIdentifier(table), c = Sqlite::QuoteIdentifier(column);
+  const std::string from = std::string(kPackagedAlias) + "." + t;
+  // The row's own packaged value; for a row made in play, that of the nearest packaged row below.
+  db.Run("UPDATE main." + t + " SET " + c + " = COALESCE((SELECT " + c + " FROM " + from +
+             " WHERE \"Id\" <= ?1 ORDER BY \"Id\" DESC LIMIT 1), (SELECT " + c + " FROM " + from +
+             " ORDER BY \"Id\" LIMIT 1)) WHERE \"Id\" = ?1",
+         {int64_t{rowId}});
+}
+
+bool PackagedHasRow(Sqlite::Database& db, std::string_view table, int rowId) {
+  Sqlite::Statement s(db, "SELECT 1 FROM " + std::string(kPackagedAlias) + "." + Sqlite::QuoteIdentifier(table) +
+                              " WHERE \"Id\" = ?");
+  s.Bind(1, int64_t{rowId});
+  return s.Step();
+}
+
+}  // namespace
+
+GameTables ReadGameTables(MainDataService& db, std::vector<CellProblem>& problems) {
+  GameTables t;
+  ReadTable(db, t.gameData, problems);
+  ReadTable(db, t.levels, problems);
+  ReadTable(db, t.stages, problems);
+  ReadTable(db, t.floors, problems);
+  ReadTable(db, t.themes, problems);
+  ReadTable(db, t.profiles, problems);
+  ReadTable(db, t.characters, problems);
+  ReadTable(db, t.upgrades, problems);
+  ReadTable(db, t.shopItems, problems);
+  return t;
+}
+
+std::vector<CellProblem> CheckStoredGameTables(MainDataService& db) {
+  std::vector<CellProblem> problems;
+  const GameTables tables = ReadGameTables(db, problems);
+  for (CellProblem& p : CheckGameTables(tables)) problems.push_back(std::move(p));
+  return problems;
+}
+
+void UpdateColChecked(MainDataService& db, const std::string& table, const std::string& column,
+                      const std::string& value, std::optional<std::string_view> whereClause) {
+  if (value.size() > kMaxListTextLength)
+    throw std::invalid_argument(fmt::format("a value of {} characters is longer than the {} allowed", value.size(),
+                                            kMaxListTextLength));
+  std::string canonical = value;
+  // Names outside the schema fall through: UpdateCol refuses them.
+  CanonicalIn<GameData, Level, Stage, PlatformDetail, GameTheme, AiDifficulty, CharacterDetail, Upgrade, ShopItem,
+              PlayerDetail, PlayerAnalytics, LevelAnalytics, LoginTime, GameRecording>(table, column, value, canonical);
+
+  const std::string ruled = RuledName(table);
+  if (ruled.empty()) {
+    CheckPlayerValue(table, column, value);
+    db.UpdateColText(table, column, canonical, whereClause);
+    return;
+  }
+
+  std::set<std::string> before;
+  for (const CellProblem& p : CheckStoredGameTables(db)) before.insert(KeyOf(p));
+  Sqlite::Transaction transaction(db.GetConnection());
+  db.UpdateColText(table, column, canonical, whereClause);
+  for (const CellProblem& p : CheckStoredGameTables(db))
+    if (!before.contains(KeyOf(p)))
+      throw std::invalid_argument(fmt::format("the value \"{}\" for {}.{} is refused: {} row {}: {}", Excerpt(value),
+                                              ruled, column, p.table, p.rowId, p.problem));
+  transaction.Commit();
+}
+
+int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
+  std::vector<CellProblem> problems = CheckStoredGameTables(db);
+  if (problems.empty()) return 0;
+  if (!fs::exists(packagedFile)) {
+    Platform::Debug::LogError(fmt::format("{} stored content problems found, but the packaged database {} is missing",
+                              problems.size(), packagedFile.string()));
+    return 0;
+  }
+  Sqlite::Database& connection = db.GetConnection();
+  connection.Run("ATTACH DATABASE ? AS " + std::string(kPackagedAlias), {packagedFile.string()});
+  int repaired = 0;
+  try {
+    Sqlite::Transaction transaction(connection);
+    std::set<std::string> done;
+    // First the cells that break a rule; then, for rows that still break one (a value that is
+    // only wrong together with another of its row), the row's other game cells as well.
+    for (int round = 0; round < 2 && !problems.empty(); ++round) {
+      for (const CellProblem& p : problems) {
+        if (p.rowId <= 0 || p.column.empty() || RuledName(p.table) != p.table) continue;
+        std::vector<std::string_view> cells{p.column};
+        if (round == 1) {
+          const bool ownRow = PackagedHasRow(connection, p.table, p.rowId);
+          cells.clear();
+          for (std::string_view c : ColumnsOf(p.table))
+            if (c != "Id" && !IsPlayerColumn(p.table, c) && (ownRow || !IsPlacementColumn(c))) cells.push_back(c);
+        }
+        for (std::string_view c : cells) {
+          if (!done.insert(fmt::format("{}.{}.{}", p.table, p.rowId, c)).second) continue;
+          RestoreCell(connection, p.table, c, p.rowId);
+          ++repaired;
+        }
+        Platform::Debug::LogError(fmt::format("Stored content: {} row {}: {}; the packaged value is used instead", p.table,
+                                  p.rowId, p.problem));
+      }
+      problems = CheckStoredGameTables(db);
+    }
+    for (const CellProblem& p : problems)
+      Platform::Debug::LogError(fmt::format("Stored content: {} row {}: {} (could not be repaired)", p.table, p.rowId, p.problem));
+    transaction.Commit();
+  } catch (...) {
+    connection.Exec(std::string("DETACH DATABASE ") + kPackagedAlias);
+    throw;
+  }
+  connection.Exec(std::string("DETACH DATABASE ") + kPackagedAlias);
+  return repaired;
+}
+
+int RepairStoredGameTables() {
+  MainDataService& db = MainDataService::GetInstance(0);
+  if (CheckStoredGameTables(db).empty()) return 0;
+  // The packaged file may sit inside the app's package: work on a copy beside the player's file.
+  const fs::path copy = FileSystemUtility::GetPersistantPath("database_repair.db");
+  if (copy == db.DbPath()) return 0;
+  FileSystemUtility::CopyFileToPersistantPath(FileSystemUtility::GetPackagedFileUrl("database_release.db"), copy);
+  int repaired = 0;
+  try {
+    repaired = RepairGameTables(db, copy);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(copy, ec);
+    throw;
+  }
+  std::error_code ec;
+  fs::remove(copy, ec);
+  return repaired;
+}
+
+}  // namespace Selvarin::Database

@@ -1,0 +1,164 @@
+// Damaged data from outside (remote values, an old save) as a player meets it: the game still
+// starts its level, and the player's coins, level and bought items stay as they were.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "characters/CharacterGameLogic.h"
+#include "content/GameSession.h"
+#include "content/characters/CharacterTemplates.h"
+#include "content/scenes/LevelScene.h"
+#include "core/SelvarinGameManager.h"
+#include "persistence/ContentRules.h"
+#include "persistence/Sqlite.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Selvarin::Database::Sqlite::Database;
+using Selvarin::Database::Sqlite::Statement;
+
+std::string Cell(const fs::path& file, const std::string& sql) {
+  Database db(file);
+  Statement s(db, sql);
+  return s.Step() ? (s.IsNull(0) ? "NULL" : s.Text(0)) : "no row";
+}
+
+// A returning player: some coins, level 3, the Viking head bought and worn.
+fs::path ReturningPlayer(const fs::path& dir) {
+  const fs::path file = dir / "database.db";
+  fs::copy_file(fs::path(DD_PACKAGED_DIR) / "database_release.db", file);
+  Database db(file);
+  db.Exec("UPDATE PlayerDetail SET Coin = 4321, Level = 3, Stage = 2");
+  db.Exec("UPDATE ShopItem SET BuyProgress = 1, IsSelected = 1 WHERE ShopImageLocation = 'Viking'");
+  return file;
+}
+
+// The developer log of what runs while it lives, kept off stderr.
+class LogCapture {
+ public:
+  explicit LogCapture(const fs::path& dir) : file_(dir / "captured.log") {
+    Platform::Debug::SetEchoToStderr(false);
+    Platform::Debug::SetLogFile(file_);
+  }
+  ~LogCapture() {
+    Platform::Debug::SetLogFile({});
+    Platform::Debug::SetEchoToStderr(true);
+  }
+  bool Has(const std::string& line) const {
+    std::ifstream in(file_);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find(line) != std::string::npos;
+  }
+
+ private:
+  fs::path file_;
+};
+
+std::string Progress(const fs::path& file) {
+  return Cell(file, "SELECT Coin || '/' || Level || '/' || Stage FROM PlayerDetail") + " " +
+         Cell(file, "SELECT group_concat(Id || ':' || BuyProgress || ':' || IsSelected) FROM ShopItem");
+}
+
+TEST(DamagedDataTest, HeadsInTheShopAreTheModelsTheirPicturesName) {
+  ASSERT_EQ(Content::HeadModelCount(), Selvarin::Database::ContentLimits::kHeadModelCount);
+  EXPECT_EQ(Selvarin::Database::ContentLimits::kLevelScenes[0], Content::kLevelScene);
+  Database db(fs::path(DD_PACKAGED_DIR) / "database_release.db");
+  Statement s(db, "SELECT ShopImageLocation, ModelLocation FROM ShopItem WHERE ShopItemType = 2");
+  std::set<std::string> models;
+  while (s.Step()) {
+    EXPECT_EQ(Content::HeadModelName(std::stoi(s.Text(1))), s.Text(0)) << "head model " << s.Text(1);
+    models.insert(s.Text(1));
+  }
+  EXPECT_EQ(models.size(), 26u) << "every model is sold once";
+}
+
+struct RemoteCase {
+  const char* key;
+  nlohmann::json value;
+  const char* cell;  // the query of the cell the value aims at
+};
+
+TEST(DamagedDataTest, RemoteValuesThatWouldBreakTheLevelAreRefusedAndEveryStartStillPlays) {
+  const RemoteCase cases[] = {
+      {"GameTheme_WallColor_all_eq_all_eq", "junk", "SELECT WallColor FROM GameTheme WHERE Id = 1"},
+      {"GameTheme_NeutralColor_all_eq_1_eq", "RGBA(1,2)", "SELECT NeutralColor FROM GameTheme WHERE Id = 1"},
+      {"GameTheme_CharacterColors_all_eq_all_eq", "RGBA(1, 0, 0, 1)#", "SELECT CharacterColors FROM GameTheme WHERE Id = 3"},
+      {"PlatformDetail_BridgeDetails_all_eq_all_eq", "10_x#", "SELECT BridgeDetails FROM PlatformDetail WHERE Id = 1"},
+      {"PlatformDetail_BridgeDetails_all_eq_all_eq", "30_1_1_1#20_1_1_1#", "SELECT BridgeDetails FROM PlatformDetail WHERE Id = 1"},
+      {"PlatformDetail_Size_all_eq_all_eq", 1e-30, "SELECT Size FROM PlatformDetail WHERE Id = 1"},
+      {"Stage_AIDifficultyVeryEasy_all_eq_all_eq", "1,,2", "SELECT AIDifficultyVeryEasy FROM Stage WHERE Id = 5"},
+      {"Stage_AIDifficultyVeryEasy_all_eq_all_eq", "1,99", "SELECT AIDifficultyVeryEasy FROM Stage WHERE Id = 5"},
+      {"Level_GameTheme_all_eq_3_eq", 999, "SELECT GameTheme FROM Level WHERE Id = 3"},
+      {"Level_SceneName_all_eq_all_eq", "Nowhere", "SELECT SceneName FROM Level WHERE Id = 3"},
+      {"GameData_NormalSpeed_all_eq_all_eq", -9, "SELECT NormalSpeed FROM GameData"},
+  };
+  for (const RemoteCase& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+    Testing::TempDir dir;
+    const LogCapture log(dir.Path());
+    const fs::path file = ReturningPlayer(dir.Path());
+    const std::string before = Cell(file, c.cell), progress = Progress(file);
+    // The bad key comes first, so a good key after it is not applied either (processing stops).
+    nlohmann::ordered_json remote;
+    remote[c.key] = c.value;
+    remote["GameData_TimeBetweenAds_all_eq_all_eq"] = 33;
+    std::ofstream(dir.Path() / "remote_config.json") << remote.dump();
+    for (int start = 0; start < 2; ++start) {
+      Testing::GameSession game(dir.Path());
+      ASSERT_TRUE(game.WaitForMenu()) << "start " << start + 1;
+      ASSERT_NE(game.Game()->RealPlayer, nullptr);
+    }
+    EXPECT_EQ(Cell(file, c.cell), before);
+    EXPECT_EQ(Cell(file, "SELECT TimeBetweenAds FROM GameData"), "45.0");
+    EXPECT_EQ(Progress(file), progress);
+    EXPECT_TRUE(log.Has(std::string("key \"") + c.key + "\" was not applied"));
+  }
+}
+
+TEST(DamagedDataTest, AGoodRemoteValueIsStillApplied) {
+  Testing::TempDir dir;
+  const fs::path file = ReturningPlayer(dir.Path());
+  std::ofstream(dir.Path() / "remote_config.json")
+      << R"J({"GameTheme_WallColor_all_eq_2_eq": "RGBA(0.1, 0.2, 0.3, 1)", "PlatformDetail_Size_all_eq_1_eq": 1.25})J";
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  EXPECT_EQ(Cell(file, "SELECT WallColor FROM GameTheme WHERE Id = 2"), "RGBA(0.100, 0.200, 0.300, 1.000)");
+  EXPECT_EQ(Cell(file, "SELECT Size FROM PlatformDetail WHERE Id = 1"), "1.25");
+}
+
+TEST(DamagedDataTest, EveryShopColourCanBeWornIntoTheLevel) {
+  for (int colour = 0; colour < 8; ++colour) {
+    SCOPED_TRACE(colour);
+    Testing::TempDir dir;
+    const fs::path file = ReturningPlayer(dir.Path());
+    Database(file).Exec(fmt::format(
+        "UPDATE ShopItem SET IsSelected = (ModelLocation = '{}'), BuyProgress = 1 WHERE ShopItemType = 1", colour));
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    ASSERT_NE(game.Game()->RealPlayer, nullptr);
+    EXPECT_EQ(game.Game()->RealPlayer->CharacterInGameData().ColorId, colour);
+  }
+}
+
+TEST(DamagedDataTest, ASavedColourOutsideThePaletteIsRepairedFromThePackageAtBoot) {
+  Testing::TempDir dir;
+  const fs::path file = ReturningPlayer(dir.Path());
+  {
+    // An old save: the worn colour's index is past the colours the themes now have.
+    Database db(file);
+    db.Exec("UPDATE ShopItem SET IsSelected = 0 WHERE ShopItemType = 1");
+    db.Exec("UPDATE ShopItem SET ModelLocation = '12', BuyProgress = 1, IsSelected = 1 WHERE ShopImageLocation = 'Pink'");
+  }
+  const LogCapture log(dir.Path());
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  ASSERT_NE(game.Game()->RealPlayer, nullptr);
+  // The packaged Pink is palette colour 7, and the player still wears the colour bought.
+  EXPECT_EQ(game.Game()->RealPlayer->CharacterInGameData().ColorId, 7);
+  EXPECT_TRUE(log.Has("Stored content: ShopItem row")) << "the repair was not logged";
+  EXPECT_EQ(Cell(file, "SELECT ModelLocation FROM ShopItem WHERE ShopImageLocation = 'Pink'"), "7");
+}
+
+}  // namespace
