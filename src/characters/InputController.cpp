@@ -107,6 +107,12 @@ bool InputController::IgnoresInput() const {
   return (!GameState::ShouldGetGameInput() && _isGameStarted) || _lockInput || _isAi || IsRunFinished();
 }
 
+bool InputController::IsTouchForTheUi(int fingerId) const {
+  // Before the run a touch that went down on a dialog or button is the UI's for its whole life:
+  // the tap that closes a dialog must not reach the level as the tap to play once it is gone.
+  return !_isGameStarted && Platform::Ui::IsTouchOwnedByUi(fingerId);
+}
+
 void InputController::GetTouchInput() {
   if (GameState::GetCurrentState() == GameStateType::InAdvertising && _lastTouchPhase == TouchPhase::Moved) {
     _lastTouchPhase = TouchPhase::None;
@@ -115,6 +121,7 @@ void InputController::GetTouchInput() {
   }
   if (IgnoresInput() || Platform::Input::TouchCount() == 0) return;
   const Platform::Touch& touch = Platform::Input::GetTouch(0);
+  if (IsTouchForTheUi(touch.fingerId)) return;
   switch (touch.phase) {
     case Platform::TouchPhase::Began: HandleTouchOrMouse(TouchPhase::Began, touch.position); break;
     case Platform::TouchPhase::Moved: HandleTouchOrMouse(TouchPhase::Moved, touch.position); break;
@@ -131,7 +138,7 @@ void InputController::GetMouseInput() {
     HandleTouchOrMouse(TouchPhase::End, Vec2(0));
     return;
   }
-  if (IgnoresInput()) return;
+  if (IgnoresInput() || IsTouchForTheUi(0)) return;  // the mouse is finger 0
   if (Platform::Input::GetMouseButton(0)) {
     const bool fresh = _lastTouchPhase == TouchPhase::End || _lastTouchPhase == TouchPhase::None;
     HandleTouchOrMouse(fresh ? TouchPhase::Began : TouchPhase::Moved, Platform::Input::MousePosition());

@@ -62,6 +62,7 @@ class InputController final : public Platform::Component {
 
  private:
   bool IgnoresInput() const;
+  bool IsTouchForTheUi(int fingerId) const;
   Platform::Animator* ModelAnimator();
   void PlayRun();
   void StopRun();

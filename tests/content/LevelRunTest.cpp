@@ -17,6 +17,10 @@
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/core/Device.h"
+#include "platform/services/views/ConsentDialogCanvas.h"
+#include "platform/services/views/ServiceViews.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -241,6 +245,38 @@ TEST(LevelRunTest, TheSameSeedAndTouchesGiveTheSameRun) {
   }
   EXPECT_EQ(a.events, b.events);
   EXPECT_GE(a.positions.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Finger 0 at a screen pixel (origin bottom-left), as GameSession::Touch takes fractions.
+void TouchPixel(Testing::GameSession& game, PointerAction action, Platform::Vec2 pixel) {
+  const auto& facts = Platform::Device::Facts();
+  game.Touch(action, {pixel.x / facts.screenWidth, 1 - pixel.y / facts.screenHeight});
+}
+
+TEST(LevelRunTest, TheTapThatAcceptsTheConsentCardDoesNotStartTheRun) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json") << R"({"ads": {"consent": "ask"}})";
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.RunUntil([&] { return game.Game() && Platform::CurrentConsentDialog()->IsVisible(); }, 60 * 10));
+  const Platform::Vec2 accept = Platform::CurrentConsentDialog()->AcceptButton().GetObject()
+                                    .GetComponent<Platform::Ui::RectTransform>()->ScreenRect().Center();
+  TouchPixel(game, PointerAction::Down, accept);
+  game.RunFrames(3);
+  TouchPixel(game, PointerAction::Up, accept);
+  game.RunFrames(3);
+  EXPECT_FALSE(Platform::CurrentConsentDialog()->IsVisible());
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  game.RunFrames(30);
+  EXPECT_FALSE(game.Game()->isGameStarted) << "the player sees the menu first";
+
+  // The next tap on the level is the tap to play.
+  TouchPixel(game, PointerAction::Down, accept);
+  game.RunFrames(2);
+  EXPECT_TRUE(game.Game()->isGameStarted);
 }
 
 }  // namespace
