@@ -26,6 +26,7 @@ namespace Selvarin::Game::Managers {
 
 namespace {
 SelvarinGameManager* g_instance = nullptr;
+constexpr int kGemLevelPlayerLevel = 5;  // the bonus run starts strong: it has no dumbbells to grow on
 using Analytics::AnalyticEventHelper;
 using Analytics::AnalyticsData;
 using Analytics::SelvarinAnalyticsData;
@@ -91,6 +92,7 @@ void SelvarinGameManager::CreateRealPlayer() {
     AimAtPlayer(*camera);
     if (IsGemLevel() && camera->hasOffset) camera->offset += Platform::Vec3(0, 0, -6);
   }
+  if (IsGemLevel()) RealPlayer->CharacterInGameData().Level = kGemLevelPlayerLevel;
 }
 
 void SelvarinGameManager::OnStart() {

@@ -51,6 +51,7 @@ TEST(LevelRunTest, ATapStartsTheRunAndADragSteersThePlayerUpTheFloor) {
   ASSERT_TRUE(game.WaitForMenu());
   auto* manager = game.Game();
   ASSERT_NE(manager->RealPlayer, nullptr);
+  EXPECT_EQ(manager->RealPlayer->CharacterInGameData().Level, 1) << "a race starts at level 1";
   EXPECT_FALSE(manager->isGameStarted);
   EXPECT_EQ(Platform::FollowCamera::Active(), manager->virtualCameraMenu.Get());
 
@@ -175,6 +176,7 @@ TEST(LevelRunTest, EachNewPlayerOnAGemLevelMovesTheMenuCameraSixUnitsBack) {
   EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, once - 6);
   EXPECT_NE(manager->RealPlayer, nullptr);
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().ID, 0);
+  EXPECT_EQ(manager->RealPlayer->CharacterInGameData().Level, 5) << "the bonus run starts at level 5";
 }
 
 }  // namespace
