@@ -97,21 +97,15 @@ void SelvarinGameManager::CreateRealPlayer() {
 
 void SelvarinGameManager::OnStart() {
   if (auto* camera = gameCamera.Get()) camera->fieldOfView = static_cast<float>(_gameData.cameraDistance);
-  if (Platform::Settings::GetInt("Analytics_Playing_Level", -1) != -1) {
-    // The last run never reported its end (the app was closed mid-run).
-    AnalyticsData::CurrentStage = Platform::Settings::GetInt("Analytics_Playing_Stage", 1);
-    auto& events = AnalyticEventHelper::GetInstance();
-    events.SendStageFinished(false);
-    events.SendLevelFinished(SelvarinKit::Utility::GameUtility::GetLevelNumber(), false,
-                             Database::AnalyticsDataService::GetInstance(0).GetLevelDifficulty(), false, true);
-  }
+  // A run the app was closed in the middle of is reported now, under the level it was played on.
+  AnalyticEventHelper::GetInstance().ReportInterruptedRun();
 }
 
 void SelvarinGameManager::OnGameStart() {
   GameState::ChangeGameState(GameStateType::InGame, true);
   if (auto* camera = gameCamera.Get()) SetActiveCamera(*camera);
   AnalyticsData::Reset();
-  SelvarinAnalyticsData::Reset(RealPlayer->CharacterInGameData().Level, IsGemLevel());
+  SelvarinAnalyticsData::Reset(Database::PlayerDataService::GetInstance(0).GetPlayer().level, IsGemLevel());
   isGameStarted = true;
   auto& analytics = Database::AnalyticsDataService::GetInstance(0);
   analytics.IncreasePlayerTotalGamesCount();

@@ -12,6 +12,8 @@
 #include "analytics/AnalyticsData.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
+#include "persistence/MainDataService.h"
+#include "platform/services/Services.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Object.h"
@@ -279,6 +281,76 @@ TEST(LevelRunTest, TheTapThatAcceptsTheConsentCardDoesNotStartTheRun) {
   TouchPixel(game, PointerAction::Down, accept);
   game.RunFrames(2);
   EXPECT_TRUE(game.Game()->isGameStarted);
+}
+
+}  // namespace
+
+namespace {
+
+// The first designed level whose first stage is a normal race, from `from` on.
+int NormalLevelFrom(int from) {
+  auto& levels = LevelDataService::GetInstance(0);
+  for (int id = from; id <= 34; ++id)
+    if (levels.GetStage(id, 1).stageType == Selvarin::Database::Tables::StageType::NormalLevel) return id;
+  return -1;
+}
+
+TEST(LevelRunTest, AnInterstitialInterruptsARaceOnceThePlayersLevelReachesTheThreshold) {
+  Testing::TempDir dir;
+  int level = -1;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    level = NormalLevelFrom(Selvarin::Database::MainDataService::GetInstance(0).GetGameData().levelToShowInterstitial);
+    auto player = PlayerDataService::GetInstance(0).GetPlayer();
+    player.level = level;
+    player.stage = 1;
+    PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  }
+  ASSERT_GT(level, 0);
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  ASSERT_TRUE(game.Game()->isGameStarted);
+  EXPECT_EQ(Selvarin::Analytics::SelvarinAnalyticsData::PlayerLevel, level);
+  // The scheduler waits its interval (45 s in the shipped data) from the start of the app.
+  EXPECT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 60));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);
+}
+
+nlohmann::json LastEvent(const std::filesystem::path& dir, const std::string& name) {
+  nlohmann::json last;
+  std::ifstream in(dir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto json = nlohmann::json::parse(line);
+    if (json["kind"] == "event" && json["event"] == name) last = json;
+  }
+  return last;
+}
+
+TEST(LevelRunTest, ARunKilledMidwayIsReportedAtTheNextStartUnderItsOwnLevel) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    // The running level number names a level of another kind than the one being played.
+    Platform::Settings::SetInt("Analytics_Level_Number", FirstGemLevel());
+    first.Touch(PointerAction::Down, {0.5f, 0.6f});
+    first.RunFrames(2);
+    ASSERT_TRUE(first.Game()->isGameStarted);
+    first.RunFrames(60);
+  }  // the app is closed mid-run
+  Testing::GameSession next(dir.Path());
+  ASSERT_TRUE(next.WaitForMenu());
+  next.RunFrames(2);  // the scene has started
+  const auto finish = LastEvent(dir.Path(), "level_finish");
+  ASSERT_FALSE(finish.is_null());
+  EXPECT_EQ(finish["params"]["result"], "game_closed");
+  EXPECT_EQ(finish["params"]["level_type"], "normal") << "level 1 is a race, whatever the running number";
+  EXPECT_EQ(finish["params"]["level_name"], "normal_" + std::to_string(FirstGemLevel()));
+  EXPECT_EQ(Platform::Settings::GetInt("Analytics_Playing_Level", -1), -1);
 }
 
 }  // namespace
