@@ -74,10 +74,6 @@ void SelvarinGameManager::Initialize() {
   if (_characterCreator->blenderSpawnLocations.empty())
     if (auto* layout = LevelData::GetInstance()) _characterCreator->blenderSpawnLocations = layout->blenderSpawnLocations;
   _endGameManager = self.GetComponent<EndGameManager>();
-  if (auto* timer = _gameTimeManager.Get()) timer->onTimeUp = [this] {
-      if (RealPlayer) RealPlayer->CharacterInGameData().IsWin = true;
-      if (auto* end = _endGameManager.Get()) end->EndGame(true);
-    };
   CreateRealPlayer();
 }
 

@@ -5,6 +5,7 @@
 
 #include "characters/CharacterGameLogic.h"
 #include "content/GameSession.h"
+#include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
 #include "core/SceneLoader.h"
@@ -97,32 +98,6 @@ TEST(LevelRunTest, ATapStartsTheRunAndADragSteersThePlayerUpTheFloor) {
   EXPECT_EQ(*(levelStart + 1), "stage_start");
 }
 
-TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinAfterThirtySeconds) {
-  Testing::TempDir dir;
-  Testing::GameSession game(dir.Path());
-  ASSERT_TRUE(game.WaitForMenu());
-  auto* timer = Selvarin::Game::Managers::GameTimeManager::GetInstance();
-  ASSERT_NE(timer, nullptr);
-  bool ended = false;
-  double endedAt = 0;
-  timer->onTimeUp = [&] {
-    ended = true;
-    endedAt = Platform::Time::Now();
-  };
-  const double started = Platform::Time::Now();
-  timer->StartTimer();
-  std::vector<std::string> labels;
-  game.RunUntil([&] {
-    labels.push_back(timer->timerText->GetText());
-    return ended;
-  }, 60 * 40);
-  ASSERT_TRUE(ended);
-  EXPECT_NEAR(endedAt - started, 30, 1.0 / 60 + 1e-6);
-  EXPECT_EQ(labels.front(), "00:30 s");
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "00:9 s"), labels.end());
-  EXPECT_EQ(std::find(labels.begin(), labels.end(), "00:0 s"), labels.end());
-}
-
 }  // namespace
 
 namespace {
@@ -148,6 +123,51 @@ int MovePlayerToGemLevel(const std::filesystem::path& dir) {
   player.stage = 1;
   PlayerDataService::GetInstance(0).UpdatePlayer(player);
   return gem;
+}
+
+TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinThirtySecondsAfterTheTap) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  // A race first, so the bonus stage that follows is played rather than skipped.
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(2);
+  ASSERT_TRUE(game.Game()->isGameStarted);
+  auto player = PlayerDataService::GetInstance(0).GetPlayer();
+  player.level = FirstGemLevel();
+  player.stage = 1;
+  PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();
+  game.RunFrames(2);
+  ASSERT_TRUE(game.WaitForMenu());
+  game.RunFrames(2);
+  auto* manager = game.Game();
+  ASSERT_TRUE(manager->IsGemLevel());
+  auto* timer = Selvarin::Game::Managers::GameTimeManager::GetInstance();
+  auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+  ASSERT_NE(timer, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_FALSE(timer->timerText->GetObject().ActiveSelf()) << "no countdown in the menu";
+
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(1);
+  ASSERT_TRUE(manager->isGameStarted);
+  const double started = Platform::Time::Now();
+  std::vector<std::string> labels;
+  ASSERT_TRUE(game.RunUntil([&] {
+    if (timer->timerText->GetObject().ActiveSelf()) labels.push_back(timer->timerText->GetText());
+    return end->IsGameFinished();
+  }, 60 * 40));
+  EXPECT_NEAR(Platform::Time::Now() - started, 30, 2.0 / 60);
+  EXPECT_TRUE(end->IsWin());
+  EXPECT_TRUE(manager->RealPlayer->CharacterInGameData().IsWin);
+  EXPECT_FALSE(timer->timerText->GetObject().ActiveSelf()) << "the label goes when time is up";
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "00:30 s");
+  EXPECT_EQ(labels.back(), "00:1 s");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "00:9 s"), labels.end());
 }
 
 TEST(LevelRunTest, AGemLevelRightAfterLaunchIsSkipped) {
