@@ -80,3 +80,25 @@ TEST(BootTest, FirstStartCopiesTheDatabaseAndSetsTheFirstOpenPropertiesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BootTest, TheServicesAndTransportsAreCreatedOnceInBootOrder) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_GT(SecondsUntilLevelOpens(game), 0);
+  const std::vector<std::string> kept = {"RemoteConfigManager", "AnalyticsUtils", "InsightsAnalyticsUtils",
+                                         "SocialAnalyticsUtils", "AttributionObjectScript"};
+  std::vector<std::string> created;
+  for (Platform::Object* root : game.Engine().Scenes().Persistent().Roots())
+    if (std::find(kept.begin(), kept.end(), root->Name()) != kept.end()) created.push_back(root->Name());
+  EXPECT_EQ(created, kept);
+
+  int collectionEnabled = 0;
+  std::ifstream in(dir.Path() / "analytics" / "insights.jsonl");
+  for (std::string line; std::getline(in, line);)
+    if (nlohmann::json::parse(line)["kind"] == "collection_enabled") ++collectionEnabled;
+  EXPECT_EQ(collectionEnabled, 1);
+}
+
+}  // namespace
