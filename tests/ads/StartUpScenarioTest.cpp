@@ -95,7 +95,9 @@ TEST_F(StartUp, ARunWithAnAdBreakAndDefaultsLeavesReadableAnalytics) {
   for (auto& e : Lines("metrics", "event")) {
     if (e["event"] == "video_ads_watch" && e["params"]["ad_type"] == "interstitial")
       interstitialWatches.push_back(e["params"]["result"]);
-    if (e["event"] == "level_finish") EXPECT_EQ(e["params"]["interstitial_viewed"], 1) << "the one of this run";
+    if (e["event"] == "level_finish") {
+      EXPECT_EQ(e["params"]["interstitial_viewed"], 1) << "the one of this run";
+    }
   }
   EXPECT_EQ(interstitialWatches, std::vector<std::string>{"watched"});
 }

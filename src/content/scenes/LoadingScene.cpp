@@ -5,6 +5,7 @@
 #include "persistence/CreateDBScript.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Services.h"
 #include "platform/ui/UiBuilder.h"
 
 namespace Content {
@@ -37,6 +38,9 @@ void BuildLoadingScene(Platform::Scene& scene) {
   boot.AddComponent<Selvarin::Database::CreateDBScript>();
   auto& loading = boot.AddComponent<Selvarin::Game::Managers::LoadingController>();
   loading.slider = &slider;
+  const auto& attribution = Platform::Services::Config().attribution;
+  loading.attributionKey = attribution.devKey;
+  loading.attributionIOSAppId = attribution.iosAppId;
 
   // The ad-mediation bridge starts its service with the loading screen; its answer opens the
   // consent step and then lets the menu accept taps.
