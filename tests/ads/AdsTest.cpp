@@ -6,7 +6,9 @@
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/AnalyticsTransports.h"
 #include "analytics/ServicesFixture.h"
+#include "platform/core/Device.h"
 #include "platform/core/Object.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -85,6 +87,23 @@ TEST_F(Ads, ConsentDialogIsShownOncePerInstall) {
   RunFrames(2);
   EXPECT_FALSE(Services::Consent().IsShowing());
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+}
+
+TEST_F(Ads, TheAdUserIdIsMadeOncePerInstallAndKept) {
+  Boot();
+  const std::string id = Services::LocalAds().UserId();
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_NE(id, Platform::Device::Facts().appIdentifier);
+  EXPECT_EQ(Platform::Settings::GetString("ad_user_id"), id);
+
+  Restart();
+  Boot();
+  EXPECT_EQ(Services::LocalAds().UserId(), id) << "the same install after a restart";
+
+  Platform::Settings::DeleteAll();  // another install
+  Restart(2);
+  Boot();
+  EXPECT_NE(Services::LocalAds().UserId(), id);
 }
 
 TEST_F(Ads, WatchedRewardedVideoPaysOnceAndReturnsToTheMenu) {
