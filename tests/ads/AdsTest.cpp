@@ -123,6 +123,24 @@ TEST_F(Ads, WatchedRewardedVideoPaysOnceAndReturnsToTheMenu) {
   EXPECT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 20));
 }
 
+TEST_F(Ads, ARewardReportedTwiceByTheServicePaysOnce) {
+  config.ads.doubleReward = true;
+  Boot();
+  ASSERT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 10));
+  ShowVideo();
+  ASSERT_TRUE(RunUntil([&] { return !RewardVideoAdController::IsShowingVideo(); }, 60 * 10));
+  RunFrames(5);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(WatchResults(), std::vector<std::string>{"watched"});
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  // The flow is over: the next request runs a new one.
+  ASSERT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 20));
+  ShowVideo();
+  ASSERT_TRUE(RunUntil([&] { return !RewardVideoAdController::IsShowingVideo(); }, 60 * 10));
+  EXPECT_EQ(rewards, 2);
+}
+
 TEST_F(Ads, ClosingTheVideoEarlyCancelsOnce) {
   Boot();
   ASSERT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 10));
@@ -244,6 +262,20 @@ TEST_F(Interstitials, NextOneComesStrictlyAfterTheIntervalFromTheLastClose) {
   EXPECT_GT(shown[1] - closedAt, 30);
   EXPECT_LE(shown[1] - closedAt, 31.6);
   EXPECT_EQ(SelvarinAnalyticsData::NumberOfAdsDisplayedInGame, static_cast<int>(shown.size()));
+}
+
+TEST_F(Interstitials, EachRunReportsTheInterstitialsShownDuringIt) {
+  using Selvarin::Analytics::AnalyticEventHelper;
+  auto finishedRunViewed = [&] {
+    AnalyticEventHelper::GetInstance().SendLevelFinished(1, false, 0, false, false);
+    Services::Metrics().Flush();
+    return Lines("metrics", "event").back()["params"]["interstitial_viewed"].get<int>();
+  };
+  ASSERT_EQ(Shown(40).size(), 1u);
+  RunFrames(120);  // the ad has closed and released the held-back events
+  EXPECT_EQ(finishedRunViewed(), 1);
+  SelvarinAnalyticsData::Reset(1, false);  // the next run
+  EXPECT_EQ(finishedRunViewed(), 0);
 }
 
 TEST_F(Interstitials, RewardedVideoPushesTheNextOneBack) {

@@ -374,3 +374,33 @@ TEST(LevelRunTest, ARunKilledMidwayIsReportedAtTheNextStartUnderItsOwnLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+using Selvarin::Game::Managers::WinState;
+
+TEST(LevelRunTest, TheFirstFinisherDecidesTheRunAndASecondChangesNothing) {
+  struct Case {
+    WinState first, second;
+    bool win;
+  };
+  for (const Case& c : {Case{WinState::Win, WinState::Loose, true}, Case{WinState::Loose, WinState::Win, false}}) {
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    game.Touch(PointerAction::Down, {0.5f, 0.6f});
+    game.RunFrames(2);
+    ASSERT_TRUE(game.Game()->isGameStarted);
+    auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+    game.Game()->GameFinished(WinState::NotFinished);
+    EXPECT_FALSE(end->IsGameFinished()) << "nobody has finished yet";
+    game.Game()->GameFinished(c.first);
+    game.RunFrames(1);
+    game.Game()->GameFinished(c.second);
+    game.RunFrames(1);
+    EXPECT_TRUE(end->IsGameFinished());
+    EXPECT_EQ(end->IsWin(), c.win) << "first " << static_cast<int>(c.first);
+  }
+}
+
+}  // namespace
