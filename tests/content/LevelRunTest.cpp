@@ -8,6 +8,7 @@
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
+#include "core/LevelData.h"
 #include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
 #include "analytics/AnalyticsData.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/core/Device.h"
 #include "platform/services/views/ConsentDialogCanvas.h"
@@ -125,26 +127,31 @@ int MovePlayerToGemLevel(const std::filesystem::path& dir) {
   return gem;
 }
 
-TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinThirtySecondsAfterTheTap) {
-  Testing::TempDir dir;
-  Testing::GameSession game(dir.Path());
-  ASSERT_TRUE(game.WaitForMenu());
-  // A race first, so the bonus stage that follows is played rather than skipped.
+// A race, then the first bonus stage opened as the end dialogs open the next stage: a bonus
+// stage after a race is played rather than skipped.
+bool OpenGemLevelAfterARace(Testing::GameSession& game) {
+  if (!game.WaitForMenu()) return false;
   game.Touch(PointerAction::Down, {0.5f, 0.6f});
   game.RunFrames(2);
   game.Touch(PointerAction::Up, {0.5f, 0.6f});
   game.RunFrames(2);
-  ASSERT_TRUE(game.Game()->isGameStarted);
+  if (!game.Game()->isGameStarted) return false;
   auto player = PlayerDataService::GetInstance(0).GetPlayer();
   player.level = FirstGemLevel();
   player.stage = 1;
   PlayerDataService::GetInstance(0).UpdatePlayer(player);
   Selvarin::Game::Managers::SceneLoader::LoadMenu();
   game.RunFrames(2);
-  ASSERT_TRUE(game.WaitForMenu());
+  if (!game.WaitForMenu()) return false;
   game.RunFrames(2);
+  return game.Game()->IsGemLevel();
+}
+
+TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinThirtySecondsAfterTheTap) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(OpenGemLevelAfterARace(game));
   auto* manager = game.Game();
-  ASSERT_TRUE(manager->IsGemLevel());
   auto* timer = Selvarin::Game::Managers::GameTimeManager::GetInstance();
   auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
   ASSERT_NE(timer, nullptr);
@@ -400,6 +407,46 @@ TEST(LevelRunTest, TheFirstFinisherDecidesTheRunAndASecondChangesNothing) {
     game.RunFrames(1);
     EXPECT_TRUE(end->IsGameFinished());
     EXPECT_EQ(end->IsWin(), c.win) << "first " << static_cast<int>(c.first);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu is the game's shop window: the screen shows the level, never past floor 0's near edge.
+void ExpectShopWindowFraming(Testing::GameSession& game, const std::string& what) {
+  game.RunFrames(10);
+  const Platform::Camera* camera = Platform::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const Platform::Bounds floor =
+      Selvarin::Game::Managers::LevelData::GetInstance()->platformDetails.at(0).floor->Bounds();
+  const float top = floor.Max().y;
+  const auto& view = Platform::CurrentView();
+  const Platform::Vec3 eye = camera->GetTransform().Position();
+  for (float x : {0.0f, 0.5f, 1.0f}) {
+    const Platform::Vec3 ray = camera->ScreenPointToRayDirection({x * view.width, 0});
+    ASSERT_LT(ray.y, 0) << what << ": the bottom of the screen looks down";
+    const Platform::Vec3 hit = eye + ray * ((top - eye.y) / ray.y);
+    EXPECT_GE(hit.z, floor.Min().z + 0.25f) << what << ": the bottom of the screen shows floor 0, x " << x;
+    EXPECT_LE(std::abs(hit.x), floor.Max().x) << what << ", x " << x;
+  }
+  const Platform::Vec3 feet = camera->WorldToScreenPoint(game.Game()->RealPlayer->Character->GetTransform().Position());
+  EXPECT_LT(feet.y, 0.45f * view.height) << what << ": the player stands in the lower half";
+  EXPECT_GT(feet.y, 0.2f * view.height) << what << ": above the tap-to-play hint";
+  const Platform::Vec3 floorEnd = camera->WorldToScreenPoint({floor.center.x, top, floor.Max().z});
+  EXPECT_GT(floorEnd.y, 0.55f * view.height) << what << ": the floor's end in the upper half";
+  EXPECT_LT(floorEnd.y, 0.8f * view.height) << what << ": below the level label, with scenery above";
+}
+
+TEST(LevelRunTest, TheMenuFramesThePlayerLowOverFloorZeroWithTheFloorsEndInView) {
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {  // the spawn point is drawn at random
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path(), seed);
+    ASSERT_TRUE(game.WaitForMenu());
+    ExpectShopWindowFraming(game, "race, seed " + std::to_string(seed));
+    ASSERT_TRUE(OpenGemLevelAfterARace(game));
+    ExpectShopWindowFraming(game, "bonus stage, seed " + std::to_string(seed));
   }
 }
 

@@ -30,10 +30,11 @@ const Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
 const Vec4 kWhite{1, 1, 1, 1};
 
 // The menu is the game's shop window: the player large in the lower half, the floor and its
-// gate, guards and buildings above. The camera stays over floor 0 (the spawn boxes lie 6 to 10
-// units from its near edge) so the bottom of the screen never looks past the edge.
-const Vec3 kMenuCameraOffset{0, 3.2f, -6};
-const Vec3 kMenuCameraLookAbove{0, 1.5f, 0};
+// gate, guards and buildings above. The runners start 6 to 10 units from floor 0's near edge; a
+// gem level moves the camera 6 further back, so it looks down steeply enough that the bottom of
+// the screen still lands on the floor, never past its edge.
+const Vec3 kMenuCameraOffset{0, 3, -4};
+const Vec3 kMenuCameraLookAbove{0, 1.6f, 0};
 
 FollowCamera& MakeFollowCamera(Scene& scene, const char* name, Vec3 offset, float fieldOfView, bool active) {
   Object& o = scene.CreateObject(name);
