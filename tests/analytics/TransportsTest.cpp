@@ -104,10 +104,11 @@ TEST_P(BufferFlush, SendsTheBufferedEvents) {
   EXPECT_EQ(EventNames("metrics"), std::vector<std::string>{"button_clicked"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BufferFlush,
-                         ::testing::Values(FlushCase{"Pause", [](Platform::Engine& e) { e.NotifyApplicationPause(true); }},
-                                           FlushCase{"Resume", [](Platform::Engine& e) { e.NotifyApplicationPause(false); }},
-                                           FlushCase{"Quit", [](Platform::Engine& e) { e.Shutdown(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BufferFlush,
+    ::testing::Values(FlushCase{"Pause", [](Platform::Engine& e) { e.NotifyApplicationPause(true); }},
+                      FlushCase{"Resume", [](Platform::Engine& e) { e.NotifyApplicationPause(false); }},
+                      FlushCase{"Quit", [](Platform::Engine& e) { e.Shutdown(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

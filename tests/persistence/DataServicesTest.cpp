@@ -282,7 +282,8 @@ TEST_F(DataServicesTest, CoinsEqualToThePriceAreEnoughToBuy) {
   auto& shop = ShopDataService::GetInstance();
   const int price = shop.GetShopItem(1)->price;  // the fixture's cheapest coin item, a sticker
   auto setCoins = [&](int coins) { Players().UpdatePlayerCoin(coins - Players().GetPlayerCoin()); };
-  for (const auto& [coins, enough] : {std::pair{price, true}, std::pair{price - 1, false}, std::pair{price + 1, true}}) {
+  for (const auto& [coins, enough] :
+       {std::pair{price, true}, std::pair{price - 1, false}, std::pair{price + 1, true}}) {
     setCoins(coins);
     EXPECT_EQ(shop.IsPlayerHaveEnoughCoinForShop(), enough) << coins << " coins";
     EXPECT_EQ(Players().HaveEnoughCoin(price), enough) << coins << " coins";

@@ -87,12 +87,14 @@ InputField* EventSystem::Focused() const { return dynamic_cast<InputField*>(focu
 void EventSystem::SetFocused(InputField* field) { focused_ = field; }
 
 bool EventSystem::OwnsTouch(int fingerId) const {
-  return std::any_of(ownedTouches_.begin(), ownedTouches_.end(), [&](const OwnedTouch& o) { return o.fingerId == fingerId; });
+  return std::any_of(ownedTouches_.begin(), ownedTouches_.end(),
+                     [&](const OwnedTouch& o) { return o.fingerId == fingerId; });
 }
 
 // Ownership is decided where the finger goes down, before any click can close what lay under it.
 void EventSystem::TrackOwnership(const Touch& t) {
-  auto owned = std::find_if(ownedTouches_.begin(), ownedTouches_.end(), [&](const OwnedTouch& o) { return o.fingerId == t.fingerId; });
+  auto owned = std::find_if(ownedTouches_.begin(), ownedTouches_.end(),
+                            [&](const OwnedTouch& o) { return o.fingerId == t.fingerId; });
   if (t.phase == TouchPhase::Began) {
     if (owned != ownedTouches_.end()) ownedTouches_.erase(owned);
     if (enabled_ && RaycastTopmost(t.position)) ownedTouches_.push_back({t.fingerId, false});
