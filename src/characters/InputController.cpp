@@ -107,10 +107,16 @@ bool InputController::IgnoresInput() const {
   return (!GameState::ShouldGetGameInput() && _isGameStarted) || _lockInput || _isAi || IsRunFinished();
 }
 
-bool InputController::IsTouchForTheUi(int fingerId) const {
-  // Before the run a touch that went down on a dialog or button is the UI's for its whole life:
-  // the tap that closes a dialog must not reach the level as the tap to play once it is gone.
-  return !_isGameStarted && Platform::Ui::IsTouchOwnedByUi(fingerId);
+bool InputController::PressMayReachTheLevel(int fingerId, bool wentDown, bool lifted) {
+  if (_isGameStarted) return true;
+  // Before the run only a press that went down on the level while the menu was up is the tap to
+  // play: not one the UI took (the tap that closes a dialog, once the dialog is gone), nor one
+  // that went down elsewhere, in an ad or in the last race's scene.
+  if (Platform::Ui::IsTouchOwnedByUi(fingerId)) return false;
+  if (wentDown) _pressMayStartRun = GameState::IsRightPlaceToStartGame();
+  const bool may = _pressMayStartRun;
+  if (lifted) _pressMayStartRun = false;
+  return may;
 }
 
 void InputController::GetTouchInput() {
@@ -121,7 +127,8 @@ void InputController::GetTouchInput() {
   }
   if (IgnoresInput() || Platform::Input::TouchCount() == 0) return;
   const Platform::Touch& touch = Platform::Input::GetTouch(0);
-  if (IsTouchForTheUi(touch.fingerId)) return;
+  const bool lifted = touch.phase == Platform::TouchPhase::Ended || touch.phase == Platform::TouchPhase::Canceled;
+  if (!PressMayReachTheLevel(touch.fingerId, touch.phase == Platform::TouchPhase::Began, lifted)) return;
   switch (touch.phase) {
     case Platform::TouchPhase::Began: HandleTouchOrMouse(TouchPhase::Began, touch.position); break;
     case Platform::TouchPhase::Moved: HandleTouchOrMouse(TouchPhase::Moved, touch.position); break;
@@ -138,7 +145,9 @@ void InputController::GetMouseInput() {
     HandleTouchOrMouse(TouchPhase::End, Vec2(0));
     return;
   }
-  if (IgnoresInput() || IsTouchForTheUi(0)) return;  // the mouse is finger 0
+  if (IgnoresInput()) return;
+  // The mouse is finger 0.
+  if (!PressMayReachTheLevel(0, Platform::Input::GetMouseButtonDown(0), Platform::Input::GetMouseButtonUp(0))) return;
   if (Platform::Input::GetMouseButton(0)) {
     const bool fresh = _lastTouchPhase == TouchPhase::End || _lastTouchPhase == TouchPhase::None;
     HandleTouchOrMouse(fresh ? TouchPhase::Began : TouchPhase::Moved, Platform::Input::MousePosition());

@@ -23,6 +23,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/core/Device.h"
+#include "platform/services/views/AdOverlayCanvas.h"
 #include "platform/services/views/ConsentDialogCanvas.h"
 #include "platform/services/views/ServiceViews.h"
 #include "platform/ui/RectTransform.h"
@@ -448,6 +449,65 @@ TEST(LevelRunTest, TheMenuFramesThePlayerLowOverFloorZeroWithTheFloorsEndInView)
     ASSERT_TRUE(OpenGemLevelAfterARace(game));
     ExpectShopWindowFraming(game, "bonus stage, seed " + std::to_string(seed));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelRunTest, ClosingAnInterstitialInTheMenuDoesNotStartTheRun) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    auto player = PlayerDataService::GetInstance(0).GetPlayer();
+    player.level = NormalLevelFrom(Selvarin::Database::MainDataService::GetInstance(0).GetGameData().levelToShowInterstitial);
+    PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  }
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(2);
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();  // back in the menu after the race
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 60));
+  ASSERT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);
+  const Platform::Vec2 close = Platform::CurrentAdOverlay()->CloseButton().GetObject()
+                                   .GetComponent<Platform::Ui::RectTransform>()->ScreenRect().Center();
+  TouchPixel(game, PointerAction::Down, close);
+  game.RunFrames(3);
+  TouchPixel(game, PointerAction::Up, close);
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+  game.RunFrames(30);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  EXPECT_FALSE(game.Game()->isGameStarted) << "the tap closed the ad, it was no tap to play";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelRunTest, AFingerStillDownFromTheLastRaceDoesNotStartTheNextOne) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  ASSERT_TRUE(game.Game()->isGameStarted);
+  Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> race(game.Game());
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();  // the finger stays down through the change
+  ASSERT_TRUE(game.RunUntil([&] { return !race && game.Game(); }, 60));
+  game.Touch(PointerAction::Move, {0.55f, 0.5f});
+  game.RunFrames(30);
+  EXPECT_FALSE(game.Game()->isGameStarted) << "the menu waits for a new tap";
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  game.Touch(PointerAction::Up, {0.55f, 0.5f});
+  game.RunFrames(5);
+  EXPECT_FALSE(game.Game()->isGameStarted);
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  EXPECT_TRUE(game.Game()->isGameStarted);
 }
 
 }  // namespace
