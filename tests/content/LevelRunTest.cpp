@@ -461,7 +461,8 @@ TEST(LevelRunTest, ClosingAnInterstitialInTheMenuDoesNotStartTheRun) {
     Testing::GameSession first(dir.Path());
     ASSERT_TRUE(first.WaitForMenu());
     auto player = PlayerDataService::GetInstance(0).GetPlayer();
-    player.level = NormalLevelFrom(Selvarin::Database::MainDataService::GetInstance(0).GetGameData().levelToShowInterstitial);
+    const int threshold = Selvarin::Database::MainDataService::GetInstance(0).GetGameData().levelToShowInterstitial;
+    player.level = NormalLevelFrom(threshold);
     PlayerDataService::GetInstance(0).UpdatePlayer(player);
   }
   Testing::GameSession game(dir.Path());
