@@ -193,17 +193,15 @@ TEST(LevelRunTest, AGemLevelRightAfterLaunchIsSkipped) {
 
 TEST(LevelRunTest, EachNewPlayerOnAGemLevelMovesTheMenuCameraSixUnitsBack) {
   Testing::TempDir dir;
-  MovePlayerToGemLevel(dir.Path());
   Testing::GameSession game(dir.Path());
-  // A run has been played since launch, so the gem level is not skipped.
-  Selvarin::Analytics::SelvarinAnalyticsData::NumberOfGamesSoFar = 1;
   ASSERT_TRUE(game.WaitForMenu());
+  const float scene = game.Game()->virtualCameraMenu->offset.z;  // a race leaves it as the scene set it
+  ASSERT_TRUE(OpenGemLevelAfterARace(game));
   auto* manager = game.Game();
-  ASSERT_TRUE(manager->IsGemLevel());
-  const float once = manager->virtualCameraMenu->offset.z;
-  manager->CreateRealPlayer();
+  EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, scene - 6);
+  manager->CreateRealPlayer();  // as the shop does after a change of looks
   game.RunFrames(1);
-  EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, once - 6);
+  EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, scene - 12);
   EXPECT_NE(manager->RealPlayer, nullptr);
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().ID, 0);
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().Level, 5) << "the bonus run starts at level 5";
