@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "ads/AdvertisingHelper.h"
 #include "ads/InterstitialVideoManager.h"
@@ -13,6 +14,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
 #include "platform/services/Services.h"
 
 namespace Selvarin::Advertising {
@@ -29,6 +32,26 @@ Platform::Ref<AdMediationObjectScript>& Instance() {
 }
 
 bool HaveInternet() { return SelvarinKit::Analytics::MetricsAnalyticUtils::GetInstance().HaveInternet(); }
+
+// The ad service's user id: one per install, made at the first start and kept in the settings.
+// Headless runs stay reproducible from their seed, files included; a real install draws it from
+// the system's entropy.
+std::string AdUserId() {
+  constexpr const char* kKey = "ad_user_id";
+  std::string id = Platform::Settings::GetString(kKey);
+  if (!id.empty()) return id;
+  const Platform::Engine& engine = Platform::Engine::Current();
+  uint64_t seed = engine.Options().seed ^ 0xad05e7ULL;
+  if (!engine.IsHeadless()) {
+    std::random_device entropy;
+    seed ^= (uint64_t{entropy()} << 32) | entropy();
+  }
+  Platform::RandomGenerator random(seed);
+  const uint32_t a = random.NextU32(), b = random.NextU32(), c = random.NextU32(), d = random.NextU32();
+  id = fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:04x}{:08x}", a, b >> 16, b & 0xffff, c >> 16, c & 0xffff, d);
+  Platform::Settings::SetString(kKey, id);
+  return id;
+}
 
 }  // namespace
 
@@ -63,7 +86,7 @@ void AdMediationObjectScript::OnCreate() {
   ads.SetDoNotSell(false);
   ads.SetAgeRestrictedUser(false);
   ads.SetSdkKey(Services::Config().ads.sdkKey);
-  ads.SetUserId(Platform::Device::Facts().appIdentifier);
+  ads.SetUserId(AdUserId());
   ads.Initialize();
   StartSequence(Loader());
 }

@@ -110,6 +110,8 @@ class SelvarinAttribution final : public Platform::Component, public Platform::A
   static bool Exists();
   /// Starts the social SDK and the attribution SDK; `onInitFinish` is kept but never called.
   void Init(std::function<void()> onInitFinish);
+  /// The store app identifier it was created with.
+  const std::string& IosAppId() const { return _iosAppId; }
 
   void OnConversionDataSuccess(const std::string& conversionData) override;
   void OnConversionDataFail(const std::string& error) override;

@@ -5,6 +5,7 @@
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/UserPropertySink.h"
+#include "platform/services/Services.h"
 #include "util/GameUtility.h"
 
 namespace Selvarin::Analytics {
@@ -25,11 +26,12 @@ class DatabaseGameFacts final : public GameFacts {
   int FloorCount() override { return static_cast<int>(LevelDataService::GetInstance(0).GetPlatformDetails().size()); }
 };
 
+// Straight to the insights service: the boot sets properties before it creates the transports,
+// and reaching for the transport here would make a second one.
 class InsightsUserProperties final : public Selvarin::Database::UserPropertySink {
  public:
   void SetUserProperty(std::string_view name, std::string_view value) override {
-    SelvarinKit::Analytics::InsightsAnalyticsUtils::GetInstance().SetUserProperty(std::string(name),
-                                                                                  std::string(value));
+    Platform::Services::Insights().SetUserProperty(std::string(name), std::string(value));
   }
 };
 

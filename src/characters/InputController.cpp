@@ -107,6 +107,18 @@ bool InputController::IgnoresInput() const {
   return (!GameState::ShouldGetGameInput() && _isGameStarted) || _lockInput || _isAi || IsRunFinished();
 }
 
+bool InputController::PressMayReachTheLevel(int fingerId, bool wentDown, bool lifted) {
+  if (_isGameStarted) return true;
+  // Before the run only a press that went down on the level while the menu was up is the tap to
+  // play: not one the UI took (the tap that closes a dialog, once the dialog is gone), nor one
+  // that went down elsewhere, in an ad or in the last race's scene.
+  if (Platform::Ui::IsTouchOwnedByUi(fingerId)) return false;
+  if (wentDown) _pressMayStartRun = GameState::IsRightPlaceToStartGame();
+  const bool may = _pressMayStartRun;
+  if (lifted) _pressMayStartRun = false;
+  return may;
+}
+
 void InputController::GetTouchInput() {
   if (GameState::GetCurrentState() == GameStateType::InAdvertising && _lastTouchPhase == TouchPhase::Moved) {
     _lastTouchPhase = TouchPhase::None;
@@ -115,6 +127,8 @@ void InputController::GetTouchInput() {
   }
   if (IgnoresInput() || Platform::Input::TouchCount() == 0) return;
   const Platform::Touch& touch = Platform::Input::GetTouch(0);
+  const bool lifted = touch.phase == Platform::TouchPhase::Ended || touch.phase == Platform::TouchPhase::Canceled;
+  if (!PressMayReachTheLevel(touch.fingerId, touch.phase == Platform::TouchPhase::Began, lifted)) return;
   switch (touch.phase) {
     case Platform::TouchPhase::Began: HandleTouchOrMouse(TouchPhase::Began, touch.position); break;
     case Platform::TouchPhase::Moved: HandleTouchOrMouse(TouchPhase::Moved, touch.position); break;
@@ -132,6 +146,8 @@ void InputController::GetMouseInput() {
     return;
   }
   if (IgnoresInput()) return;
+  // The mouse is finger 0.
+  if (!PressMayReachTheLevel(0, Platform::Input::GetMouseButtonDown(0), Platform::Input::GetMouseButtonUp(0))) return;
   if (Platform::Input::GetMouseButton(0)) {
     const bool fresh = _lastTouchPhase == TouchPhase::End || _lastTouchPhase == TouchPhase::None;
     HandleTouchOrMouse(fresh ? TouchPhase::Began : TouchPhase::Moved, Platform::Input::MousePosition());

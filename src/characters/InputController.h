@@ -62,6 +62,7 @@ class InputController final : public Platform::Component {
 
  private:
   bool IgnoresInput() const;
+  bool PressMayReachTheLevel(int fingerId, bool wentDown, bool lifted);
   Platform::Animator* ModelAnimator();
   void PlayRun();
   void StopRun();
@@ -81,6 +82,7 @@ class InputController final : public Platform::Component {
   double _touchStartTime = 0;
   Platform::Vec2 _joyStickPosition{0};
   bool _lockInput = false;
+  bool _pressMayStartRun = false;  // the press in progress went down on the level in the menu
 };
 
 }  // namespace Selvarin::Game::Character

@@ -1,5 +1,9 @@
 #include "core/GameTimeManager.h"
 
+#include "characters/CharacterGameLogic.h"
+#include "core/EndGameManager.h"
+#include "core/SelvarinGameManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 
 namespace Selvarin::Game::Managers {
@@ -37,7 +41,13 @@ Platform::Sequence GameTimeManager::Countdown() {
     co_await Platform::Seconds(1);
     --t;
   } while (t > 0);
-  if (onTimeUp) onTimeUp();
+  // Time is up: a gem level always ends as a win.
+  if (auto* game = SelvarinGameManager::GetInstance(); game && game->RealPlayer) {
+    game->RealPlayer->CharacterInGameData().IsWin = true;
+    if (auto* model = game->RealPlayer->CharacterModel.Get())
+      if (auto* animator = model->GetComponent<Platform::Animator>()) animator->SetTrigger("Cheering");
+  }
+  if (auto* end = EndGameManager::GetInstance()) end->EndGame(true);
   ShowLabel(false);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The gem level's countdown: 30 one-second ticks, then the run ends as a win.
-#include <functional>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -12,11 +12,9 @@ class GameTimeManager final : public Platform::Component {
  public:
   int maxTime = 30;
   Platform::Ref<Platform::Ui::Text> timerText;
-  /// Runs when the countdown has run out (the game manager ends the run with a win).
-  std::function<void()> onTimeUp;
 
   static GameTimeManager* GetInstance();
-  /// Shows the label and starts counting down from maxTime.
+  /// Shows the label and counts down from maxTime; at zero the player wins the run.
   void StartTimer();
   /// The label text for t seconds left: "00:30 s", "00:9 s".
   static std::string TimerLabel(int secondsLeft);

@@ -15,8 +15,9 @@ namespace Selvarin::Game::Managers {
 
 class LoadingController final : public Platform::Component {
  public:
+  // The attribution account: the scene sets both from services.json, their one source.
   std::string attributionKey;
-  std::string attributionIOSAppId = "1598765432";
+  std::string attributionIOSAppId;
   float minWaitTime = 0.35f;
   Platform::Ref<Platform::Ui::Slider> slider;
   /// Shown in the bar's place when the boot cannot go on.

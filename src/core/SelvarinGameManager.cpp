@@ -26,6 +26,7 @@ namespace Selvarin::Game::Managers {
 
 namespace {
 SelvarinGameManager* g_instance = nullptr;
+constexpr int kGemLevelPlayerLevel = 5;  // the bonus run starts strong: it has no dumbbells to grow on
 using Analytics::AnalyticEventHelper;
 using Analytics::AnalyticsData;
 using Analytics::SelvarinAnalyticsData;
@@ -73,10 +74,6 @@ void SelvarinGameManager::Initialize() {
   if (_characterCreator->blenderSpawnLocations.empty())
     if (auto* layout = LevelData::GetInstance()) _characterCreator->blenderSpawnLocations = layout->blenderSpawnLocations;
   _endGameManager = self.GetComponent<EndGameManager>();
-  if (auto* timer = _gameTimeManager.Get()) timer->onTimeUp = [this] {
-      if (RealPlayer) RealPlayer->CharacterInGameData().IsWin = true;
-      if (auto* end = _endGameManager.Get()) end->EndGame(true);
-    };
   CreateRealPlayer();
 }
 
@@ -91,25 +88,20 @@ void SelvarinGameManager::CreateRealPlayer() {
     AimAtPlayer(*camera);
     if (IsGemLevel() && camera->hasOffset) camera->offset += Platform::Vec3(0, 0, -6);
   }
+  if (IsGemLevel()) RealPlayer->CharacterInGameData().Level = kGemLevelPlayerLevel;
 }
 
 void SelvarinGameManager::OnStart() {
   if (auto* camera = gameCamera.Get()) camera->fieldOfView = static_cast<float>(_gameData.cameraDistance);
-  if (Platform::Settings::GetInt("Analytics_Playing_Level", -1) != -1) {
-    // The last run never reported its end (the app was closed mid-run).
-    AnalyticsData::CurrentStage = Platform::Settings::GetInt("Analytics_Playing_Stage", 1);
-    auto& events = AnalyticEventHelper::GetInstance();
-    events.SendStageFinished(false);
-    events.SendLevelFinished(SelvarinKit::Utility::GameUtility::GetLevelNumber(), false,
-                             Database::AnalyticsDataService::GetInstance(0).GetLevelDifficulty(), false, true);
-  }
+  // A run the app was closed in the middle of is reported now, under the level it was played on.
+  AnalyticEventHelper::GetInstance().ReportInterruptedRun();
 }
 
 void SelvarinGameManager::OnGameStart() {
   GameState::ChangeGameState(GameStateType::InGame, true);
   if (auto* camera = gameCamera.Get()) SetActiveCamera(*camera);
   AnalyticsData::Reset();
-  SelvarinAnalyticsData::Reset(RealPlayer->CharacterInGameData().Level, IsGemLevel());
+  SelvarinAnalyticsData::Reset(Database::PlayerDataService::GetInstance(0).GetPlayer().level, IsGemLevel());
   isGameStarted = true;
   auto& analytics = Database::AnalyticsDataService::GetInstance(0);
   analytics.IncreasePlayerTotalGamesCount();

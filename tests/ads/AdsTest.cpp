@@ -6,7 +6,9 @@
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/AnalyticsTransports.h"
 #include "analytics/ServicesFixture.h"
+#include "platform/core/Device.h"
 #include "platform/core/Object.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -87,6 +89,23 @@ TEST_F(Ads, ConsentDialogIsShownOncePerInstall) {
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
 }
 
+TEST_F(Ads, TheAdUserIdIsMadeOncePerInstallAndKept) {
+  Boot();
+  const std::string id = Services::LocalAds().UserId();
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_NE(id, Platform::Device::Facts().appIdentifier);
+  EXPECT_EQ(Platform::Settings::GetString("ad_user_id"), id);
+
+  Restart();
+  Boot();
+  EXPECT_EQ(Services::LocalAds().UserId(), id) << "the same install after a restart";
+
+  Platform::Settings::DeleteAll();  // another install
+  Restart(2);
+  Boot();
+  EXPECT_NE(Services::LocalAds().UserId(), id);
+}
+
 TEST_F(Ads, WatchedRewardedVideoPaysOnceAndReturnsToTheMenu) {
   Boot();
   ASSERT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 10));
@@ -102,6 +121,24 @@ TEST_F(Ads, WatchedRewardedVideoPaysOnceAndReturnsToTheMenu) {
   EXPECT_EQ(Lines("insights", "revenue").size(), 1u);
   // A new ad is loaded for the next request.
   EXPECT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 20));
+}
+
+TEST_F(Ads, ARewardReportedTwiceByTheServicePaysOnce) {
+  config.ads.doubleReward = true;
+  Boot();
+  ASSERT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 10));
+  ShowVideo();
+  ASSERT_TRUE(RunUntil([&] { return !RewardVideoAdController::IsShowingVideo(); }, 60 * 10));
+  RunFrames(5);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(WatchResults(), std::vector<std::string>{"watched"});
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  // The flow is over: the next request runs a new one.
+  ASSERT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 20));
+  ShowVideo();
+  ASSERT_TRUE(RunUntil([&] { return !RewardVideoAdController::IsShowingVideo(); }, 60 * 10));
+  EXPECT_EQ(rewards, 2);
 }
 
 TEST_F(Ads, ClosingTheVideoEarlyCancelsOnce) {
@@ -225,6 +262,20 @@ TEST_F(Interstitials, NextOneComesStrictlyAfterTheIntervalFromTheLastClose) {
   EXPECT_GT(shown[1] - closedAt, 30);
   EXPECT_LE(shown[1] - closedAt, 31.6);
   EXPECT_EQ(SelvarinAnalyticsData::NumberOfAdsDisplayedInGame, static_cast<int>(shown.size()));
+}
+
+TEST_F(Interstitials, EachRunReportsTheInterstitialsShownDuringIt) {
+  using Selvarin::Analytics::AnalyticEventHelper;
+  auto finishedRunViewed = [&] {
+    AnalyticEventHelper::GetInstance().SendLevelFinished(1, false, 0, false, false);
+    Services::Metrics().Flush();
+    return Lines("metrics", "event").back()["params"]["interstitial_viewed"].get<int>();
+  };
+  ASSERT_EQ(Shown(40).size(), 1u);
+  RunFrames(120);  // the ad has closed and released the held-back events
+  EXPECT_EQ(finishedRunViewed(), 1);
+  SelvarinAnalyticsData::Reset(1, false);  // the next run
+  EXPECT_EQ(finishedRunViewed(), 0);
 }
 
 TEST_F(Interstitials, RewardedVideoPushesTheNextOneBack) {

@@ -1,5 +1,6 @@
-// A minute of the game's start-up services with the default services.json: the consent step, a
-// run with its events, a rewarded video and an interstitial, as the four analytics files show them.
+// The game's start-up services with the default services.json: the consent step, a rewarded
+// video, a run with its events and the interstitial that interrupts it, as the four analytics
+// files show them.
 #include "ads/AdMediationObjectScript.h"
 #include "ads/AdvertisingHelper.h"
 #include "ads/RewardVideoAdController.h"
@@ -44,7 +45,7 @@ class StartUp : public Testing::ServicesTest {
   }
 };
 
-TEST_F(StartUp, AMinuteWithDefaultsLeavesReadableAnalytics) {
+TEST_F(StartUp, ARunWithAnAdBreakAndDefaultsLeavesReadableAnalytics) {
   Boot();
   auto& shop = EmptyScene().CreateObject("Shop").AddComponent<RewardVideoAdController>("shop_item");
   ASSERT_TRUE(RunUntil([] { return Services::Consent().IsShowing(); }, 10));
@@ -61,12 +62,17 @@ TEST_F(StartUp, AMinuteWithDefaultsLeavesReadableAnalytics) {
   GameState::ChangeGameState(GameStateType::InGame, true);
   AnalyticEventHelper::GetInstance().SendLevelStarted();
   AnalyticEventHelper::GetInstance().SendStageStarted();
-  RunFrames(60 * 20);
+  // The rewarded video holds interstitials back for 30 s, then the 30 s interval runs: one
+  // interrupts the race.
+  ASSERT_TRUE(RunUntil(
+      [] { return SelvarinAnalyticsData::NumberOfAdsDisplayedInGame == 1 && !Services::LocalAds().IsShowingAd(); },
+      60 * 70));
+  RunFrames(60);
   AnalyticsData::EndTime = Platform::Time::Now();
   AnalyticEventHelper::GetInstance().SendStageFinished(true);
   AnalyticEventHelper::GetInstance().SendLevelFinished(1, true, 0, false, false);
   GameState::ChangeGameState(GameStateType::InMenu, true);
-  while (Platform::Time::Now() < 60) RunFrames(1);
+  RunFrames(60 * 5);
   GetEngine().NotifyApplicationPause(true);
 
   EXPECT_EQ(rewards, 1);
@@ -85,7 +91,15 @@ TEST_F(StartUp, AMinuteWithDefaultsLeavesReadableAnalytics) {
                                "stage_start", "stage_finish", "level_finish"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   EXPECT_EQ(EventNames("insights"), names);
-  EXPECT_GE(SelvarinAnalyticsData::NumberOfAdsDisplayedInGame, 0);
+  std::vector<std::string> interstitialWatches;
+  for (auto& e : Lines("metrics", "event")) {
+    if (e["event"] == "video_ads_watch" && e["params"]["ad_type"] == "interstitial")
+      interstitialWatches.push_back(e["params"]["result"]);
+    if (e["event"] == "level_finish") {
+      EXPECT_EQ(e["params"]["interstitial_viewed"], 1) << "the one of this run";
+    }
+  }
+  EXPECT_EQ(interstitialWatches, std::vector<std::string>{"watched"});
 }
 
 }  // namespace

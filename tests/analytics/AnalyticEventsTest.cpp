@@ -139,8 +139,11 @@ TEST_F(AnalyticEvents, LevelFinishDuringAnAdWatchIsHeldUntilTheWatchReport) {
                                             "level_finish", "button_clicked"}));
   const auto lines = Lines("metrics");
   // The released level_finish keeps its flush: a flush line follows it directly.
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i]["kind"] == "event" && lines[i]["event"] == "level_finish") EXPECT_EQ(lines[i + 1]["kind"], "flush");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i]["kind"] == "event" && lines[i]["event"] == "level_finish") {
+      EXPECT_EQ(lines[i + 1]["kind"], "flush");
+    }
+  }
 
   const auto events = Lines("metrics", "event");
   const auto& watch = *std::find_if(events.begin(), events.end(), [](auto& e) { return e["event"] == "video_ads_watch"; });

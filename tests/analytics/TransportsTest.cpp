@@ -1,5 +1,7 @@
 // The transports' own rules: insights typing, user properties, revenue, start-up calls and the
 // internet flag.
+#include <functional>
+
 #include "analytics/AnalyticsTransports.h"
 #include "analytics/ServicesFixture.h"
 
@@ -85,14 +87,28 @@ TEST_F(Transports, OfflineDeviceClearsTheInternetFlagAtTheFirstCheck) {
   EXPECT_FALSE(metrics.HaveInternet());
 }
 
-TEST_F(Transports, QuitFlushesTheMetricsBuffer) {
+struct FlushCase {
+  const char* name;
+  std::function<void(Platform::Engine&)> happen;
+};
+
+class BufferFlush : public Transports, public ::testing::WithParamInterface<FlushCase> {};
+
+TEST_P(BufferFlush, SendsTheBufferedEvents) {
   StartServices();
   MetricsAnalyticUtils::CreateInstance().SendEvent("button_clicked", {{"button_name", std::string("sound")}}, false,
                                                    true);
   RunFrames(1);
-  EXPECT_TRUE(Lines("metrics").empty());
-  GetEngine().NotifyApplicationPause(true);
+  EXPECT_TRUE(Lines("metrics").empty()) << "only level and stage events flush at once";
+  GetParam().happen(GetEngine());
   EXPECT_EQ(EventNames("metrics"), std::vector<std::string>{"button_clicked"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BufferFlush,
+    ::testing::Values(FlushCase{"Pause", [](Platform::Engine& e) { e.NotifyApplicationPause(true); }},
+                      FlushCase{"Resume", [](Platform::Engine& e) { e.NotifyApplicationPause(false); }},
+                      FlushCase{"Quit", [](Platform::Engine& e) { e.Shutdown(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/AnalyticsTransports.h"
 #include "analytics/RemoteConfigManager.h"
 #include "content/GameSession.h"
 #include "core/LoadingController.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/services/ServicesConfig.h"
 
 namespace {
 
@@ -77,6 +79,60 @@ TEST(BootTest, FirstStartCopiesTheDatabaseAndSetsTheFirstOpenPropertiesOnce) {
   EXPECT_EQ(std::count(both.begin(), both.end(), "custom_first_open_time"), 1);
   EXPECT_EQ(std::count(both.begin(), both.end(), "app_version"), 2);
   EXPECT_EQ(Selvarin::Database::AnalyticsDataService::GetInstance(0).GetLoginTimes().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BootTest, TheServicesAndTransportsAreCreatedOnceInBootOrder) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_GT(SecondsUntilLevelOpens(game), 0);
+  const std::vector<std::string> kept = {"RemoteConfigManager", "AnalyticsUtils", "InsightsAnalyticsUtils",
+                                         "SocialAnalyticsUtils", "AttributionObjectScript"};
+  std::vector<std::string> created;
+  for (Platform::Object* root : game.Engine().Scenes().Persistent().Roots())
+    if (std::find(kept.begin(), kept.end(), root->Name()) != kept.end()) created.push_back(root->Name());
+  EXPECT_EQ(created, kept);
+
+  int collectionEnabled = 0;
+  std::ifstream in(dir.Path() / "analytics" / "insights.jsonl");
+  for (std::string line; std::getline(in, line);)
+    if (nlohmann::json::parse(line)["kind"] == "collection_enabled") ++collectionEnabled;
+  EXPECT_EQ(collectionEnabled, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string AttributionInit(const std::filesystem::path& dir) {
+  std::ifstream in(dir / "analytics" / "attribution.jsonl");
+  for (std::string line; std::getline(in, line);)
+    if (auto json = nlohmann::json::parse(line); json["kind"] == "init") return json.dump();
+  return "";
+}
+
+TEST(BootTest, TheAttributionAccountComesFromServicesJson) {
+  {
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    ASSERT_TRUE(game.RunUntil([&] { return !AttributionInit(dir.Path()).empty(); }, 60 * 5));
+    EXPECT_EQ(SelvarinKit::Analytics::SelvarinAttribution::GetInstance().IosAppId(),
+              Platform::ServicesConfig().attribution.iosAppId) << "the default the README documents";
+    EXPECT_NE(AttributionInit(dir.Path()).find(R"("dev_key_set":false)"), std::string::npos);
+  }
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json")
+      << R"({"ads": {"consent": "not_applicable"}, "attribution": {"dev_key": "k-77", "ios_app_id": "1122334455"}})";
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  ASSERT_TRUE(game.RunUntil([&] { return !AttributionInit(dir.Path()).empty(); }, 60 * 5));
+  EXPECT_EQ(SelvarinKit::Analytics::SelvarinAttribution::GetInstance().IosAppId(), "1122334455");
+  EXPECT_NE(AttributionInit(dir.Path()).find(R"("dev_key_set":true)"), std::string::npos);
+  EXPECT_EQ(AttributionInit(dir.Path()).find("k-77"), std::string::npos) << "the key is a secret";
 }
 
 }  // namespace

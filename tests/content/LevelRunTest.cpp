@@ -6,20 +6,30 @@
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
 #include "content/GameSession.h"
+#include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
+#include "core/LevelData.h"
 #include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
 #include "analytics/AnalyticsData.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
+#include "persistence/MainDataService.h"
+#include "platform/services/Services.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/core/Device.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/core/Device.h"
+#include "platform/services/views/AdOverlayCanvas.h"
+#include "platform/services/views/ConsentDialogCanvas.h"
+#include "platform/services/views/ServiceViews.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -50,6 +60,7 @@ TEST(LevelRunTest, ATapStartsTheRunAndADragSteersThePlayerUpTheFloor) {
   ASSERT_TRUE(game.WaitForMenu());
   auto* manager = game.Game();
   ASSERT_NE(manager->RealPlayer, nullptr);
+  EXPECT_EQ(manager->RealPlayer->CharacterInGameData().Level, 1) << "a race starts at level 1";
   EXPECT_FALSE(manager->isGameStarted);
   EXPECT_EQ(Platform::FollowCamera::Active(), manager->virtualCameraMenu.Get());
 
@@ -93,32 +104,6 @@ TEST(LevelRunTest, ATapStartsTheRunAndADragSteersThePlayerUpTheFloor) {
   EXPECT_EQ(*(levelStart + 1), "stage_start");
 }
 
-TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinAfterThirtySeconds) {
-  Testing::TempDir dir;
-  Testing::GameSession game(dir.Path());
-  ASSERT_TRUE(game.WaitForMenu());
-  auto* timer = Selvarin::Game::Managers::GameTimeManager::GetInstance();
-  ASSERT_NE(timer, nullptr);
-  bool ended = false;
-  double endedAt = 0;
-  timer->onTimeUp = [&] {
-    ended = true;
-    endedAt = Platform::Time::Now();
-  };
-  const double started = Platform::Time::Now();
-  timer->StartTimer();
-  std::vector<std::string> labels;
-  game.RunUntil([&] {
-    labels.push_back(timer->timerText->GetText());
-    return ended;
-  }, 60 * 40);
-  ASSERT_TRUE(ended);
-  EXPECT_NEAR(endedAt - started, 30, 1.0 / 60 + 1e-6);
-  EXPECT_EQ(labels.front(), "00:30 s");
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "00:9 s"), labels.end());
-  EXPECT_EQ(std::find(labels.begin(), labels.end(), "00:0 s"), labels.end());
-}
-
 }  // namespace
 
 namespace {
@@ -146,6 +131,56 @@ int MovePlayerToGemLevel(const std::filesystem::path& dir) {
   return gem;
 }
 
+// A race, then the first bonus stage opened as the end dialogs open the next stage: a bonus
+// stage after a race is played rather than skipped.
+bool OpenGemLevelAfterARace(Testing::GameSession& game) {
+  if (!game.WaitForMenu()) return false;
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(2);
+  if (!game.Game()->isGameStarted) return false;
+  auto player = PlayerDataService::GetInstance(0).GetPlayer();
+  player.level = FirstGemLevel();
+  player.stage = 1;
+  PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();
+  game.RunFrames(2);
+  if (!game.WaitForMenu()) return false;
+  game.RunFrames(2);
+  return game.Game()->IsGemLevel();
+}
+
+TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinThirtySecondsAfterTheTap) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(OpenGemLevelAfterARace(game));
+  auto* manager = game.Game();
+  auto* timer = Selvarin::Game::Managers::GameTimeManager::GetInstance();
+  auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+  ASSERT_NE(timer, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_FALSE(timer->timerText->GetObject().ActiveSelf()) << "no countdown in the menu";
+
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(1);
+  ASSERT_TRUE(manager->isGameStarted);
+  const double started = Platform::Time::Now();
+  std::vector<std::string> labels;
+  ASSERT_TRUE(game.RunUntil([&] {
+    if (timer->timerText->GetObject().ActiveSelf()) labels.push_back(timer->timerText->GetText());
+    return end->IsGameFinished();
+  }, 60 * 40));
+  EXPECT_NEAR(Platform::Time::Now() - started, 30, 2.0 / 60);
+  EXPECT_TRUE(end->IsWin());
+  EXPECT_TRUE(manager->RealPlayer->CharacterInGameData().IsWin);
+  EXPECT_FALSE(timer->timerText->GetObject().ActiveSelf()) << "the label goes when time is up";
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "00:30 s");
+  EXPECT_EQ(labels.back(), "00:1 s");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "00:9 s"), labels.end());
+}
+
 TEST(LevelRunTest, AGemLevelRightAfterLaunchIsSkipped) {
   Testing::TempDir dir;
   const int gem = MovePlayerToGemLevel(dir.Path());
@@ -161,19 +196,18 @@ TEST(LevelRunTest, AGemLevelRightAfterLaunchIsSkipped) {
 
 TEST(LevelRunTest, EachNewPlayerOnAGemLevelMovesTheMenuCameraSixUnitsBack) {
   Testing::TempDir dir;
-  MovePlayerToGemLevel(dir.Path());
   Testing::GameSession game(dir.Path());
-  // A run has been played since launch, so the gem level is not skipped.
-  Selvarin::Analytics::SelvarinAnalyticsData::NumberOfGamesSoFar = 1;
   ASSERT_TRUE(game.WaitForMenu());
+  const float scene = game.Game()->virtualCameraMenu->offset.z;  // a race leaves it as the scene set it
+  ASSERT_TRUE(OpenGemLevelAfterARace(game));
   auto* manager = game.Game();
-  ASSERT_TRUE(manager->IsGemLevel());
-  const float once = manager->virtualCameraMenu->offset.z;
-  manager->CreateRealPlayer();
+  EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, scene - 6);
+  manager->CreateRealPlayer();  // as the shop does after a change of looks
   game.RunFrames(1);
-  EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, once - 6);
+  EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, scene - 12);
   EXPECT_NE(manager->RealPlayer, nullptr);
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().ID, 0);
+  EXPECT_EQ(manager->RealPlayer->CharacterInGameData().Level, 5) << "the bonus run starts at level 5";
 }
 
 TEST(LevelRunTest, TheTapThatStartsTheRunSwapsTheMenuForTheCanvasOfTheLevelsKind) {
@@ -330,6 +364,238 @@ TEST(LevelRunTest, OnPhonesAFingerSteersExactlyAsTheMouseDoesOnDesktop) {
     EXPECT_EQ(phone.positions, desktop.positions);
     EXPECT_EQ(phone.headings, desktop.headings);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Finger 0 at a screen pixel (origin bottom-left), as GameSession::Touch takes fractions.
+void TouchPixel(Testing::GameSession& game, PointerAction action, Platform::Vec2 pixel) {
+  const auto& facts = Platform::Device::Facts();
+  game.Touch(action, {pixel.x / facts.screenWidth, 1 - pixel.y / facts.screenHeight});
+}
+
+TEST(LevelRunTest, TheTapThatAcceptsTheConsentCardDoesNotStartTheRun) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json") << R"({"ads": {"consent": "ask"}})";
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.RunUntil([&] { return game.Game() && Platform::CurrentConsentDialog()->IsVisible(); }, 60 * 10));
+  const Platform::Vec2 accept = Platform::CurrentConsentDialog()->AcceptButton().GetObject()
+                                    .GetComponent<Platform::Ui::RectTransform>()->ScreenRect().Center();
+  TouchPixel(game, PointerAction::Down, accept);
+  game.RunFrames(3);
+  TouchPixel(game, PointerAction::Up, accept);
+  game.RunFrames(3);
+  EXPECT_FALSE(Platform::CurrentConsentDialog()->IsVisible());
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  game.RunFrames(30);
+  EXPECT_FALSE(game.Game()->isGameStarted) << "the player sees the menu first";
+
+  // The next tap on the level is the tap to play.
+  TouchPixel(game, PointerAction::Down, accept);
+  game.RunFrames(2);
+  EXPECT_TRUE(game.Game()->isGameStarted);
+}
+
+}  // namespace
+
+namespace {
+
+// The first designed level whose first stage is a normal race, from `from` on.
+int NormalLevelFrom(int from) {
+  auto& levels = LevelDataService::GetInstance(0);
+  for (int id = from; id <= 34; ++id)
+    if (levels.GetStage(id, 1).stageType == Selvarin::Database::Tables::StageType::NormalLevel) return id;
+  return -1;
+}
+
+TEST(LevelRunTest, AnInterstitialInterruptsARaceOnceThePlayersLevelReachesTheThreshold) {
+  Testing::TempDir dir;
+  int level = -1;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    level = NormalLevelFrom(Selvarin::Database::MainDataService::GetInstance(0).GetGameData().levelToShowInterstitial);
+    auto player = PlayerDataService::GetInstance(0).GetPlayer();
+    player.level = level;
+    player.stage = 1;
+    PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  }
+  ASSERT_GT(level, 0);
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  ASSERT_TRUE(game.Game()->isGameStarted);
+  EXPECT_EQ(Selvarin::Analytics::SelvarinAnalyticsData::PlayerLevel, level);
+  // The scheduler waits its interval (45 s in the shipped data) from the start of the app.
+  EXPECT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 60));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);
+}
+
+nlohmann::json LastEvent(const std::filesystem::path& dir, const std::string& name) {
+  nlohmann::json last;
+  std::ifstream in(dir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto json = nlohmann::json::parse(line);
+    if (json["kind"] == "event" && json["event"] == name) last = json;
+  }
+  return last;
+}
+
+TEST(LevelRunTest, ARunKilledMidwayIsReportedAtTheNextStartUnderItsOwnLevel) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    // The running level number names a level of another kind than the one being played.
+    Platform::Settings::SetInt("Analytics_Level_Number", FirstGemLevel());
+    first.Touch(PointerAction::Down, {0.5f, 0.6f});
+    first.RunFrames(2);
+    ASSERT_TRUE(first.Game()->isGameStarted);
+    first.RunFrames(60);
+  }  // the app is closed mid-run
+  Testing::GameSession next(dir.Path());
+  ASSERT_TRUE(next.WaitForMenu());
+  next.RunFrames(2);  // the scene has started
+  const auto finish = LastEvent(dir.Path(), "level_finish");
+  ASSERT_FALSE(finish.is_null());
+  EXPECT_EQ(finish["params"]["result"], "game_closed");
+  EXPECT_EQ(finish["params"]["level_type"], "normal") << "level 1 is a race, whatever the running number";
+  EXPECT_EQ(finish["params"]["level_name"], "normal_" + std::to_string(FirstGemLevel()));
+  EXPECT_EQ(Platform::Settings::GetInt("Analytics_Playing_Level", -1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using Selvarin::Game::Managers::WinState;
+
+TEST(LevelRunTest, TheFirstFinisherDecidesTheRunAndASecondChangesNothing) {
+  struct Case {
+    WinState first, second;
+    bool win;
+  };
+  for (const Case& c : {Case{WinState::Win, WinState::Loose, true}, Case{WinState::Loose, WinState::Win, false}}) {
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    game.Touch(PointerAction::Down, {0.5f, 0.6f});
+    game.RunFrames(2);
+    ASSERT_TRUE(game.Game()->isGameStarted);
+    auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+    game.Game()->GameFinished(WinState::NotFinished);
+    EXPECT_FALSE(end->IsGameFinished()) << "nobody has finished yet";
+    game.Game()->GameFinished(c.first);
+    game.RunFrames(1);
+    game.Game()->GameFinished(c.second);
+    game.RunFrames(1);
+    EXPECT_TRUE(end->IsGameFinished());
+    EXPECT_EQ(end->IsWin(), c.win) << "first " << static_cast<int>(c.first);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu is the game's shop window: the screen shows the level, never past floor 0's near edge.
+void ExpectShopWindowFraming(Testing::GameSession& game, const std::string& what) {
+  game.RunFrames(10);
+  const Platform::Camera* camera = Platform::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const Platform::Bounds floor =
+      Selvarin::Game::Managers::LevelData::GetInstance()->platformDetails.at(0).floor->Bounds();
+  const float top = floor.Max().y;
+  const auto& view = Platform::CurrentView();
+  const Platform::Vec3 eye = camera->GetTransform().Position();
+  for (float x : {0.0f, 0.5f, 1.0f}) {
+    const Platform::Vec3 ray = camera->ScreenPointToRayDirection({x * view.width, 0});
+    ASSERT_LT(ray.y, 0) << what << ": the bottom of the screen looks down";
+    const Platform::Vec3 hit = eye + ray * ((top - eye.y) / ray.y);
+    EXPECT_GE(hit.z, floor.Min().z + 0.25f) << what << ": the bottom of the screen shows floor 0, x " << x;
+    EXPECT_LE(std::abs(hit.x), floor.Max().x) << what << ", x " << x;
+  }
+  const Platform::Vec3 feet = camera->WorldToScreenPoint(game.Game()->RealPlayer->Character->GetTransform().Position());
+  EXPECT_LT(feet.y, 0.45f * view.height) << what << ": the player stands in the lower half";
+  EXPECT_GT(feet.y, 0.2f * view.height) << what << ": above the tap-to-play hint";
+  const Platform::Vec3 floorEnd = camera->WorldToScreenPoint({floor.center.x, top, floor.Max().z});
+  EXPECT_GT(floorEnd.y, 0.55f * view.height) << what << ": the floor's end in the upper half";
+  EXPECT_LT(floorEnd.y, 0.8f * view.height) << what << ": below the level label, with scenery above";
+}
+
+TEST(LevelRunTest, TheMenuFramesThePlayerLowOverFloorZeroWithTheFloorsEndInView) {
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {  // the spawn point is drawn at random
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path(), seed);
+    ASSERT_TRUE(game.WaitForMenu());
+    ExpectShopWindowFraming(game, "race, seed " + std::to_string(seed));
+    ASSERT_TRUE(OpenGemLevelAfterARace(game));
+    ExpectShopWindowFraming(game, "bonus stage, seed " + std::to_string(seed));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelRunTest, ClosingAnInterstitialInTheMenuDoesNotStartTheRun) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    auto player = PlayerDataService::GetInstance(0).GetPlayer();
+    const int threshold = Selvarin::Database::MainDataService::GetInstance(0).GetGameData().levelToShowInterstitial;
+    player.level = NormalLevelFrom(threshold);
+    PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  }
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(2);
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();  // back in the menu after the race
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 60));
+  ASSERT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);
+  const Platform::Vec2 close = Platform::CurrentAdOverlay()->CloseButton().GetObject()
+                                   .GetComponent<Platform::Ui::RectTransform>()->ScreenRect().Center();
+  TouchPixel(game, PointerAction::Down, close);
+  game.RunFrames(3);
+  TouchPixel(game, PointerAction::Up, close);
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+  game.RunFrames(30);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  EXPECT_FALSE(game.Game()->isGameStarted) << "the tap closed the ad, it was no tap to play";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelRunTest, AFingerStillDownFromTheLastRaceDoesNotStartTheNextOne) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  ASSERT_TRUE(game.Game()->isGameStarted);
+  Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> race(game.Game());
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();  // the finger stays down through the change
+  ASSERT_TRUE(game.RunUntil([&] { return !race && game.Game(); }, 60));
+  game.Touch(PointerAction::Move, {0.55f, 0.5f});
+  game.RunFrames(30);
+  EXPECT_FALSE(game.Game()->isGameStarted) << "the menu waits for a new tap";
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  game.Touch(PointerAction::Up, {0.55f, 0.5f});
+  game.RunFrames(5);
+  EXPECT_FALSE(game.Game()->isGameStarted);
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  EXPECT_TRUE(game.Game()->isGameStarted);
 }
 
 }  // namespace

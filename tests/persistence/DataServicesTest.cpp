@@ -370,5 +370,25 @@ TEST_F(DataServicesTest, ShopSelectionOwnershipAndRewards) {
   EXPECT_FALSE(shop.IsPlayerHaveEnoughCoinForShop());
 }
 
+TEST_F(DataServicesTest, CoinsEqualToThePriceAreEnoughToBuy) {
+  Start(LevelsWithPool(1, 4, 1, 1));
+  auto& shop = ShopDataService::GetInstance();
+  const int price = shop.GetShopItem(1)->price;  // the fixture's cheapest coin item, a sticker
+  auto setCoins = [&](int coins) { Players().UpdatePlayerCoin(coins - Players().GetPlayerCoin()); };
+  for (const auto& [coins, enough] :
+       {std::pair{price, true}, std::pair{price - 1, false}, std::pair{price + 1, true}}) {
+    setCoins(coins);
+    EXPECT_EQ(shop.IsPlayerHaveEnoughCoinForShop(), enough) << coins << " coins";
+    EXPECT_EQ(Players().HaveEnoughCoin(price), enough) << coins << " coins";
+  }
+  // Buying with exactly the price leaves nothing, and nothing below nothing.
+  setCoins(price);
+  ASSERT_TRUE(Players().HaveEnoughCoin(price));
+  Players().UpdatePlayerCoin(-price);
+  shop.IncreaseShopItemBuyProgress(1, 1);
+  EXPECT_EQ(Players().GetPlayerCoin(), 0);
+  EXPECT_FALSE(shop.IsPlayerHaveEnoughCoinForShop());
+}
+
 }  // namespace
 }  // namespace Testing

@@ -29,6 +29,13 @@ const Vec4 kPill{0.1f, 0.12f, 0.2f, 0.7f};
 const Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
 const Vec4 kWhite{1, 1, 1, 1};
 
+// The menu is the game's shop window: the player large in the lower half, the floor and its
+// gate, guards and buildings above. The runners start 6 to 10 units from floor 0's near edge; a
+// gem level moves the camera 6 further back, so it looks down steeply enough that the bottom of
+// the screen still lands on the floor, never past its edge.
+const Vec3 kMenuCameraOffset{0, 3, -4};
+const Vec3 kMenuCameraLookAbove{0, 1.6f, 0};
+
 FollowCamera& MakeFollowCamera(Scene& scene, const char* name, Vec3 offset, float fieldOfView, bool active) {
   Object& o = scene.CreateObject(name);
   auto& camera = o.AddComponent<FollowCamera>();
@@ -77,7 +84,8 @@ void BuildLevelScene(Scene& scene) {
   auto& lens = mainCamera.AddComponent<Camera>();
   lens.farClip = 400;
   // Menu: low and in front of the player, who faces the camera. Run: behind and above.
-  FollowCamera& menuCamera = MakeFollowCamera(scene, "Menu Camera", {0, 4.5f, -9}, 50, true);
+  FollowCamera& menuCamera = MakeFollowCamera(scene, "Menu Camera", kMenuCameraOffset, 60, true);
+  menuCamera.lookAtOffset = kMenuCameraLookAbove;
   FollowCamera& gameCamera = MakeFollowCamera(scene, "Game Camera", {0, 17, -15}, 60, false);
   FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 2.5f, -6}, 45, false);
   FollowCamera& bridgeCamera = MakeFollowCamera(scene, "Muscle Way Camera", {-10, 14, -12}, 60, false);

@@ -5,6 +5,7 @@
 #include "persistence/CreateDBScript.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Services.h"
 #include "platform/ui/UiBuilder.h"
 
 namespace Content {
@@ -41,6 +42,9 @@ void BuildLoadingScene(Platform::Scene& scene) {
   auto& loading = boot.AddComponent<Selvarin::Game::Managers::LoadingController>();
   loading.slider = &slider;
   loading.errorText = &error;
+  const auto& attribution = Platform::Services::Config().attribution;
+  loading.attributionKey = attribution.devKey;
+  loading.attributionIOSAppId = attribution.iosAppId;
 
   // The ad-mediation bridge starts its service with the loading screen; its answer opens the
   // consent step and then lets the menu accept taps.

@@ -124,7 +124,7 @@ CameraPose FollowCamera::DesiredPose() const {
   CameraPose pose{GetTransform().Position(), GetTransform().Rotation(), fieldOfView};
   if (Object* target = follow.Get()) pose.position = target->GetTransform().Position() + (hasOffset ? offset : Vec3(0));
   if (Object* target = lookAt.Get()) {
-    const Vec3 dir = target->GetTransform().Position() - pose.position;
+    const Vec3 dir = target->GetTransform().Position() + lookAtOffset - pose.position;
     if (glm::length(dir) > 1e-5f) pose.rotation = LookRotation(dir);
   }
   return pose;

@@ -65,6 +65,7 @@ class FollowCamera : public Component {
 
   Ref<Object> follow;  // the camera sits at follow + offset
   Ref<Object> lookAt;  // and turns to look at this
+  Vec3 lookAtOffset{0};  // the point looked at, from lookAt: frames the target off centre
   float fieldOfView = 60;
   bool hasOffset = true;
   Vec3 offset{0, 6, -8};

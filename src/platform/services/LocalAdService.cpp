@@ -125,7 +125,10 @@ Sequence LocalAdService::Show(AdKind kind, std::string unit) {
   showing_ = false;
   if (view_) view_->HideAd();
   Debug::Log("Local ads: {} ad {}", Name(kind), watched ? "watched to the end" : "closed early");
-  if (rewarded && watched) Call(callbacks_.rewardedReceivedReward, info);
+  if (rewarded && watched) {
+    Call(callbacks_.rewardedReceivedReward, info);
+    if (config_.doubleReward) Call(callbacks_.rewardedReceivedReward, info);
+  }
   Call(rewarded ? callbacks_.rewardedHidden : callbacks_.interstitialHidden, info);
 }
 

@@ -24,6 +24,8 @@ class LocalAdService final : public Component, public AdService {
   void SetAgeRestrictedUser(bool value) override { ageRestricted_ = value; }
   void SetSdkKey(const std::string& key) override { sdkKeySet_ = !key.empty(); }
   void SetUserId(const std::string& id) override { userId_ = id; }
+  /// The user id the game identified itself with.
+  const std::string& UserId() const { return userId_; }
   void Initialize() override;
   bool IsInitialized() const override { return initialized_; }
   const AdServiceConfiguration& Configuration() const override { return configuration_; }

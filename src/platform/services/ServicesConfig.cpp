@@ -108,6 +108,7 @@ void Apply(const ordered_json& root, ServicesConfig& c, std::string& problems) {
     r.Number(s, "ads", "load_seconds", c.ads.loadSeconds, 0, 600);
     r.Number(s, "ads", "ad_seconds", c.ads.adSeconds, 0, 600);
     r.Flag(s, "ads", "fail_display", c.ads.failDisplay);
+    r.Flag(s, "ads", "double_reward", c.ads.doubleReward);
     r.Number(s, "ads", "revenue", c.ads.revenue, -1, 1000);
     r.Text(s, "ads", "network_name", c.ads.networkName);
     r.Text(s, "ads", "country_code", c.ads.countryCode);
@@ -162,6 +163,7 @@ std::string ServicesConfig::DefaultFileText() {
               {"load_seconds", d.ads.loadSeconds},
               {"ad_seconds", d.ads.adSeconds},
               {"fail_display", d.ads.failDisplay},
+              {"double_reward", d.ads.doubleReward},
               {"revenue", d.ads.revenue},
               {"network_name", d.ads.networkName},
               {"country_code", d.ads.countryCode},

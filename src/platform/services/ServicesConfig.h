@@ -26,6 +26,7 @@ struct AdsConfig {
   double loadSeconds = 1;         // time a load takes
   double adSeconds = 5;           // countdown of a full-screen ad
   bool failDisplay = false;       // every show fails to display
+  bool doubleReward = false;      // every watched rewarded ad reports its reward twice, as some networks do
   double revenue = 0.02;          // reported per impression, USD
   std::string networkName = "LocalAds";
   std::string countryCode = "US";

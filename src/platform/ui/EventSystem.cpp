@@ -69,6 +69,8 @@ Graphic* RaycastTopmost(Vec2 screenPosition) {
 
 bool IsPointerOverUi(Vec2 screenPosition) { return RaycastTopmost(screenPosition) != nullptr; }
 
+bool IsTouchOwnedByUi(int fingerId) { return current && current->OwnsTouch(fingerId); }
+
 EventSystem::EventSystem() { current = this; }
 EventSystem::~EventSystem() {
   if (current == this) current = nullptr;
@@ -84,7 +86,26 @@ void EventSystem::SetEnabled(bool enabled) {
 InputField* EventSystem::Focused() const { return dynamic_cast<InputField*>(focused_.Get()); }
 void EventSystem::SetFocused(InputField* field) { focused_ = field; }
 
+bool EventSystem::OwnsTouch(int fingerId) const {
+  return std::any_of(ownedTouches_.begin(), ownedTouches_.end(),
+                     [&](const OwnedTouch& o) { return o.fingerId == fingerId; });
+}
+
+// Ownership is decided where the finger goes down, before any click can close what lay under it.
+void EventSystem::TrackOwnership(const Touch& t) {
+  auto owned = std::find_if(ownedTouches_.begin(), ownedTouches_.end(),
+                            [&](const OwnedTouch& o) { return o.fingerId == t.fingerId; });
+  if (t.phase == TouchPhase::Began) {
+    if (owned != ownedTouches_.end()) ownedTouches_.erase(owned);
+    if (enabled_ && RaycastTopmost(t.position)) ownedTouches_.push_back({t.fingerId, false});
+  } else if (owned != ownedTouches_.end() && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)) {
+    owned->lifted = true;
+  }
+}
+
 void EventSystem::Process() {
+  std::erase_if(ownedTouches_, [](const OwnedTouch& o) { return o.lifted; });
+  for (int i = 0; i < Input::TouchCount(); ++i) TrackOwnership(Input::GetTouch(i));
   if (!enabled_) return;
   for (int i = 0; i < Input::TouchCount(); ++i) {
     const Touch& t = Input::GetTouch(i);

@@ -7,6 +7,10 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerHandler.h"
 
+namespace Platform {
+struct Touch;
+}
+
 namespace Platform::Ui {
 
 class Graphic;
@@ -16,6 +20,9 @@ class InputField;
 Graphic* RaycastTopmost(Vec2 screenPosition);
 /// True when any UI element (of an enabled screen canvas) lies under the screen position.
 bool IsPointerOverUi(Vec2 screenPosition);
+/// True when finger `fingerId`'s touch went down on the UI: it belongs to the UI until the frame
+/// after it lifts, even once the element under it has gone (a dialog closed by that very tap).
+bool IsTouchOwnedByUi(int fingerId);
 
 class EventSystem {
  public:
@@ -36,6 +43,9 @@ class EventSystem {
   InputField* Focused() const;
   void SetFocused(InputField* field);
 
+  /// See IsTouchOwnedByUi.
+  bool OwnsTouch(int fingerId) const;
+
  private:
   struct Pointer {
     int fingerId;
@@ -49,8 +59,14 @@ class EventSystem {
   void Moved(Pointer& p, Vec2 position);
   void Ended(Pointer& p, Vec2 position, bool canceled);
   void ReleaseAll();
+  void TrackOwnership(const Touch& touch);
 
+  struct OwnedTouch {
+    int fingerId;
+    bool lifted;
+  };
   std::vector<Pointer> pointers_;
+  std::vector<OwnedTouch> ownedTouches_;
   Ref<Component> focused_;
   float dragThreshold_ = 10;
   bool enabled_ = true;
