@@ -27,6 +27,7 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
   const Database::Tables::GameData& GameData() const { return _gameData; }
   /// The record.
   Character::CharacterInGameData& CharacterInGameData() { return _characterInGameData; }
+  const Character::CharacterInGameData& CharacterInGameData() const { return _characterInGameData; }
   /// Stores the record and wires the character's components to this hub.
   void SetCharacterInGameData(const Character::CharacterInGameData& data);
   /// Shows or hides the head canvas.

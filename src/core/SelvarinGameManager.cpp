@@ -21,6 +21,8 @@
 #include "platform/render/Camera.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
+#include "world/CollectibleItemGenerator.h"
+#include "world/MessyGenerator.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -44,6 +46,8 @@ bool SelvarinGameManager::IsGemLevel() const { return _stage.stageType == Databa
 void SelvarinGameManager::OnCreate() {
   Platform::Time::SetTargetFrameRate(60);
   g_instance = this;
+  _roster.characters = _aiGameLogics;
+  World::RaceRoster::SetCurrent(&_roster);
   CollectTagged("StackGenerator", _generatorObjects);
   CollectTagged("MessyGenerator", _messyGenerators);
   Initialize();
@@ -51,6 +55,7 @@ void SelvarinGameManager::OnCreate() {
 
 void SelvarinGameManager::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  if (World::RaceRoster::Current() == &_roster) World::RaceRoster::SetCurrent(nullptr);
 }
 
 void SelvarinGameManager::Initialize() {
@@ -86,6 +91,7 @@ void SelvarinGameManager::CreateRealPlayer() {
     RealPlayer = nullptr;
   }
   RealPlayer = &_characterCreator->CreateRealPlayer([this] { OnGameStart(); });
+  _roster.player = RealPlayer;
   if (auto* input = RealPlayer->InputController.Get()) input->isGemLevel = IsGemLevel();
   if (auto* camera = _currentCamera.Get()) {
     AimAtPlayer(*camera);
@@ -124,14 +130,41 @@ void SelvarinGameManager::OnGameStart() {
     _ownCharacters[RealPlayer->CharacterInGameData().ID] = RealPlayer->shared_from_this();
     if (auto* timer = _gameTimeManager.Get()) timer->StartTimer();
   }
+  _roster.characters = _aiGameLogics;
   RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
   for (auto& [id, character] : AiGameLogics())
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
+  // Floor 0 fills now; the coin boxes of a gem level are laid out by their own generator.
+  if (!IsGemLevel()) {
+    CollectTagged("StackGenerator", _generatorObjects);
+    for (const auto& object : _generatorObjects)
+      if (auto* generator = object ? object->GetComponent<World::CollectibleItemGenerator>() : nullptr)
+        if (generator->floorNumber == 0) generator->Generate();
+  }
+  for (const auto& object : _messyGenerators)
+    if (auto* generator = object ? object->GetComponent<World::MessyGenerator>() : nullptr)
+      if (generator->floorNumber == 0) generator->Generate();
   if (auto* canvas = _gameCanvasManager.Get()) canvas->ActiveGameCanvas();
 }
 
 void SelvarinGameManager::NewFloorReached(int floor) {
-  _maxFloorReached = std::max(_maxFloorReached, floor);
+  const int m = _maxFloorReached;
+  for (const auto& object : _generatorObjects) {
+    auto* generator = object ? object->GetComponent<World::CollectibleItemGenerator>() : nullptr;
+    if (!generator) continue;
+    if (floor == m + 1 && generator->floorNumber == m + 1) generator->Generate();
+    else if (floor - generator->floorNumber <= 1) generator->RefreshColors();
+  }
+  for (const auto& object : _messyGenerators)
+    if (auto* generator = object ? object->GetComponent<World::MessyGenerator>() : nullptr)
+      if (floor == m + 1 && generator->floorNumber == m + 1) generator->Generate();
+  _maxFloorReached = std::max(m, floor);
+}
+
+void SelvarinGameManager::ReduceGateCount(int floor) {
+  for (const auto& object : _generatorObjects)
+    if (auto* generator = object ? object->GetComponent<World::CollectibleItemGenerator>() : nullptr)
+      if (generator->floorNumber == floor) --generator->multiplierGateCount;
 }
 
 void SelvarinGameManager::GameFinished(WinState result) {

@@ -12,6 +12,9 @@ class MapGenerator;
 namespace Content {
 
 inline constexpr const char* kMapShowcaseScene = "mapshowcase";
+/// One dumbbell stack of a floor, and the dumbbell a knocked-over character drops.
+inline constexpr const char* kStackTemplate = "DumbbellStack";
+inline constexpr const char* kDroppedDumbbellTemplate = "DroppedDumbbell";
 
 /// Registers the world templates and the scene "mapshowcase".
 void RegisterWorldTemplates();
