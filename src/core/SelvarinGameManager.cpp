@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -92,6 +93,7 @@ void SelvarinGameManager::CreateRealPlayer() {
   }
   RealPlayer = &_characterCreator->CreateRealPlayer([this] { OnGameStart(); });
   _roster.player = RealPlayer;
+  if (auto* actions = RealPlayer->ActionController.Get()) actions->gameCamera = gameCamera;
   if (auto* input = RealPlayer->InputController.Get()) input->isGemLevel = IsGemLevel();
   if (auto* camera = _currentCamera.Get()) {
     AimAtPlayer(*camera);
@@ -199,6 +201,8 @@ void SelvarinGameManager::ResumeGame() {
   if (RealPlayer)
     if (auto* input = RealPlayer->InputController.Get()) input->SetLockInput(false);
   if (auto* camera = gameCamera.Get()) AimAtPlayer(*camera);
+  if (RealPlayer)
+    if (auto* actions = RealPlayer->ActionController.Get()) actions->ResetColliders();
 }
 
 void SelvarinGameManager::DestroyAis() {
