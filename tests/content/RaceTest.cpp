@@ -2,7 +2,15 @@
 // collecting, growing, punching and dropping.
 #include <set>
 
+#include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
+#include "characters/CanvasController.h"
 #include "characters/CharacterGameLogic.h"
+#include "characters/EffectsController.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Text.h"
 #include "content/GameSession.h"
 #include "core/LevelData.h"
 #include "core/SelvarinGameManager.h"
@@ -96,7 +104,149 @@ TEST(RaceTest, FloorsFillWithStacksInTheColoursOfTheRacersStandingOnThem) {
     left.erase(runnerColor);
   EXPECT_EQ(ShownColors(0), left);
   for (auto* item : floor0)
-    if (StackShown(*item)) EXPECT_FLOAT_EQ(item->waitBeforeRespawn, left.size() == 1 ? 11 : 2);
+    if (StackShown(*item)) {
+      EXPECT_FLOAT_EQ(item->waitBeforeRespawn, left.size() == 1 ? 11 : 2);
+    }
+}
+
+Platform::Vec3 Ground(const Platform::Vec3& p) { return {p.x, 0.05f, p.z}; }
+
+// Puts a racer's body at a place of the floor, standing, facing `heading`.
+void Place(CharacterGameLogic& racer, Platform::Vec3 at, float heading = 180) {
+  Platform::Transform& t = racer.Character->GetTransform();
+  t.SetPositionAndRotation(Ground(at), Platform::HeadingRotation(heading));
+  if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Platform::Vec3(0));
+}
+
+int Count(CharacterGameLogic& racer) { return racer.CharacterInGameData().CollectedItemCount; }
+
+// A shown, collectable dumbbell of floor 0 in (or not in) the colour given.
+CollectibleItemController* DumbbellOfColor(int color, bool same) {
+  for (auto* item : Dumbbells(0))
+    if (StackShown(*item) && item->IsActivated() && (item->DumbbellColor.ColorId == color) == same) return item;
+  return nullptr;
+}
+
+CharacterGameLogic& Opponent(Testing::GameSession& game, int index = 1) {
+  return *game.Game()->AiGameLogics().at(index);
+}
+
+TEST(RaceTest, ARacerCollectsItsOwnColourAndGrowsAtTheLevelCounts) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  const int mine = player.CharacterInGameData().DumbbellColor.ColorId;
+
+  // Standing on another racer's colour collects nothing.
+  auto* other = DumbbellOfColor(mine, false);
+  ASSERT_NE(other, nullptr);
+  Place(player, other->GetTransform().Position());
+  game.RunFrames(2);
+  const int before = Count(player);  // the start line may have had a dumbbell of its own
+  game.RunFrames(30);
+  EXPECT_EQ(Count(player), before);
+  EXPECT_TRUE(other->IsActivated());
+
+  // On its own colour: one unit, the dumbbell gone for now, the counter of the run up by one.
+  auto* own = DumbbellOfColor(mine, true);
+  ASSERT_NE(own, nullptr);
+  Place(player, own->GetTransform().Position());
+  ASSERT_TRUE(game.RunUntil([&] { return Count(player) > before; }, 30));
+  EXPECT_EQ(Count(player), before + 1);
+  EXPECT_FALSE(own->IsActivated());
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::EatCount, Count(player));
+
+  // Levels at 7 dumbbells each: 7 is still level 1, the 8th makes level 2 and the body grows.
+  auto* actions = player.ActionController.Get();
+  actions->ChangeCharacterMuscle(7 - Count(player));
+  EXPECT_EQ(player.CharacterInGameData().Level, 1);
+  actions->ChangeCharacterMuscle(1);
+  EXPECT_EQ(player.CharacterInGameData().Level, 2);
+  EXPECT_EQ(player.CanvasController->levelText->GetText(), "2");
+  game.RunFrames(40);
+  // The body: its initial scale plus 0.15 per level once the level-up bounce is over.
+  EXPECT_NEAR(player.Character->GetTransform().LocalScale().x, 1 + 2 * 0.15f, 1e-4);
+  EXPECT_GT(player.GetFattiness(), 0);
+  actions->ChangeCharacterMuscle(-100);
+  EXPECT_EQ(Count(player), 0) << "never below zero";
+  EXPECT_EQ(player.CharacterInGameData().Level, 1);
+}
+
+// The player (strength 20) and the first opponent (strength 6) face each other on floor 0.
+struct Fight {
+  explicit Fight(Testing::GameSession& game) : player(*game.Game()->RealPlayer), victim(Opponent(game)) {
+    const Platform::Vec3 at(0, 0, -5);
+    Place(player, at, 0);
+    Place(victim, at + Platform::Vec3(0, 0, 1.0f), 180);
+    player.ActionController->ChangeCharacterMuscle(20 - Count(player));
+    victim.ActionController->ChangeCharacterMuscle(6 - Count(victim));
+  }
+  CharacterGameLogic& player;
+  CharacterGameLogic& victim;
+};
+
+TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  Fight fight(game);
+  auto& victim = fight.victim;
+  ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Hit"; }, 120));
+  EXPECT_EQ(fight.player.ActionController->CurrentState(), "Punch");
+  EXPECT_EQ(Count(victim), 0);
+  EXPECT_EQ(victim.CharacterInGameData().Level, 1);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 1);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitByOtherCount, 0);
+  EXPECT_GT(Count(fight.player), 0) << "the weaker one's punch did nothing";
+
+  // Strength 6 drops five dumbbells of two units, in the victim's colour until they turn neutral.
+  auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
+  ASSERT_EQ(dropped.size(), 5u);
+  for (auto& d : dropped) {
+    EXPECT_EQ(d.collectibleItem->muscleCount, 2);
+    EXPECT_EQ(d.collectibleItem->GetObject().Layer(), 8);
+  }
+  game.RunFrames(35);
+  std::vector<CollectibleItemController*> items;
+  for (auto& d : dropped) {
+    ASSERT_TRUE(d.collectibleItem);
+    EXPECT_EQ(d.collectibleItem->DumbbellColor.ColorId, -1);
+    EXPECT_EQ(d.collectibleItem->GetObject().Layer(), 10);
+    items.push_back(d.collectibleItem.Get());
+  }
+
+  // Another opponent, in its own colour, picks one up: neutral dumbbells are anyone's.
+  auto& third = Opponent(game, 2);
+  const int thirdBefore = Count(third);
+  game.RunFrames(60);  // the dumbbells have landed
+  CollectibleItemController* target = nullptr;
+  for (auto* item : items)
+    if (item->IsActivated()) target = item;
+  ASSERT_NE(target, nullptr);
+  Place(third, target->GetTransform().Position() + Platform::Vec3(0, 0, 0.3f));
+  ASSERT_TRUE(game.RunUntil([&] { return Count(third) > thirdBefore; }, 60));
+  EXPECT_EQ((Count(third) - thirdBefore) % 2, 0);
+  EXPECT_FALSE(target->IsActivated());
+
+  // Up again after 3 s, standing on its floor, and able to collect.
+  ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Idle"; }, 60 * 4));
+  EXPECT_FALSE(victim.ActionController->IsRagdoll());
+  const auto p = victim.Character->GetTransform().Position();
+  EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
+}
+
+TEST(RaceTest, LevelsFollowTheCountInStepsOfSeven) {
+  struct Case {
+    int count, level;
+  } cases[] = {{0, 1}, {1, 1}, {7, 1}, {8, 2}, {14, 2}, {15, 3}, {77, 11}, {78, 12}};
+  for (const Case& c : cases) EXPECT_EQ(Selvarin::Game::Character::LevelOfCount(c.count, 7), c.level) << c.count;
+  struct Lift {
+    int puncher, victim;
+    float lift;
+  } lifts[] = {{21, 1, 1.65f}, {5, 5, 0.75f}, {16, 1, 1.65f}, {2, 5, 0.55f}};
+  for (const Lift& l : lifts)
+    EXPECT_NEAR(Selvarin::Game::Character::PunchLift(l.puncher, l.victim), l.lift, 1e-5) << l.puncher << " " << l.victim;
 }
 
 }  // namespace

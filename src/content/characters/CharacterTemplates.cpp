@@ -97,14 +97,15 @@ class ModelDresser final : public Component {
       trail->SetActive(false);
       *side = trail;
     }
-    // The fists land blows through triggers that the punch switches on for a moment.
-    for (Object* fist : {fistLeft, fistRight}) {
-      Object* trigger = addPoint(fist, fist == fistLeft ? "Punch Left" : "Punch Right", Vec3(0));
+    // Blows land through a trigger where each fist strikes, in front of the chest, which the
+    // punch switches on for a moment; the drawn arms only show the swing.
+    for (bool left : {true, false}) {
+      Object* trigger = addPoint(spine, left ? "Punch Left" : "Punch Right", Vec3(left ? -0.22f : 0.22f, 0.55f, 0.6f));
       if (!trigger) continue;
-      auto& sphere = trigger->AddComponent<SphereCollider>(0.32f);
+      auto& sphere = trigger->AddComponent<SphereCollider>(0.34f);
       sphere.SetTrigger(true);
       sphere.SetEnabled(false);
-      trigger->AddComponent<PunchHitController>().isLeftHand = fist == fistLeft;
+      trigger->AddComponent<PunchHitController>().isLeftHand = left;
     }
     // A knocked-over character falls as one body from its hips.
     if (Object* hips = parts->hips.Get()) {
