@@ -12,6 +12,7 @@
 #include "characters/EffectsController.h"
 #include "characters/InputController.h"
 #include "core/LevelData.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -179,8 +180,20 @@ bool ActionController::StartBodyGuardPunchAnimation() {
 
 void ActionController::StartBodyGuardPunchAnimationEnd() { StartSequence(DoublePunch()); }
 
+namespace {
+// The slow motion ends with the double punch, also when it is cut short (the player removed,
+// the scene replaced): the game never stays slowed down.
+struct NormalTimeAtEnd {
+  bool active;
+  ~NormalTimeAtEnd() {
+    if (active && Platform::Engine::Exists()) Platform::Time::SetTimeScale(1);
+  }
+};
+}  // namespace
+
 Platform::Sequence ActionController::DoublePunch() {
   const bool player = IsPlayer();
+  const NormalTimeAtEnd normalTime{player};
   if (player) Platform::Time::SetTimeScale(0.75f);
   punchTriggerName = "PunchLeftBodyGuard";
   if (auto* animator = CharacterGameLogic ? CharacterGameLogic->AnimatorController.Get() : nullptr)
@@ -261,9 +274,12 @@ Platform::Sequence ActionController::Recovery() {
   if (layout && floor >= 0 && floor < static_cast<int>(layout->platformDetails.size()))
     if (auto* plane = layout->platformDetails[static_cast<size_t>(floor)].floor.Get()) {
       const ColliderVolume volume(*plane);
-      const bool nearFarEdge = std::abs(plane->Bounds().Max().z - at.z) < 4;
+      const Platform::Bounds b = plane->Bounds();
+      const bool nearFarEdge = std::abs(b.Max().z - at.z) < 4;
+      // Inside means over the floor's top; the body is put half a unit above it.
+      const bool onFloor = Utility::IsPointInBox(Vec3(at.x, b.Max().y, at.z), volume, 0.3f);
       // Too close to the bridges, or off the floor: back to a random place of it.
-      if (nearFarEdge || !Utility::IsPointInBox(at, volume, 0.3f)) at = Utility::RandomPointInBox(volume, false, 0.5f, 5);
+      if (nearFarEdge || !onFloor) at = Utility::RandomPointInBox(volume, false, 0.5f, 5);
     }
   body.SetPosition(at);
   if (auto* main = _characterMainBody.Get()) main->SetVelocity(Vec3(0));

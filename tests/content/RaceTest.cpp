@@ -6,6 +6,7 @@
 #include "characters/ActionController.h"
 #include "characters/CanvasController.h"
 #include "characters/CharacterGameLogic.h"
+#include "characters/CharacterParts.h"
 #include "characters/EffectsController.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -234,6 +235,74 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
   EXPECT_FALSE(victim.ActionController->IsRagdoll());
   const auto p = victim.Character->GetTransform().Position();
   EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
+}
+
+TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& victim = Opponent(game);
+  const auto floor = LevelData::GetInstance()->platformDetails[0].floor->Bounds();
+  // Where the fall ends: in the middle, near the far edge where the bridges start, off the floor.
+  struct Case {
+    const char* name;
+    Platform::Vec3 fallsTo;
+    bool staysThere;
+  } cases[] = {{"middle", {2, 0.5f, 0}, true},
+               {"near the far edge", {2, 0.5f, floor.Max().z - 2}, false},
+               {"off the floor", {floor.Max().x + 6, 0.5f, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fight fight(game);
+    ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Hit"; }, 120));
+    // Lying in neutral dumbbells and its own stacks it collects nothing.
+    game.RunFrames(40);
+    auto* own = DumbbellOfColor(victim.CharacterInGameData().DumbbellColor.ColorId, true);
+    ASSERT_NE(own, nullptr);
+    Place(victim, own->GetTransform().Position());
+    game.RunFrames(60);
+    EXPECT_EQ(Count(victim), 0);
+    EXPECT_TRUE(own->IsActivated());
+    // The fall ends where the case puts the hips, just before the 3 s are over.
+    game.RunFrames(60);
+    auto* hips = victim.CharacterParts->hips.Get();
+    hips->GetTransform().SetPosition(c.fallsTo);
+    hips->GetComponent<Platform::RigidBody>()->SetVelocity(Platform::Vec3(0));
+    game.RunFrames(1);
+    ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Idle"; }, 60 * 3));
+    const auto p = victim.Character->GetTransform().Position();
+    EXPECT_TRUE(floor.Contains({p.x, floor.center.y, p.z})) << p.x << " " << p.z;
+    EXPECT_GE(floor.Max().z - p.z, 4);
+    if (c.staysThere) {
+      EXPECT_NEAR(p.x, c.fallsTo.x, 1.0);
+      EXPECT_NEAR(p.z, c.fallsTo.z, 1.0);
+    } else {
+      EXPECT_GE(floor.Max().z - p.z, 5);
+    }
+    game.RunFrames(240);  // its dumbbells are gone, the next fight starts clean
+  }
+}
+
+TEST(RaceTest, TheFinishingDoublePunchSlowsTheGameAndAlwaysEndsAtNormalSpeed) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  std::vector<float> scales;
+  player.ActionController->StartBodyGuardPunchAnimationEnd();
+  scales.push_back(Platform::Time::TimeScale());
+  for (int i = 0; i < 150; ++i) {
+    game.RunFrames(1);
+    if (scales.back() != Platform::Time::TimeScale()) scales.push_back(Platform::Time::TimeScale());
+  }
+  EXPECT_EQ(scales, (std::vector<float>{0.75f, 0.2f, 1.0f}));
+
+  // Cut short in the slow motion (the player's look changes and it is made again): still 1.
+  game.Game()->RealPlayer->ActionController->StartBodyGuardPunchAnimationEnd();
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Time::TimeScale() < 0.5f; }, 60));
+  game.Game()->CreateRealPlayer();
+  game.RunFrames(2);
+  EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 1);
 }
 
 TEST(RaceTest, LevelsFollowTheCountInStepsOfSeven) {

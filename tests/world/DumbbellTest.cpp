@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
 #include "world/RaceRoster.h"
@@ -192,6 +193,28 @@ TEST_F(DumbbellTest, ACollectedDumbbellComesBackAfterItsWaitsInAColourOfTheFloor
   d.GoToPlayer({}, 1);
   end.EndGame(true);
   EXPECT_GT(SecondsUntilBack(d), 30);
+}
+
+TEST_F(DumbbellTest, AColourOutsideThePaletteShowsGreyAndColourMarksFollowTheSetting) {
+  Racers({0}, {1});
+  auto& g = Generator(1, 12, 12);
+  g.Generate();
+  auto& item = *g.Items()[0];
+  item.Initialize({}, {Platform::Color(1, 0, 0, 1), Platform::Color(0, 0, 1, 1)});
+  item.SetColor({.ColorId = 99}, false);
+  EXPECT_EQ(item.meshRenderer->GetMaterialInstance(0).color, Platform::Color(0.5f, 0.5f, 0.5f, 1));
+  item.SetColor({.ColorId = 1}, false);
+  EXPECT_EQ(item.meshRenderer->GetMaterialInstance(0).color, Platform::Color(0, 0, 1, 1));
+  EXPECT_FALSE(item.markRenderer->GetObject().ActiveSelf()) << "colour marks are off by default";
+
+  Platform::Engine::Current().GetSettings().SetInt("colour_marks", 1);
+  item.SetColor({.ColorId = 1}, false);
+  EXPECT_TRUE(item.markRenderer->GetObject().ActiveSelf());
+  EXPECT_EQ(item.markRenderer->GetMesh(), item.markMeshes[1]);
+  item.SetColor({.ColorId = 9}, false);
+  EXPECT_EQ(item.markRenderer->GetMesh(), item.markMeshes[1]) << "shapes repeat after eight colours";
+  item.SetColor({.ColorId = -1}, true);
+  EXPECT_FALSE(item.markRenderer->GetObject().ActiveSelf()) << "neutral dumbbells carry no mark";
 }
 
 }  // namespace
