@@ -7,6 +7,7 @@
 #include "characters/AudioController.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/CharacterParts.h"
+#include "characters/EffectsController.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -98,6 +99,7 @@ void DumbbellHitDetector::HitLogic(CollectibleItemController& dumbbell) {
   if (!mine && !neutral) return;
   if (auto* audio = hub.AudioController.Get()) audio->PlaySound("Bubble");
   if (auto* actions = hub.ActionController.Get()) actions->ChangeCharacterMuscle(dumbbell.muscleCount);
+  if (auto* effects = hub.EffectsController.Get()) effects->Squash();
   if (!record.IsAi) {
     Utility::Vibrate(SelvarinKit::Utility::HapticType::MediumImpact);
     ++Analytics::AnalyticsData::EatCount;

@@ -1,6 +1,7 @@
 #include "characters/EffectsController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
@@ -182,6 +183,25 @@ void EffectsController::PlayEmoji(std::string_view key) {
 void EffectsController::PlayRandomEmoji(std::initializer_list<std::string_view> keys) {
   if (keys.size() == 0) return;
   PlayEmoji(*(keys.begin() + Platform::Random::Range(0, static_cast<int>(keys.size()))));
+}
+
+void EffectsController::Squash() {
+  // A level-up bounce is bigger and wins; a squash already running just goes on.
+  if (_scaleAnimation.IsRunning() || _squash.IsRunning()) return;
+  _squash = StartSequence(SquashSequence());
+}
+
+Platform::Sequence EffectsController::SquashSequence() {
+  constexpr float kLength = 0.2f;
+  const double t0 = Platform::Time::Now();
+  for (;;) {
+    co_await Platform::EndOfFrame();
+    const float e = static_cast<float>(Platform::Time::Now() - t0);
+    if (e >= kLength || _scaleAnimation.IsRunning()) break;
+    const float s = std::sin(3.14159265f * e / kLength);
+    GetTransform().SetLocalScale(_currentScale * Vec3(1 + 0.09f * s, 1 - 0.11f * s, 1 + 0.09f * s));
+  }
+  if (!_scaleAnimation.IsRunning()) GetTransform().SetLocalScale(_currentScale);
 }
 
 void EffectsController::HideWinObjects() {

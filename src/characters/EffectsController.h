@@ -59,6 +59,8 @@ class EffectsController final : public Platform::Component {
   void PlayEmoji(std::string_view key);
   /// One of the keys, drawn at random.
   void PlayRandomEmoji(std::initializer_list<std::string_view> keys);
+  /// A short squash of the body (a gulp when collecting, the recoil of a blow).
+  void Squash();
   void HideWinObjects();
   void HideLooseObject();
   /// Shows or hides the colour's mark on the back and the head label, following the setting.
@@ -85,10 +87,11 @@ class EffectsController final : public Platform::Component {
   const Particle* Group(std::string_view key) const;
   Platform::Sequence FattinessBounce(float start, float target);
   Platform::Sequence ScaleBounce(float start, float target);
+  Platform::Sequence SquashSequence();
   Platform::Sequence BurstAt(const Particle* group, Platform::Vec3 at, bool randomOne);
 
   std::vector<const Particle*> _particlesDictionary;  // sorted by id
-  Platform::SequenceHandle _fattinessAnimation, _scaleAnimation;
+  Platform::SequenceHandle _fattinessAnimation, _scaleAnimation, _squash;
   float _currentFattiness = 0;
   Platform::Vec3 _currentScale{1};
 };

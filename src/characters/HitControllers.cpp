@@ -106,6 +106,7 @@ void PunchHitController::OnTriggerEnter(Platform::Collider& other) {
     if (auto* fist = puncher->Fist(puncher->punchTriggerName == "PunchLeft"))
       effects->PlayRandomParticleAndReParent("HitEffect3", *fist, Platform::Vec3(0));
     effects->PlayRandomEmoji({"lol", "laugh", "glass", "eye", "arm", "mad"});
+    effects->Squash();
   }
   if (auto* effects = victim->EffectsController.Get()) effects->PlayRandomEmoji({"insult", "angry", "eyeclose"});
 }

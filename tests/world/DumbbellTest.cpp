@@ -94,8 +94,9 @@ TEST_F(DumbbellTest, TheGridFollowsTheFloorSizeAndTheArea) {
     const auto last = g.Items().back()->GetTransform().Parent()->Parent()->Position();
     EXPECT_NEAR(first.x, -c.width / 2, 1e-3);
     EXPECT_NEAR(first.z, -c.depth / 2, 1e-3);
-    EXPECT_NEAR(last.x, c.width / 2 - 1.2f / 1.5f, 0.05);
-    EXPECT_NEAR(last.z, c.depth / 2 - 0.6f / 1.5f, 0.05);
+    const auto stack = g.Items().front()->GetObject().GetComponent<Platform::Collider>()->Bounds().Size() / 1.5f;
+    EXPECT_NEAR(last.x, c.width / 2 - stack.x, 0.05);
+    EXPECT_NEAR(last.z, c.depth / 2 - stack.z, 0.05);
     EXPECT_FLOAT_EQ(first.y, 0.6f);
     g.GetObject().Destroy();
   }

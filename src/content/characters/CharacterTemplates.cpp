@@ -249,16 +249,16 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
     Object& o = scene.CreateObject("Hit Effect", &root.GetTransform());
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.startColor = c;
-    ps.startSize = 0.32f;
+    ps.startSize = 0.5f;
     ps.endSizeFactor = 0.05f;
-    ps.startSpeed = 7;
+    ps.startSpeed = 8;
     ps.coneAngle = 180;
     ps.startLifetime = 0.35f;
     ps.gravity = Vec3(0);
     ps.drag = 3;
     ps.additive = true;
-    ps.bursts = {{0, 26}};
-    ps.maxParticles = 40;
+    ps.bursts = {{0, 36}};
+    ps.maxParticles = 48;
     hits.particleSystems.emplace_back(ps);
   }
   effects.particles.push_back(std::move(hits));

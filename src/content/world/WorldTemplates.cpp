@@ -215,9 +215,22 @@ std::shared_ptr<Mesh> DumbbellMesh() {
   return s.Done();
 }
 
+// Three dumbbells piled up: two side by side and one across them.
+std::shared_ptr<Mesh> StackMesh() {
+  const auto one = DumbbellMesh();
+  auto pile = std::make_shared<Mesh>("Dumbbell Stack");
+  pile->Append(*one, At(Vec3(0, 0, -0.31f)));
+  pile->Append(*one, At(Vec3(0, 0, 0.31f)));
+  pile->Append(*one, glm::rotate(At(Vec3(0, 0.5f, 0)), glm::half_pi<float>() * 0.85f, Vec3(0, 1, 0)));
+  pile->MarkChanged();
+  return pile;
+}
+
 // The dumbbell of a stack or of a drop: the holder's dust, the dumbbell, its colour mark.
-CollectibleItemController& BuildDumbbell(Object& root) {
-  static const auto mesh = DumbbellMesh();
+CollectibleItemController& BuildDumbbell(Object& root, bool pile) {
+  static const auto single = DumbbellMesh();
+  static const auto stack = StackMesh();
+  const auto& mesh = pile ? stack : single;
   Object& placement = Child(root, "Placement");
   (void)placement;
   Object& holder = Child(root, "Dumbbell Holder");
@@ -230,16 +243,18 @@ CollectibleItemController& BuildDumbbell(Object& root) {
   dust.gravity = Vec3(0, -4, 0);
   dust.bursts = {{0, 14}};
   dust.maxParticles = 20;
-  Object& bell = Child(holder, "Dumbbell", Vec3(0, -0.3f, 0));
+  Object& bell = Child(holder, "Dumbbell", Vec3(0, pile ? -0.22f : -0.3f, 0));
   bell.SetLayer(Selvarin::Game::World::kOtherColorLayer);
   auto& renderer = Draw(bell, mesh, Paint("Dumbbell", Color(1)));
   renderer.shadowScale = 0.8f;
-  bell.AddComponent<BoxCollider>(Vec3(1.2f, 0.6f, 0.6f)).SetTrigger(true);
+  auto& box = bell.AddComponent<BoxCollider>(pile ? Vec3(1.2f, 1.0f, 1.2f) : Vec3(1.2f, 0.6f, 0.6f));
+  box.SetCenter(Vec3(0, pile ? 0.2f : 0, 0));
+  box.SetTrigger(true);
   auto& item = bell.AddComponent<CollectibleItemController>();
   item.meshRenderer = renderer;
   item.partTemplate = g_ids.burst;
-  Object& mark = Child(bell, "Colour Mark", Vec3(0, 0.34f, 0));
-  mark.GetTransform().SetLocalScale(Vec3(0.42f));
+  Object& mark = Child(bell, "Colour Mark", Vec3(0, pile ? 0.84f : 0.34f, 0));
+  mark.GetTransform().SetLocalScale(Vec3(pile ? 0.62f : 0.42f));
   auto markMaterial = Paint("Colour Mark", Color(1));
   markMaterial->lit = false;
   item.markRenderer = Draw(mark, ColorMarkMeshes()[0], markMaterial, false);
@@ -250,13 +265,14 @@ CollectibleItemController& BuildDumbbell(Object& root) {
 
 void BuildStack(Object& root) {
   root.SetName("Dumbbell Stack");
-  BuildDumbbell(root);
+  root.GetTransform().SetLocalScale(Vec3(1.15f));
+  BuildDumbbell(root, true);
 }
 
 // A dumbbell thrown out of a knocked-over character: it falls, with a trail, and rests.
 void BuildDroppedDumbbell(Object& root) {
   root.SetName("Dropped Dumbbell");
-  auto& item = BuildDumbbell(root);
+  auto& item = BuildDumbbell(root, false);
   root.AddComponent<RigidBody>(0.25f).SetFreezeRotation(true, false, true);
   root.AddComponent<BoxCollider>(Vec3(1.1f, 0.55f, 0.55f)).SetCenter(Vec3(0, -0.3f, 0));
   auto& trail = item.GetObject().AddComponent<TrailRenderer>();
