@@ -67,13 +67,11 @@ void DumbbellHitDetector::Pass() {
   }
   const int found = Platform::Physics::OverlapSphere(at, Radius(), _hits.data(), _capacity, _mask);
   for (int i = 0; i < found; ++i)
-    if (auto* dumbbell = DumbbellOf(*_hits[static_cast<size_t>(i)]); dumbbell && dumbbell->IsActivated()) HitLogic(*dumbbell);
-}
-
-CollectibleItemController* DumbbellHitDetector::DumbbellOf(Platform::Collider& collider) {
-  auto [it, fresh] = _dumbbellHittingData.try_emplace(collider.Id());
-  if (fresh) it->second = collider.GetObject().GetComponent<CollectibleItemController>();
-  return it->second.Get();
+    // The dumbbell sits on its collider's object: asked for directly, so no cache grows with
+    // every dropped dumbbell that comes and goes.
+    if (auto* dumbbell = _hits[static_cast<size_t>(i)]->GetObject().GetComponent<CollectibleItemController>();
+        dumbbell && dumbbell->IsActivated())
+      HitLogic(*dumbbell);
 }
 
 void DumbbellHitDetector::StrikeBox(Platform::Collider& box) {

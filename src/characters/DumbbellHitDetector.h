@@ -3,7 +3,6 @@
 // neutral ones), and on a reward bridge for the boxes it punches open.
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/Component.h"
@@ -38,12 +37,10 @@ class DumbbellHitDetector final : public Platform::Component {
   void Pass();
   void StrikeBox(Platform::Collider& box);
   Platform::Sequence OpenBox(Platform::Ref<Platform::Object> box);
-  World::CollectibleItemController* DumbbellOf(Platform::Collider& collider);
 
   static constexpr int kMaxHits = 11;
   std::array<Platform::Collider*, kMaxHits> _hits{};
   std::array<Platform::Collider*, 2> _boxHits{};
-  std::unordered_map<uint32_t, Platform::Ref<World::CollectibleItemController>> _dumbbellHittingData;
   std::unordered_set<uint32_t> _itemBoxHittingData;
   float _baseRadius = 1;
   uint32_t _mask = 0;

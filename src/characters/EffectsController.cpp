@@ -185,23 +185,26 @@ void EffectsController::PlayRandomEmoji(std::initializer_list<std::string_view> 
   PlayEmoji(*(keys.begin() + Platform::Random::Range(0, static_cast<int>(keys.size()))));
 }
 
-void EffectsController::Squash() {
-  // A level-up bounce is bigger and wins; a squash already running just goes on.
-  if (_scaleAnimation.IsRunning() || _squash.IsRunning()) return;
-  _squash = StartSequence(SquashSequence());
+namespace {
+constexpr float kSquashLength = 0.2f;
 }
 
-Platform::Sequence EffectsController::SquashSequence() {
-  constexpr float kLength = 0.2f;
-  const double t0 = Platform::Time::Now();
-  for (;;) {
-    co_await Platform::EndOfFrame();
-    const float e = static_cast<float>(Platform::Time::Now() - t0);
-    if (e >= kLength || _scaleAnimation.IsRunning()) break;
-    const float s = std::sin(3.14159265f * e / kLength);
-    GetTransform().SetLocalScale(_currentScale * Vec3(1 + 0.09f * s, 1 - 0.11f * s, 1 + 0.09f * s));
+void EffectsController::Squash() {
+  // A level-up bounce is bigger and wins; a squash already running just goes on.
+  if (_scaleAnimation.IsRunning() || _squashStart >= 0) return;
+  _squashStart = Platform::Time::Now();
+}
+
+void EffectsController::OnLateUpdate() {
+  if (_squashStart < 0) return;
+  const float e = static_cast<float>(Platform::Time::Now() - _squashStart);
+  if (e >= kSquashLength || _scaleAnimation.IsRunning()) {
+    _squashStart = -1;
+    if (!_scaleAnimation.IsRunning()) GetTransform().SetLocalScale(_currentScale);
+    return;
   }
-  if (!_scaleAnimation.IsRunning()) GetTransform().SetLocalScale(_currentScale);
+  const float s = std::sin(3.14159265f * e / kSquashLength);
+  GetTransform().SetLocalScale(_currentScale * Vec3(1 + 0.09f * s, 1 - 0.11f * s, 1 + 0.09f * s));
 }
 
 void EffectsController::HideWinObjects() {

@@ -82,16 +82,17 @@ class EffectsController final : public Platform::Component {
  protected:
   void OnCreate() override;
   void OnStart() override;
+  void OnLateUpdate() override;
 
  private:
   const Particle* Group(std::string_view key) const;
   Platform::Sequence FattinessBounce(float start, float target);
   Platform::Sequence ScaleBounce(float start, float target);
-  Platform::Sequence SquashSequence();
   Platform::Sequence BurstAt(const Particle* group, Platform::Vec3 at, bool randomOne);
 
   std::vector<const Particle*> _particlesDictionary;  // sorted by id
-  Platform::SequenceHandle _fattinessAnimation, _scaleAnimation, _squash;
+  Platform::SequenceHandle _fattinessAnimation, _scaleAnimation;
+  double _squashStart = -1;  // game time of the running squash, -1 none
   float _currentFattiness = 0;
   Platform::Vec3 _currentScale{1};
 };

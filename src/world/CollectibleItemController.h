@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Templates.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "world/DumbbellColor.h"
 #include "world/ColorMarks.h"
@@ -17,6 +18,7 @@ namespace Platform {
 class MeshRenderer;
 class Object;
 class ParticleSystem;
+class Scene;
 class RigidBody;
 class SphereCollider;
 class TrailRenderer;
@@ -30,6 +32,8 @@ inline constexpr int kFreshDropLayer = 8;
 inline constexpr int kPlayerColorLayer = 9;
 inline constexpr int kNeutralLayer = 10;
 
+class CollectibleItemPart;
+
 class CollectibleItemController final : public Platform::Component {
  public:
   /// Stores the opponents' difficulty list; sets the palette every dumbbell shares.
@@ -42,11 +46,13 @@ class CollectibleItemController final : public Platform::Component {
   /// A colour drawn from the available ones, not neutral; none available keeps the colour.
   void SetRandomColor();
   void SetAvailableColors(std::vector<World::DumbbellColor> colors) { _availableColors = std::move(colors); }
-  /// Shows or hides the dumbbell and switches its collider; hidden dumbbells cannot be collected.
+  /// Shows or hides the dumbbell; hidden dumbbells cannot be collected.
   void ToggleMeshRenderers(bool enable);
   const std::vector<int>& AiDifficulties() const { return _aiDifficulties; }
   /// The palette of the running level.
   static const std::vector<Platform::Color>& Palette();
+  /// Makes bursts of this template ahead, so collecting costs no allocation while they last.
+  static void PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count);
 
   bool haveSameColor = false;
   int muscleCount = 1;
@@ -58,12 +64,17 @@ class CollectibleItemController final : public Platform::Component {
   float waitBeforeRespawn = 2;
   bool isGemLevel = false;
   bool isDropping = false;
-  /// The colour mark drawn on the dumbbell, and its shapes by MarkShape.
+  /// The colour mark drawn on the dumbbell (made when first shown), its shapes by MarkShape,
+  /// its material and where it sits on the dumbbell.
   Platform::Ref<Platform::MeshRenderer> markRenderer;
   std::array<std::shared_ptr<const Platform::Mesh>, kMarkShapeCount> markMeshes;
+  std::shared_ptr<Platform::Material> markMaterial;
+  Platform::Vec3 markPosition{0};
+  float markScale = 1;
 
  protected:
   void OnCreate() override;
+  void OnStart() override;
 
  private:
   Platform::Sequence LerpAndRecreate(Platform::Ref<Platform::Object> target);
@@ -75,7 +86,8 @@ class CollectibleItemController final : public Platform::Component {
   std::vector<World::DumbbellColor> _availableColors;
 };
 
-/// One small piece of a dumbbell's burst, flying into the collector.
+/// One small piece of a dumbbell's burst, flying into the collector. It moves in its own
+/// updates (its burst is hidden between collections), so a burst costs no allocation.
 class CollectibleItemPart final : public Platform::Component {
  public:
   /// Back to its start, coloured; after a short delay it flies to `target` and shrinks away.
@@ -86,12 +98,19 @@ class CollectibleItemPart final : public Platform::Component {
 
  protected:
   void OnCreate() override;
+  void OnUpdate() override;
 
  private:
-  Platform::Sequence Lerp(Platform::Ref<Platform::Object> target, Platform::Color color);
+  enum class Phase { Idle, Waiting, Flying };
+  void Finish();
 
+  Phase _phase = Phase::Idle;
+  double _flyAt = 0, _t0 = 0;
+  Platform::Ref<Platform::Object> _target;
+  Platform::Vec3 _destination{0};
   Platform::Vec3 _startPosition{0};
   Platform::Vec3 _startScale{1};
+  float _trailTime = 0;
   Platform::Ref<Platform::MeshRenderer> _meshRenderer;
   Platform::Ref<Platform::RigidBody> _partBody;
   Platform::Ref<Platform::SphereCollider> _sphereCollider;

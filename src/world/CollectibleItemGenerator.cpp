@@ -25,6 +25,7 @@ namespace {
 // One racer alone on a floor waits longer for its dumbbells, so it does not outgrow the race.
 constexpr float kAloneRespawnWait = 11;
 constexpr float kSharedRespawnWait = 2;
+constexpr int kPrewarmedBursts = 8;
 
 std::vector<RacerColor> Racers() {
   std::vector<RacerColor> racers;
@@ -121,6 +122,10 @@ void CollectibleItemGenerator::Generate() {
       item->isDropping = false;
       _collectibleItemControllers.emplace_back(item);
     }
+  // About as many bursts as can fly at once on a busy floor.
+  if (!_collectibleItemControllers.empty())
+    if (auto* first = _collectibleItemControllers.front().Get())
+      CollectibleItemController::PrewarmBursts(first->partTemplate, GetObject().GetScene(), kPrewarmedBursts);
   RefreshColors();
 }
 

@@ -206,7 +206,7 @@ TEST_F(DumbbellTest, AColourOutsideThePaletteShowsGreyAndColourMarksFollowTheSet
   EXPECT_EQ(item.meshRenderer->GetMaterialInstance(0).color, Platform::Color(0.5f, 0.5f, 0.5f, 1));
   item.SetColor({.ColorId = 1}, false);
   EXPECT_EQ(item.meshRenderer->GetMaterialInstance(0).color, Platform::Color(0, 0, 1, 1));
-  EXPECT_FALSE(item.markRenderer->GetObject().ActiveSelf()) << "colour marks are off by default";
+  EXPECT_FALSE(item.markRenderer) << "colour marks are off by default";
 
   Platform::Engine::Current().GetSettings().SetInt("colour_marks", 1);
   item.SetColor({.ColorId = 1}, false);

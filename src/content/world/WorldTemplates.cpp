@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
@@ -189,6 +190,7 @@ void BuildFloor(Object& root, bool messy) {
   Object& area = Child(generator, "Place To Create", Vec3(0, 0.5f, 0));
   auto& areaBox = area.AddComponent<BoxCollider>(Vec3(kFloorWidth - 4, 1, kFloorDepth - 8));
   areaBox.SetTrigger(true);
+  areaBox.SetEnabled(false);  // only its bounds are read; in the world it would meet every racer
   stacks.placeToCreate = areaBox;
   if (messy) {
     Object& mess = Child(root, "Messy Generator");
@@ -243,6 +245,8 @@ CollectibleItemController& BuildDumbbell(Object& root, bool pile) {
   dust.gravity = Vec3(0, -4, 0);
   dust.bursts = {{0, 14}};
   dust.maxParticles = 20;
+  dust.Emit(dust.maxParticles);  // room for a full burst now, none at the first collection
+  dust.Clear();
   Object& bell = Child(holder, "Dumbbell", Vec3(0, pile ? -0.22f : -0.3f, 0));
   bell.SetLayer(Selvarin::Game::World::kOtherColorLayer);
   auto& renderer = Draw(bell, mesh, Paint("Dumbbell", Color(1)));
@@ -253,13 +257,15 @@ CollectibleItemController& BuildDumbbell(Object& root, bool pile) {
   auto& item = bell.AddComponent<CollectibleItemController>();
   item.meshRenderer = renderer;
   item.partTemplate = g_ids.burst;
-  Object& mark = Child(bell, "Colour Mark", Vec3(0, pile ? 0.84f : 0.34f, 0));
-  mark.GetTransform().SetLocalScale(Vec3(pile ? 0.62f : 0.42f));
-  auto markMaterial = Paint("Colour Mark", Color(1));
-  markMaterial->lit = false;
-  item.markRenderer = Draw(mark, ColorMarkMeshes()[0], markMaterial, false);
+  static const auto markMaterial = [] {
+    auto m = Paint("Colour Mark", Color(1));
+    m->lit = false;
+    return m;
+  }();
+  item.markMaterial = markMaterial;
   item.markMeshes = ColorMarkMeshes();
-  mark.SetActive(false);
+  item.markPosition = Vec3(0, pile ? 0.84f : 0.34f, 0);
+  item.markScale = pile ? 0.62f : 0.42f;
   return item;
 }
 
@@ -616,6 +622,13 @@ void RegisterWorldTemplates() {
   g_ids.rewardEntrance = Templates::Register("RewardEntrance", BuildRewardEntrance);
   g_ids.exit = Templates::Register("BridgeExit", BuildExit);
   RegisterMapShowcaseScene();
+}
+
+void ApplyDumbbellLayerSettings() {
+  if (!PhysicsWorld::Current()) return;
+  using namespace Selvarin::Game::World;
+  for (int layer : {kOtherColorLayer, kFreshDropLayer, kPlayerColorLayer, kNeutralLayer})
+    for (int other = 0; other < 32; ++other) Physics::IgnoreLayerCollision(layer, other);
 }
 
 void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator) {
