@@ -164,9 +164,9 @@ TEST_F(DumbbellTest, FloorZeroPaintsSquaresOfOneColour) {
 
 TEST_F(DumbbellTest, ACollectedDumbbellComesBackAfterItsWaitsInAColourOfTheFloor) {
   Racers({4}, {1});
-  auto& g = Generator(1, 12, 12);
+  auto& g = Generator(1, 20, 20);
   g.Generate();
-  ASSERT_GE(g.Items().size(), 2u);
+  ASSERT_GE(g.Items().size(), 6u);
   auto& a = *g.Items()[0];
   a.waitBeforeRespawn = 2;
   a.GoToPlayer({}, 1);  // no collector: hidden 4 s, then 2 s and 2 s more
@@ -183,6 +183,24 @@ TEST_F(DumbbellTest, ACollectedDumbbellComesBackAfterItsWaitsInAColourOfTheFloor
   const double back = SecondsUntilBack(b);
   EXPECT_GE(back, 0.2 + 0.2 + 13);
   EXPECT_LE(back, 0.2 + 0.8 + 1.75 + 0.2 + 13 + 0.1);
+
+  // The collector gone while the parts wait to fly: each ends as its wait ends, without a flight,
+  // and the dumbbell still comes back 13 s later (plus a poll).
+  Platform::Object& leaving = Scene().CreateObject("Leaving");
+  auto& e = *g.Items()[4];
+  e.waitBeforeRespawn = 11;
+  e.GoToPlayer(leaving, 1);
+  RunFrames(15);  // the burst has started, no part flies before 0.2 s after it
+  leaving.Destroy();
+  const double eBack = SecondsUntilBack(e);
+  EXPECT_GE(eBack, 13);
+  EXPECT_LE(eBack, 0.75 + 0.2 + 13 + 0.05) << "no part flew after its target was gone";
+
+  // On a gem level a collected dumbbell stays gone.
+  auto& gem = *g.Items()[5];
+  gem.isGemLevel = true;
+  gem.GoToPlayer({}, 1);
+  EXPECT_GT(SecondsUntilBack(gem), 30);
 
   // A neutral dumbbell without haveSameColor never comes back; nor does one after the run.
   auto& c = *g.Items()[2];
