@@ -30,6 +30,10 @@ using Platform::Vec3;
 namespace Utility = SelvarinKit::Utility::GameUtility;
 using SelvarinKit::Utility::HapticType;
 
+namespace {
+constexpr int kDefaultDumbbellPerLevel = 7;
+}
+
 int LevelOfCount(int count, int perLevel) {
   if (perLevel < 1) perLevel = 1;
   return std::max(1, static_cast<int>(std::ceil(static_cast<double>(count) / perLevel)));
@@ -104,7 +108,11 @@ void ActionController::RefreshLevelProgress() {
   if (!CharacterGameLogic) return;
   auto& record = CharacterGameLogic->CharacterInGameData();
   const auto* layout = Managers::LevelData::GetInstance();
-  const int per = std::max(1, layout ? layout->dumbbellPerLevel : 7);
+  int per = layout ? layout->dumbbellPerLevel : kDefaultDumbbellPerLevel;
+  if (per < 1) {
+    Platform::Debug::Log("Dumbbells per level is {} in the game data; {} is used", per, kDefaultDumbbellPerLevel);
+    per = kDefaultDumbbellPerLevel;
+  }
   const int count = record.CollectedItemCount;
   const int level = LevelOfCount(count, per);
   const int old = record.Level;

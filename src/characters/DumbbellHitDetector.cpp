@@ -8,6 +8,7 @@
 #include "characters/CharacterGameLogic.h"
 #include "characters/CharacterParts.h"
 #include "characters/EffectsController.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -95,6 +96,10 @@ void DumbbellHitDetector::HitLogic(CollectibleItemController& dumbbell) {
   const bool mine = colour == record.DumbbellColor.ColorId;
   const bool neutral = colour == -1 && dumbbell.IsActivated();
   if (!mine && !neutral) return;
+  if (dumbbell.muscleCount < 0) {
+    Platform::Debug::Log("A dumbbell carries {} units; it counts as 1", dumbbell.muscleCount);
+    dumbbell.muscleCount = 1;
+  }
   if (auto* audio = hub.AudioController.Get()) audio->PlaySound("Bubble");
   if (auto* actions = hub.ActionController.Get()) actions->ChangeCharacterMuscle(dumbbell.muscleCount);
   if (auto* effects = hub.EffectsController.Get()) effects->Squash();

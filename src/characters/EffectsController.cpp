@@ -137,15 +137,20 @@ Platform::Sequence EffectsController::ScaleBounce(float start, float target) {
 void EffectsController::ScaleCharacter(float scaleIncrease) { GetTransform().SetLocalScale(initialScale + Vec3(scaleIncrease)); }
 
 void EffectsController::PlayParticle(std::string_view key) {
-  if (const Particle* group = Group(key))
-    for (const auto& effect : group->particleSystems)
-      if (auto* ps = effect.Get()) ps->Play();
+  const Particle* group = Group(key);
+  if (!group) {
+    Platform::Debug::Log("The character has no effect group \"{}\"", key);
+    return;
+  }
+  for (const auto& effect : group->particleSystems)
+    if (auto* ps = effect.Get()) ps->Play();
 }
 
 void EffectsController::PlayRandomParticleAndReParent(std::string_view key, Platform::Object& instantiatePosition,
                                                       Vec3 extraPos) {
   if (const Particle* group = Group(key))
     StartSequence(BurstAt(group, instantiatePosition.GetTransform().Position() + extraPos, true));
+  else Platform::Debug::Log("The character has no effect group \"{}\"", key);
 }
 
 void EffectsController::PlayParticleAndReParent(std::string_view key, Platform::Object& instantiatePosition, Vec3 extraPos) {

@@ -237,6 +237,23 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
   EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
 }
 
+TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  Fight fight(game);
+  fight.player.ActionController->ChangeCharacterMuscle(6 - Count(fight.player));
+  bool swung = false;
+  for (int i = 0; i < 90; ++i) {
+    game.RunFrames(1);
+    swung = swung || fight.player.ActionController->CurrentState() != "Idle" ||
+            fight.victim.ActionController->CurrentState() != "Idle";
+  }
+  EXPECT_FALSE(swung) << "not even a punch in vain";
+  EXPECT_EQ(Count(fight.victim), 6);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 0);
+}
+
 TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
