@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 
@@ -50,7 +51,15 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace Platform;
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: what the frame costs, whatever else the machine is doing.
+struct Clock {
+  using time_point = std::chrono::duration<double>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+  }
+};
 namespace Character = Selvarin::Game::Character;
 
 constexpr int kRacers = 6;
@@ -73,7 +82,7 @@ class PhysicsStart final : public EngineSystem {
 class PhysicsEnd final : public EngineSystem {
  public:
   explicit PhysicsEnd(PhysicsTimer& t) : t_(t) {}
-  void FixedStep(float) override { t_.seconds += std::chrono::duration<double>(Clock::now() - t_.start).count(); }
+  void FixedStep(float) override { t_.seconds += (Clock::now() - t_.start).count(); }
 
  private:
   PhysicsTimer& t_;
@@ -176,7 +185,7 @@ void BM_FloorOf300Stacks(benchmark::State& state) {
         g_counting = true;
         const auto start = Clock::now();
         engine.Frame();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        total += (Clock::now() - start).count();
         g_counting = false;
         allocations += g_allocations;
         if (g_allocations > 0) ++allocatingFrames;
