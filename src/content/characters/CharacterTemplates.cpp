@@ -245,18 +245,18 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
   effects.scaleCharacterCurve.keys = {{0, 0}, {0.4f, 1.25f}, {0.8f, 0.92f}, {1.15f, 1.04f}, {1.5f, 1}};
   effects.particles.push_back({.id = "LevelUp", .particleSystems = {loader.levelUpParticle}});
   Selvarin::Game::Character::Particle hits{.id = "HitEffect3"};
-  for (const Color& c : {Rgb(255, 240, 120), Rgb(255, 150, 60)}) {
+  for (const Color& c : {Rgb(255, 210, 40), Rgb(255, 110, 40)}) {
     Object& o = scene.CreateObject("Hit Effect", &root.GetTransform());
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.startColor = c;
-    ps.startSize = 0.5f;
-    ps.endSizeFactor = 0.05f;
-    ps.startSpeed = 8;
+    ps.startSize = 0.9f;
+    ps.endSizeFactor = 0.2f;
+    ps.startSpeed = 6;
     ps.coneAngle = 180;
-    ps.startLifetime = 0.35f;
+    ps.startLifetime = 0.6f;
     ps.gravity = Vec3(0);
     ps.drag = 3;
-    ps.additive = true;
+    ps.endColor = Color(1, 1, 1, 0.2f);
     ps.bursts = {{0, 36}};
     ps.maxParticles = 48;
     hits.particleSystems.emplace_back(ps);
