@@ -108,6 +108,19 @@ TEST(RaceTest, FloorsFillWithStacksInTheColoursOfTheRacersStandingOnThem) {
     if (StackShown(*item)) {
       EXPECT_FLOAT_EQ(item->waitBeforeRespawn, left.size() == 1 ? 11 : 2);
     }
+
+  // A second racer on floor 1 does not lay it out again; it recolours it for both.
+  auto& second = *racers.begin()->second;  // the player
+  const size_t laid = Dumbbells(1).size();
+  Arrive(second, 1);
+  game.RunFrames(1);
+  EXPECT_EQ(Dumbbells(1).size(), laid);
+  const std::set<int> both = {runnerColor, second.CharacterInGameData().DumbbellColor.ColorId};
+  EXPECT_EQ(ShownColors(1), both);
+  for (auto* item : Dumbbells(1))
+    if (StackShown(*item)) {
+      EXPECT_FLOAT_EQ(item->waitBeforeRespawn, 2);
+    }
 }
 
 Platform::Vec3 Ground(const Platform::Vec3& p) { return {p.x, 0.05f, p.z}; }
