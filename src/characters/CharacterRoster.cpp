@@ -9,7 +9,10 @@ void CharacterRoster::GetRacers(std::vector<World::RacerColor>& out) const {
   if (!characters) return;
   for (const auto& [id, hub] : *characters) {
     auto& record = hub->CharacterInGameData();
-    out.push_back({.color = &record.DumbbellColor, .floorNumber = record.FloorNumber, .level = record.Level});
+    out.push_back({.color = &record.DumbbellColor,
+                   .floorNumber = record.FloorNumber,
+                   .level = record.Level,
+                   .isPlayer = hub.get() == player});
   }
 }
 

@@ -1,5 +1,6 @@
 #include "core/SelvarinGameManager.h"
 
+#include "ads/AdMediationObjectScript.h"
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/AnalyticsData.h"
 #include "characters/ActionController.h"
@@ -48,6 +49,10 @@ void SelvarinGameManager::OnCreate() {
   Platform::Time::SetTargetFrameRate(60);
   g_instance = this;
   _roster.characters = _aiGameLogics;
+  _roster.rewardVideoReady = [] {
+    const auto* ads = Advertising::AdMediationObjectScript::GetInstance();
+    return ads && ads->IsRewardVideoReady();
+  };
   World::RaceRoster::SetCurrent(&_roster);
   CollectTagged("StackGenerator", _generatorObjects);
   CollectTagged("MessyGenerator", _messyGenerators);

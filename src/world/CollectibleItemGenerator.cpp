@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "util/GameUtility.h"
 #include "world/CollectibleItemController.h"
+#include "world/MultiplierGate.h"
 #include "world/RaceRoster.h"
 
 namespace Selvarin::Game::World {
@@ -32,6 +33,17 @@ std::vector<RacerColor> Racers() {
   if (const RaceRoster* roster = RaceRoster::Current()) roster->GetRacers(racers);
   return racers;
 }
+
+// The placement area as the placement helpers see it.
+class AreaVolume final : public SelvarinKit::Utility::BoxVolume {
+ public:
+  explicit AreaVolume(const Platform::Collider& c) : c_(c) {}
+  SelvarinKit::Utility::WorldBounds Bounds() const override { return {c_.Bounds().Min(), c_.Bounds().Max()}; }
+  Vec3 ClosestPoint(const Vec3& p) const override { return c_.ClosestPoint(p); }
+
+ private:
+  const Platform::Collider& c_;
+};
 
 // Spacing of `count` stacks of width `w` over `extent`, the first at 0 and the last at extent - w.
 float Step(float extent, float w, int count) {
@@ -127,6 +139,34 @@ void CollectibleItemGenerator::Generate() {
     if (auto* first = _collectibleItemControllers.front().Get())
       CollectibleItemController::PrewarmBursts(first->partTemplate, GetObject().GetScene(), kPrewarmedBursts);
   RefreshColors();
+  StartSequence(GenerateMultiplierGates());
+}
+
+Platform::Sequence CollectibleItemGenerator::GenerateMultiplierGates() {
+  // Without a gate template there is nothing to place on this floor.
+  if (!multiplierGateTemplate.IsValid() || !placeToCreate) co_return;
+  Platform::Transform* root = GetTransform().Root();
+  for (;;) {
+    co_await Platform::Seconds(2 + 4 * multiplierGateCount);
+    const RaceRoster* roster = RaceRoster::Current();
+    auto* area = placeToCreate.Get();
+    if (!roster || !area) continue;
+    const std::vector<RacerColor> racers = Racers();
+    const auto player = std::find_if(racers.begin(), racers.end(), [](const RacerColor& r) { return r.isPlayer; });
+    if (player == racers.end() || player->floorNumber != floorNumber) continue;
+    // "At most" counts the gates before this one: maxMultiplierGate + 1 can stand at once.
+    if (multiplierGateCount > maxMultiplierGate) continue;
+    if (!SelvarinKit::Utility::GameUtility::ShouldDoSomethingWithChanceOf(0.3f)) continue;
+    ++multiplierGateCount;
+    int highest = 1;
+    for (const RacerColor& r : racers) highest = std::max(highest, r.level);
+    const MultiplierGateChoice choice = ChooseMultiplierGate(player->level, highest, roster->IsRewardVideoReady(),
+                                                             multiplierGatePositiveChance, multiplierGateShowRewardChance);
+    const AreaVolume volume(*area);
+    Object& gate = SelvarinKit::Utility::GameUtility::CreateObjectInsideBox(multiplierGateTemplate, volume, root, 0.5f,
+                                                                           false, false);
+    if (auto* g = gate.GetComponentInChildren<MultiplierGate>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
+  }
 }
 
 void CollectibleItemGenerator::RefreshColors() {

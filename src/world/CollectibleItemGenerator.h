@@ -53,6 +53,7 @@ class CollectibleItemGenerator : public Platform::Component {
 
  private:
   void PaintSquares(const std::vector<const DumbbellColor*>& available);
+  Platform::Sequence GenerateMultiplierGates();
 
   float _density = 1;
   std::vector<Platform::Ref<CollectibleItemController>> _collectibleItemControllers;

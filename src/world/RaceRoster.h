@@ -12,6 +12,7 @@ struct RacerColor {
   const DumbbellColor* color = nullptr;
   int floorNumber = 0;
   int level = 1;
+  bool isPlayer = false;
 };
 
 class RaceRoster {
@@ -21,6 +22,8 @@ class RaceRoster {
   virtual void GetRacers(std::vector<RacerColor>& out) const = 0;
   /// The player's colour id, -1 while there is no player.
   virtual int PlayerColorId() const = 0;
+  /// A rewarded video could be shown now (gates may then offer one).
+  virtual bool IsRewardVideoReady() const = 0;
 
   /// The roster of the running level, or null.
   static RaceRoster* Current();

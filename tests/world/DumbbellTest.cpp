@@ -1,15 +1,18 @@
 // Dumbbell stacks on a bare placement area: the grid, the colours and the respawn waits.
 #include <algorithm>
+#include <set>
 
 #include "WorldFixture.h"
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
+#include "world/MultiplierGate.h"
 #include "world/RaceRoster.h"
 
 namespace {
@@ -18,6 +21,8 @@ using namespace Testing;
 using Selvarin::Game::World::CollectibleItemController;
 using Selvarin::Game::World::CollectibleItemGenerator;
 using Selvarin::Game::World::DumbbellColor;
+using Selvarin::Game::World::MultiplierGate;
+using Selvarin::Game::World::MultiplierGateType;
 using Selvarin::Game::World::RaceRoster;
 using Selvarin::Game::World::RacerColor;
 
@@ -26,9 +31,10 @@ class FixedRoster final : public RaceRoster {
  public:
   void GetRacers(std::vector<RacerColor>& out) const override {
     out.clear();
-    for (size_t i = 0; i < colors.size(); ++i) out.push_back({&colors[i], floors[i], 1});
+    for (size_t i = 0; i < colors.size(); ++i) out.push_back({&colors[i], floors[i], 1, i == 0});
   }
   int PlayerColorId() const override { return colors.empty() ? -1 : colors[0].ColorId; }
+  bool IsRewardVideoReady() const override { return false; }
   std::vector<DumbbellColor> colors;
   std::vector<int> floors;
 };
@@ -234,6 +240,59 @@ TEST_F(DumbbellTest, AColourOutsideThePaletteShowsGreyAndColourMarksFollowTheSet
   EXPECT_EQ(item.markRenderer->GetMesh(), item.markMeshes[1]) << "shapes repeat after eight colours";
   item.SetColor({.ColorId = -1}, true);
   EXPECT_FALSE(item.markRenderer->GetObject().ActiveSelf()) << "neutral dumbbells carry no mark";
+}
+
+TEST(MultiplierGateChoice, PositiveGatesFollowThePlayersLevel) {
+  Platform::Random::Seed(3);
+  struct Case {
+    int level;
+    std::set<int> multiplyCounts;  // empty: no Multiply gate at all
+  } cases[] = {{5, {2, 3, 4}}, {12, {2, 3}}, {20, {2}}, {24, {2}}, {25, {}}};
+  for (const Case& c : cases) {
+    std::set<int> seen;
+    int plus = 0;
+    for (int i = 0; i < 400; ++i) {
+      const auto g = Selvarin::Game::World::ChooseMultiplierGate(c.level, c.level + 4, false, 1, 0.5f);
+      if (g.type == MultiplierGateType::Multiply) seen.insert(g.count);
+      if (g.type == MultiplierGateType::Plus) {
+        ++plus;
+        EXPECT_GE(g.count, 4 + 1);  // the gap to the strongest racer, plus 1 to 4
+        EXPECT_LE(g.count, 4 + 4);
+        EXPECT_FALSE(g.showAd) << "no video icon without a video ready";
+      }
+      EXPECT_TRUE(g.type == MultiplierGateType::Multiply || g.type == MultiplierGateType::Plus);
+    }
+    EXPECT_EQ(seen, c.multiplyCounts) << "level " << c.level;
+    EXPECT_GT(plus, 0);
+  }
+}
+
+TEST_F(DumbbellTest, NoFifthGateStandsWhileFourDo) {
+  Platform::Templates::Register("Test Gate", [](Platform::Object& root) { root.AddComponent<MultiplierGate>(); });
+  Racers({0, 1}, {1, 1});
+  auto& g = Generator(1, 40, 60);
+  g.multiplierGateTemplate = Platform::Templates::Find("Test Gate");
+  g.Generate();
+  RunFrames(60 * 200);
+  std::vector<MultiplierGate*> gates;
+  for (auto& o : Scene().Objects())
+    if (auto* gate = o->GetComponent<MultiplierGate>()) gates.push_back(gate);
+  EXPECT_EQ(gates.size(), 4u);
+  EXPECT_EQ(g.multiplierGateCount, 4);
+  for (auto* gate : gates) {
+    const auto p = gate->GetTransform().Position();
+    EXPECT_FLOAT_EQ(p.y, 0.5f);
+    EXPECT_LE(std::abs(p.x), 20);
+    EXPECT_LE(std::abs(p.z), 30);
+  }
+  // The player elsewhere: no more gates here, even after one is gone.
+  --g.multiplierGateCount;
+  Racers({0, 1}, {2, 1});
+  RunFrames(60 * 150);
+  int after = 0;
+  for (auto& o : Scene().Objects())
+    if (o->GetComponent<MultiplierGate>()) ++after;
+  EXPECT_EQ(after, 4);
 }
 
 }  // namespace
