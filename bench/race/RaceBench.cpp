@@ -99,8 +99,9 @@ struct Floor {
   Character::CharacterRoster roster;
 };
 
-// A 86 x 115 placement area: 15 x 20 = 300 stacks at the density of a floor of size 1.
-void BuildFloor(Scene& scene, Floor& floor) {
+// A 86 x 115 placement area holds 15 x 20 = 300 stacks at the density of a floor of size 1;
+// without stacks the area is too small for any.
+void BuildFloor(Scene& scene, Floor& floor, bool stacks) {
   Engine::Current().BeginConstruction();
   auto& layout = scene.CreateObject("Level Data").AddComponent<Selvarin::Game::Managers::LevelData>();
   Object& plane = scene.CreateObject("Plane");
@@ -115,7 +116,7 @@ void BuildFloor(Scene& scene, Floor& floor) {
   floor.generator = &g.AddComponent<Selvarin::Game::World::CollectibleItemGenerator>();
   Object& area = scene.CreateObject("Place To Create", &g.GetTransform());
   area.GetTransform().SetPosition(Vec3(0, 0.5f, 0));
-  auto& areaBox = area.AddComponent<BoxCollider>(Vec3(86, 1, 115));
+  auto& areaBox = area.AddComponent<BoxCollider>(stacks ? Vec3(86, 1, 115) : Vec3(2, 1, 2));
   areaBox.SetTrigger(true);
   areaBox.SetEnabled(false);
   floor.generator->placeToCreate = areaBox;
@@ -146,7 +147,8 @@ void Steer(Floor& floor, RandomGenerator& rng) {
   }
 }
 
-void BM_FloorOf300Stacks(benchmark::State& state) {
+// Arg 1: the floor of 300 stacks; arg 0: the same racers on a bare floor, for the stacks' share.
+void BM_RaceFloor(benchmark::State& state) {
   namespace fs = std::filesystem;
   Debug::SetEchoToStderr(false);
   Debug::SetEnabled(false);
@@ -170,7 +172,7 @@ void BM_FloorOf300Stacks(benchmark::State& state) {
       Content::RegisterCharacterTemplates();
       Content::ApplyDumbbellLayerSettings();
       Floor floor;
-      BuildFloor(engine.Scenes().CreateEmpty("Race Bench", LoadMode::Replace), floor);
+      BuildFloor(engine.Scenes().CreateEmpty("Race Bench", LoadMode::Replace), floor, state.range(0) == 1);
       shown = 0;
       for (auto& item : floor.generator->Items())
         if (item && item->GetObject().ActiveInHierarchy()) ++shown;
@@ -213,6 +215,6 @@ void BM_FloorOf300Stacks(benchmark::State& state) {
   state.counters["allocs_per_frame"] = allocationsPerFrame;
   state.counters["frames_allocating"] = framesWithAllocations;
 }
-BENCHMARK(BM_FloorOf300Stacks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RaceFloor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
