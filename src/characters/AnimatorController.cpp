@@ -15,6 +15,8 @@ bool IsRunFinished() {
   const auto* end = Managers::EndGameManager::GetInstance();
   return end && end->IsGameFinished();
 }
+
+AudioController* Audio(const std::shared_ptr<CharacterGameLogic>& hub) { return hub ? hub->AudioController.Get() : nullptr; }
 }  // namespace
 
 void AnimatorController::OnStart() { ModelAnimator(); }
@@ -42,10 +44,6 @@ void AnimatorController::SetBool(std::string_view name, bool value) {
     _currentAnimationTrigger = animator->ParameterIndex(name);
     animator->SetBool(name, value);
   }
-}
-
-static AudioController* Audio(const std::shared_ptr<CharacterGameLogic>& hub) {
-  return hub ? hub->AudioController.Get() : nullptr;
 }
 
 void AnimatorController::PlayRun() {

@@ -14,8 +14,6 @@ class SoundSource;
 
 namespace Selvarin::Game::Character {
 
-struct CharacterInGameData;
-
 struct Sound {
   std::string id;
   std::vector<Platform::Ref<Platform::SoundSource>> audioSources;
