@@ -250,6 +250,25 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
   EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
 }
 
+TEST(RaceTest, AStrongerOpponentKnocksThePlayerOverAndTheCameraFollowsTheFall) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  Fight fight(game);
+  fight.player.ActionController->ChangeCharacterMuscle(3 - Count(fight.player));
+  fight.victim.ActionController->ChangeCharacterMuscle(30 - Count(fight.victim));
+  auto& player = fight.player;
+  ASSERT_TRUE(game.RunUntil([&] { return player.ActionController->CurrentState() == "Hit"; }, 120));
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitByOtherCount, 1);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 0);
+  EXPECT_EQ(Count(player), 0);
+  auto* camera = game.Game()->gameCamera.Get();
+  EXPECT_EQ(camera->follow.Get(), player.CharacterParts->hips.Get()) << "the camera watches the fall";
+  ASSERT_TRUE(game.RunUntil([&] { return player.ActionController->CurrentState() == "Idle"; }, 60 * 4));
+  EXPECT_EQ(camera->follow.Get(), player.Character.Get());
+  EXPECT_EQ(camera->lookAt.Get(), player.Character.Get());
+}
+
 TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
