@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsTransports.h"
 #include "content/characters/CharacterTemplates.h"
+#include "content/race/RaceScene.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
@@ -24,6 +25,7 @@ void GameHost::RegisterContent() {
   Content::RegisterShowcaseScene();
   Content::RegisterWorldTemplates();
   Content::RegisterCharacterTemplates();
+  Content::RegisterRaceScene();
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "characters/ActionController.h"
+#include "characters/AnimatorController.h"
+#include "characters/AudioController.h"
+#include "characters/CanvasController.h"
 #include "characters/CharacterLoader.h"
+#include "characters/DumbbellHitDetector.h"
+#include "characters/EffectsController.h"
 #include "characters/CharacterParts.h"
 #include "characters/InputController.h"
 #include "platform/core/Object.h"
@@ -13,6 +19,19 @@ void CharacterGameLogic::SetCharacterInGameData(const Character::CharacterInGame
   _characterInGameData = data;
   if (auto* input = InputController.Get()) input->SetCharacterGameLogic(shared_from_this());
   if (auto* loader = CharacterLoader.Get()) loader->CharacterGameLogic = shared_from_this();
+  Platform::Object* root = Root.Get();
+  if (!root) return;
+  // The body's controllers, found once here so nothing looks them up by type later.
+  auto wire = [&](auto& ref, auto* component) {
+    ref = component;
+    if (component) component->CharacterGameLogic = shared_from_this();
+  };
+  wire(ActionController, root->GetComponentInChildren<Character::ActionController>(true));
+  wire(EffectsController, root->GetComponentInChildren<Character::EffectsController>(true));
+  wire(AnimatorController, root->GetComponentInChildren<Character::AnimatorController>(true));
+  wire(DumbbellHitDetector, root->GetComponentInChildren<Character::DumbbellHitDetector>(true));
+  AudioController = root->GetComponentInChildren<Character::AudioController>(true);
+  CanvasController = root->GetComponentInChildren<Character::CanvasController>(true);
 }
 
 void CharacterGameLogic::ToggleHeadCanvas(bool isActive) {

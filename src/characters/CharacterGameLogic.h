@@ -15,9 +15,15 @@ class Object;
 
 namespace Selvarin::Game::Character {
 
+class ActionController;
+class AnimatorController;
+class AudioController;
+class CanvasController;
 class CharacterCreator;
 class CharacterLoader;
 class CharacterParts;
+class DumbbellHitDetector;
+class EffectsController;
 class InputController;
 
 class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGameLogic> {
@@ -27,6 +33,7 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
   const Database::Tables::GameData& GameData() const { return _gameData; }
   /// The record.
   Character::CharacterInGameData& CharacterInGameData() { return _characterInGameData; }
+  const Character::CharacterInGameData& CharacterInGameData() const { return _characterInGameData; }
   /// Stores the record and wires the character's components to this hub.
   void SetCharacterInGameData(const Character::CharacterInGameData& data);
   /// Shows or hides the head canvas.
@@ -50,6 +57,12 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
   Platform::Ref<Character::InputController> InputController;
   Platform::Ref<Character::CharacterLoader> CharacterLoader;
   Platform::Ref<Character::CharacterParts> CharacterParts;
+  Platform::Ref<Character::ActionController> ActionController;
+  Platform::Ref<Character::EffectsController> EffectsController;
+  Platform::Ref<Character::AnimatorController> AnimatorController;
+  Platform::Ref<Character::AudioController> AudioController;
+  Platform::Ref<Character::CanvasController> CanvasController;
+  Platform::Ref<Character::DumbbellHitDetector> DumbbellHitDetector;
 
  private:
   Database::Tables::GameData _gameData;

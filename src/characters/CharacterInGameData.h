@@ -7,16 +7,11 @@
 #include "persistence/Tables.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
+#include "world/DumbbellColor.h"
 
 namespace Selvarin::Game::Character {
 
-/// A character's colour identity: the dumbbells it may collect carry the same ColorId.
-struct DumbbellColor {
-  int ColorId = -1;  // index into the theme's character colours, -1 neutral
-  bool UseTexture = false;
-  std::shared_ptr<const Platform::Texture> Texture;
-  Platform::Color DustColor{1};
-};
+using DumbbellColor = World::DumbbellColor;
 
 struct CharacterInGameData {
   int ID = 0;  // 0 the player, opponents 1, 2, 3 ... in creation order

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "characters/AnimatorController.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/JoyStickController.h"
 #include "core/EndGameManager.h"
@@ -249,11 +250,14 @@ Platform::Animator* InputController::ModelAnimator() {
 }
 
 void InputController::PlayRun() {
-  if (auto* animator = ModelAnimator()) animator->SetTrigger("Run");
+  // The character's animation wrapper also starts the run sound.
+  if (auto* named = _characterGameLogic ? _characterGameLogic->AnimatorController.Get() : nullptr) named->PlayRun();
+  else if (auto* animator = ModelAnimator()) animator->SetTrigger("Run");
 }
 
 void InputController::StopRun() {
-  if (auto* animator = ModelAnimator()) animator->SetTrigger("StopRunning");
+  if (auto* named = _characterGameLogic ? _characterGameLogic->AnimatorController.Get() : nullptr) named->StopRun();
+  else if (auto* animator = ModelAnimator()) animator->SetTrigger("StopRunning");
 }
 
 Platform::Sequence InputController::AnimationWatch() {

@@ -1,7 +1,9 @@
 #include "core/SelvarinGameManager.h"
 
+#include "ads/AdMediationObjectScript.h"
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -21,6 +23,8 @@
 #include "platform/render/Camera.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
+#include "world/CollectibleItemGenerator.h"
+#include "world/MessyGenerator.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -45,6 +49,12 @@ bool SelvarinGameManager::IsGemLevel() const { return _stage.stageType == Databa
 void SelvarinGameManager::OnCreate() {
   Platform::Time::SetTargetFrameRate(60);
   g_instance = this;
+  _roster.characters = _aiGameLogics;
+  _roster.rewardVideoReady = [] {
+    const auto* ads = Advertising::AdMediationObjectScript::GetInstance();
+    return ads && ads->IsRewardVideoReady();
+  };
+  World::RaceRoster::SetCurrent(&_roster);
   CollectTagged("StackGenerator", _generatorObjects);
   CollectTagged("MessyGenerator", _messyGenerators);
   Initialize();
@@ -52,6 +62,7 @@ void SelvarinGameManager::OnCreate() {
 
 void SelvarinGameManager::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  if (World::RaceRoster::Current() == &_roster) World::RaceRoster::SetCurrent(nullptr);
 }
 
 void SelvarinGameManager::Initialize() {
@@ -83,12 +94,15 @@ void SelvarinGameManager::CreateRealPlayer() {
     RealPlayer = nullptr;
   }
   RealPlayer = &_characterCreator->CreateRealPlayer([this] { OnGameStart(); });
+  _roster.player = RealPlayer;
+  if (auto* actions = RealPlayer->ActionController.Get()) actions->gameCamera = gameCamera;
   if (auto* input = RealPlayer->InputController.Get()) input->isGemLevel = IsGemLevel();
   if (auto* camera = _currentCamera.Get()) {
     AimAtPlayer(*camera);
     if (IsGemLevel() && camera->hasOffset) camera->offset += Platform::Vec3(0, 0, -6);
   }
-  if (IsGemLevel()) RealPlayer->CharacterInGameData().Level = kGemLevelPlayerLevel;
+  if (IsGemLevel())
+    if (auto* actions = RealPlayer->ActionController.Get()) actions->StartAtLevel(kGemLevelPlayerLevel);
 }
 
 void SelvarinGameManager::OnStart() {
@@ -116,14 +130,41 @@ void SelvarinGameManager::OnGameStart() {
     _ownCharacters[RealPlayer->CharacterInGameData().ID] = RealPlayer->shared_from_this();
     if (auto* timer = _gameTimeManager.Get()) timer->StartTimer();
   }
+  _roster.characters = _aiGameLogics;
   RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
   for (auto& [id, character] : AiGameLogics())
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
+  // Floor 0 fills now; the coin boxes of a gem level are laid out by their own generator.
+  if (!IsGemLevel()) {
+    CollectTagged("StackGenerator", _generatorObjects);
+    for (const auto& object : _generatorObjects)
+      if (auto* generator = object ? object->GetComponent<World::CollectibleItemGenerator>() : nullptr)
+        if (generator->floorNumber == 0) generator->Generate();
+  }
+  for (const auto& object : _messyGenerators)
+    if (auto* generator = object ? object->GetComponent<World::MessyGenerator>() : nullptr)
+      if (generator->floorNumber == 0) generator->Generate();
   if (auto* canvas = _gameCanvasManager.Get()) canvas->ActiveGameCanvas(IsGemLevel());
 }
 
 void SelvarinGameManager::NewFloorReached(int floor) {
-  _maxFloorReached = std::max(_maxFloorReached, floor);
+  const int m = _maxFloorReached;
+  for (const auto& object : _generatorObjects) {
+    auto* generator = object ? object->GetComponent<World::CollectibleItemGenerator>() : nullptr;
+    if (!generator) continue;
+    if (floor == m + 1 && generator->floorNumber == m + 1) generator->Generate();
+    else if (floor - generator->floorNumber <= 1) generator->RefreshColors();
+  }
+  for (const auto& object : _messyGenerators)
+    if (auto* generator = object ? object->GetComponent<World::MessyGenerator>() : nullptr)
+      if (floor == m + 1 && generator->floorNumber == m + 1) generator->Generate();
+  _maxFloorReached = std::max(m, floor);
+}
+
+void SelvarinGameManager::ReduceGateCount(int floor) {
+  for (const auto& object : _generatorObjects)
+    if (auto* generator = object ? object->GetComponent<World::CollectibleItemGenerator>() : nullptr)
+      if (generator->floorNumber == floor) --generator->multiplierGateCount;
 }
 
 void SelvarinGameManager::GameFinished(WinState result) {
@@ -158,6 +199,8 @@ void SelvarinGameManager::ResumeGame() {
   if (RealPlayer)
     if (auto* input = RealPlayer->InputController.Get()) input->SetLockInput(false);
   if (auto* camera = gameCamera.Get()) AimAtPlayer(*camera);
+  if (RealPlayer)
+    if (auto* actions = RealPlayer->ActionController.Get()) actions->ResetColliders();
 }
 
 void SelvarinGameManager::DestroyAis() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "characters/CharacterRoster.h"
 #include "persistence/Tables.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -54,8 +55,10 @@ class SelvarinGameManager final : public Platform::Component {
   void CreateRealPlayer();
   /// The run begins (the player's first tap outside the UI).
   void OnGameStart();
-  /// A character stepped onto `floor`: the first arrival fills it.
+  /// A character stepped onto `floor`: the first arrival fills it; the floors concerned recolour.
   void NewFloorReached(int floor);
+  /// A multiplier gate of `floor` is gone.
+  void ReduceGateCount(int floor);
   /// The first character onto the finish decides the run.
   void GameFinished(WinState result);
   /// Hands the view to `camera` and points it at the player.
@@ -87,6 +90,7 @@ class SelvarinGameManager final : public Platform::Component {
   CharacterMap _ownCharacters;  // the gem level's: the player alone
   const CharacterMap* _aiGameLogics = &_ownCharacters;
   int _maxFloorReached = 0;
+  Character::CharacterRoster _roster;  // the racers as the level world sees them
 };
 
 }  // namespace Selvarin::Game::Managers

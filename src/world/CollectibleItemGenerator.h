@@ -1,16 +1,66 @@
 #pragma once
-// The dumbbell generator of a floor. The map only tells it which floor it fills; laying out
-// and colouring the stacks belongs to the generator's own behaviour.
+// The dumbbell generator of a floor: lays a grid of stacks over the floor's placement area when
+// the floor is first reached, and recolours them whenever the racers on the floor change, so
+// only stacks in the colours of the racers standing here show. On floor 0 it also paints
+// squares of one colour, so each racer finds a cluster of its own.
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Templates.h"
+#include "world/DumbbellColor.h"
+
+namespace Platform {
+class Collider;
+}
 
 namespace Selvarin::Game::World {
+
+class CollectibleItemController;
 
 class CollectibleItemGenerator : public Platform::Component {
  public:
   /// The floor this generator fills.
   void SetFloorNumber(int floor) { floorNumber = floor; }
+  /// Lays out the stacks and colours them; once per generator (later calls are ignored).
+  void Generate();
+  /// Recolours this floor's dumbbells when the number of racers on it has changed.
+  void RefreshColors();
+  /// The colour of every racer of the run, in id order (empty without a running level).
+  static std::vector<const DumbbellColor*> GetAllColors();
+  /// The colours of the racers standing on this floor.
+  std::vector<const DumbbellColor*> GETAvailableColors() const;
 
+  bool IsGenerated() const { return _generated; }
+  int RowCount() const { return _rowCount; }
+  int ColumnCount() const { return _columnCount; }
+  float Density() const { return _density; }
+  int NumberOfPlayersInFloor() const { return _numberOfPlayersInFloor; }
+  const std::vector<Platform::Ref<CollectibleItemController>>& Items() const { return _collectibleItemControllers; }
+
+  int multiplierGateCount = 0;
   int floorNumber = 0;
+  Platform::TemplateId stackTemplate;
+  Platform::TemplateId multiplierGateTemplate;
+  Platform::Ref<Platform::Collider> placeToCreate;
+  bool makeRectangularColor = true;
+  float chanceToMakeSameRectangle = 0.15f;
+  int kernelSize = 3;
+  int stride = 3;
+  int maxMultiplierGate = 3;
+  float multiplierGatePositiveChance = 0.5f;
+  float multiplierGateShowRewardChance = 0.5f;
+
+ private:
+  void PaintSquares(const std::vector<const DumbbellColor*>& available);
+  Platform::Sequence GenerateMultiplierGates();
+
+  float _density = 1;
+  std::vector<Platform::Ref<CollectibleItemController>> _collectibleItemControllers;
+  int _numberOfPlayersInFloor = 0;
+  int _rowCount = 0;
+  int _columnCount = 0;
+  bool _generated = false;
 };
 
 }  // namespace Selvarin::Game::World

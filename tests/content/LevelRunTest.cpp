@@ -207,6 +207,7 @@ TEST(LevelRunTest, EachNewPlayerOnAGemLevelMovesTheMenuCameraSixUnitsBack) {
   EXPECT_FLOAT_EQ(manager->virtualCameraMenu->offset.z, scene - 12);
   EXPECT_NE(manager->RealPlayer, nullptr);
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().ID, 0);
+  game.RunFrames(30);  // the character's own start must not read its level back down
   EXPECT_EQ(manager->RealPlayer->CharacterInGameData().Level, 5) << "the bonus run starts at level 5";
 }
 

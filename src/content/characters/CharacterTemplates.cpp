@@ -5,7 +5,17 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "characters/ActionController.h"
+#include "characters/AnimatorController.h"
+#include "characters/AudioController.h"
+#include "characters/CanvasController.h"
 #include "characters/CharacterLoader.h"
+#include "characters/DumbbellHitDetector.h"
+#include "characters/EffectsController.h"
+#include "characters/Emoji.h"
+#include "characters/HitControllers.h"
+#include "content/world/ColorMarkArt.h"
+#include "content/world/WorldTemplates.h"
 #include "characters/CharacterParts.h"
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
@@ -17,7 +27,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/Templates.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/ProceduralMeshes.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Picture.h"
@@ -72,8 +85,45 @@ class ModelDresser final : public Component {
       o.GetTransform().SetLocalPosition(at);
       return &o;
     };
-    parts->leftTrail = addPoint(fistLeft, "LeftTrail", Vec3(0));
-    parts->rightTrail = addPoint(fistRight, "RightTrail", Vec3(0));
+    // Punch trails, shown while a fist swings.
+    for (auto* side : {&parts->leftTrail, &parts->rightTrail}) {
+      Object* trail = addPoint(side == &parts->leftTrail ? fistLeft : fistRight,
+                               side == &parts->leftTrail ? "LeftTrail" : "RightTrail", Vec3(0));
+      if (!trail) continue;
+      auto& t = trail->AddComponent<TrailRenderer>();
+      t.time = 0.18f;
+      t.startWidth = 0.22f;
+      t.startColor = Color(1, 1, 1, 0.8f);
+      trail->SetActive(false);
+      *side = trail;
+    }
+    // Blows land through a trigger where each fist strikes, in front of the chest, which the
+    // punch switches on for a moment; the drawn arms only show the swing.
+    for (bool left : {true, false}) {
+      Object* trigger = addPoint(spine, left ? "Punch Left" : "Punch Right", Vec3(left ? -0.22f : 0.22f, 0.55f, 0.6f));
+      if (!trigger) continue;
+      auto& sphere = trigger->AddComponent<SphereCollider>(0.34f);
+      sphere.SetTrigger(true);
+      sphere.SetEnabled(false);
+      trigger->AddComponent<PunchHitController>().isLeftHand = left;
+    }
+    // A knocked-over character falls as one body from its hips.
+    if (Object* hips = parts->hips.Get()) {
+      auto& body = hips->AddComponent<RigidBody>(1.0f);
+      body.SetKinematic(true);
+      auto& capsule = hips->AddComponent<CapsuleCollider>(0.36f, 1.3f);
+      capsule.SetCenter(Vec3(0, 0.32f, 0));
+      capsule.SetEnabled(false);
+    }
+    // The colour mark on the back, shown when colour marks are on.
+    if (Object* back = addPoint(spine, "Back Mark", Vec3(0, 0.45f, -0.42f))) {
+      back->GetTransform().SetLocalEulerAngles(Vec3(-90, 0, 0));
+      back->GetTransform().SetLocalScale(Vec3(0.34f));
+      auto markMaterial = std::make_shared<Material>("Back Mark", Color(1));
+      markMaterial->lit = false;
+      back->AddComponent<MeshRenderer>(Content::ColorMarkMeshes()[0], markMaterial).castShadows = false;
+      back->SetActive(false);
+    }
     parts->emojiPlace = addPoint(head, "EmojiPlace", Vec3(0, 0.75f, 0));
 
     // Hammers: one in each fist for swings, two crossed on the back otherwise.
@@ -160,10 +210,87 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
   loader.crownObject = crown;
   loader.levelUpParticle = AddLevelUpParticle(root);
 
-  // The head label; its controller and texts come with the body effects.
+  // The head label: level badge, progress bar and the colour mark.
   Ui::CanvasDef def{.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.006f};
   auto& canvas = Ui::CreateCanvas(scene, "HeadCanvas", def, Ui::RectDef{.size = {400, 120}}, &body.GetTransform());
   canvas.GetTransform().SetLocalPosition(Vec3(0, 2.3f, 0));
+  auto& label = canvas.GetObject().AddComponent<CanvasController>();
+  Ui::Image& badge = Ui::CreateImage(canvas.GetTransform(), "Level Badge", {.position = {-140, 0}, .size = {110, 110}},
+                                     {.color = {0.12f, 0.14f, 0.24f, 0.9f}, .cornerRadius = 55, .raycastTarget = false});
+  label.levelText = Ui::CreateText(badge.GetTransform(), "Level", Ui::kStretch,
+                                   {.text = "1", .fontSize = 76, .color = {1, 1, 1, 1}, .wrap = false});
+  label.levelSlider = Ui::CreateSlider(canvas.GetTransform(), "Level Progress", {.position = {25, 0}, .size = {200, 38}},
+                                       {.track = {0.12f, 0.14f, 0.24f, 0.8f}, .fill = {0.35f, 0.9f, 0.45f, 1}, .handle = {0, 0, 0, 0}});
+  Ui::Image& mark = Ui::CreateImage(canvas.GetTransform(), "Colour Mark", {.position = {165, 0}, .size = {80, 80}},
+                                    {.color = {1, 1, 1, 1}, .picture = Content::ColorMarkPictures()[0], .raycastTarget = false});
+  label.colorMark = mark;
+  mark.GetObject().SetActive(false);
+
+  // The fight: the punch trigger in front, the dumbbell scan at the feet, the rule book.
+  Object& punch = scene.CreateObject("Punch Collider", &body.GetTransform());
+  punch.GetTransform().SetLocalPosition(Vec3(0, 0.8f, 0.62f));
+  punch.AddComponent<BoxCollider>(Vec3(0.9f, 1.2f, 0.8f)).SetTrigger(true);
+  punch.AddComponent<HitController>();
+  Object& detector = scene.CreateObject("Dumbbell Detector", &body.GetTransform());
+  detector.GetTransform().SetLocalPosition(Vec3(0, 0.3f, 0.15f));
+  detector.AddComponent<BoxCollider>(Vec3(1.2f, 1, 1.4f)).SetEnabled(false);  // only its size is read
+  detector.AddComponent<DumbbellHitDetector>();
+  auto& actions = body.AddComponent<ActionController>();
+  actions.punchCollider = punch;
+  if (Templates::Exists(kDroppedDumbbellTemplate)) actions.collectibleItemTemplate = Templates::Find(kDroppedDumbbellTemplate);
+
+  // Looks: level bounce, bursts, emoji, sounds and the animation names.
+  auto& effects = body.AddComponent<EffectsController>();
+  effects.fattinessCurve.keys = {{0, 0}, {0.45f, 1.3f}, {0.85f, 0.9f}, {1.2f, 1.05f}, {1.5f, 1}};
+  effects.scaleCharacterCurve.keys = {{0, 0}, {0.4f, 1.25f}, {0.8f, 0.92f}, {1.15f, 1.04f}, {1.5f, 1}};
+  effects.particles.push_back({.id = "LevelUp", .particleSystems = {loader.levelUpParticle}});
+  Selvarin::Game::Character::Particle hits{.id = "HitEffect3"};
+  for (const Color& c : {Rgb(255, 210, 40), Rgb(255, 110, 40)}) {
+    Object& o = scene.CreateObject("Hit Effect", &root.GetTransform());
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.startColor = c;
+    ps.startSize = 0.9f;
+    ps.endSizeFactor = 0.2f;
+    ps.startSpeed = 6;
+    ps.coneAngle = 180;
+    ps.startLifetime = 0.6f;
+    ps.gravity = Vec3(0);
+    ps.drag = 3;
+    ps.endColor = Color(1, 1, 1, 0.2f);
+    ps.bursts = {{0, 36}};
+    ps.maxParticles = 48;
+    hits.particleSystems.emplace_back(ps);
+  }
+  effects.particles.push_back(std::move(hits));
+  Object& emojiObject = scene.CreateObject("Emoji", &body.GetTransform());
+  auto& emojiEffect = emojiObject.AddComponent<ParticleSystem>();
+  emojiEffect.startSize = 0.9f;
+  emojiEffect.endSizeFactor = 1;
+  emojiEffect.startSpeed = 1.2f;
+  emojiEffect.speedSpread = 0;
+  emojiEffect.coneAngle = 0;
+  emojiEffect.startLifetime = 1.3f;
+  emojiEffect.gravity = Vec3(0);
+  emojiEffect.drag = 1;
+  emojiEffect.bursts = {{0, 1}};
+  emojiEffect.maxParticles = 2;
+  emojiEffect.material = std::make_shared<Material>("Emoji", Color(1), true);
+  auto& emoji = emojiObject.AddComponent<Emoji>();
+  emoji.ps = emojiEffect;
+  emoji.emojiNames = MakeEmojis();
+  effects.emoji = emoji;
+  effects.headMark = mark;
+  effects.markMeshes = Content::ColorMarkMeshes();
+  effects.markPictures = Content::ColorMarkPictures();
+  body.AddComponent<Selvarin::Game::Character::AnimatorController>();
+  auto& audio = body.AddComponent<AudioController>();
+  for (const char* id : {"Run", "FailPunch", "Punch", "Yelling", "Kick", "Bubble", "BoxItem"}) {
+    Object& o = scene.CreateObject(std::string("Sound ") + id, &body.GetTransform());
+    auto& source = o.AddComponent<SoundSource>(id);
+    if (std::string_view(id) == "Run") source.SetLoop(true);
+    if (std::string_view(id) == "Bubble") source.SetVolume(0.7f);
+    audio.sounds.push_back({.id = id, .audioSources = {source}});
+  }
   Engine::Current().EndConstruction();
 }
 

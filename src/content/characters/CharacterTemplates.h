@@ -12,6 +12,7 @@ class Transform;
 }
 namespace Selvarin::Game::Character {
 class JoyStickController;
+struct EmojiNames;
 }
 
 namespace Content {
@@ -35,5 +36,7 @@ int HeadModelCount();
 std::vector<Selvarin::Game::Character::HeadDetail> MakeHeadDetails();
 /// Sticker textures under "Shop/Stickers/" (Stickers.cpp).
 void RegisterStickerTextures();
+/// The emoji pictures by mood id (EmojiArt.cpp).
+std::vector<Selvarin::Game::Character::EmojiNames> MakeEmojis();
 
 }  // namespace Content

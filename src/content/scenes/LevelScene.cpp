@@ -73,6 +73,7 @@ Object& BuildMainMenu(Scene& scene, int levelNumber, int coins) {
 
 void BuildLevelScene(Scene& scene) {
   ApplyLevelLighting();
+  ApplyDumbbellLayerSettings();
 
   CreateLevelMap(scene, true);
 

@@ -7,11 +7,16 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/world/ColorMarkArt.h"
 #include "core/LevelData.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMeshes.h"
@@ -20,7 +25,9 @@
 #include "world/BodyGuard.h"
 #include "world/BridgeCube.h"
 #include "world/CoinBoxController.h"
+#include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
+#include "world/MessyGenerator.h"
 #include "world/FinishStageController.h"
 #include "world/MapGenerator.h"
 #include "world/MuscleWayEntrance.h"
@@ -36,7 +43,10 @@ using namespace Platform;
 using Selvarin::Game::World::BodyGuard;
 using Selvarin::Game::World::BridgeCube;
 using Selvarin::Game::World::CoinBoxController;
+using Selvarin::Game::World::CollectibleItemController;
 using Selvarin::Game::World::CollectibleItemGenerator;
+using Selvarin::Game::World::CollectibleItemPart;
+using Selvarin::Game::World::MessyGenerator;
 using Selvarin::Game::World::FinishStageController;
 using Selvarin::Game::World::MuscleWayComeBackTrigger;
 using Selvarin::Game::World::MuscleWayEntrance;
@@ -48,7 +58,7 @@ constexpr float kFloorDepth = 60;
 
 struct WorldTemplateIds {
   TemplateId inRangePlatform, messyPlatform, finishStage, bodyGuardCube, coinCube, spawnLocations, normalEntrance,
-      rewardEntrance, exit, aroundCube;
+      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell;
 };
 WorldTemplateIds g_ids;
 
@@ -174,9 +184,123 @@ void BuildFloor(Object& root, bool messy) {
 
   Object& generator = Child(root, "Collectible Item Generator");
   generator.SetTag("StackGenerator");
-  platform.collectibleItemGenerator = generator.AddComponent<CollectibleItemGenerator>();
+  auto& stacks = generator.AddComponent<CollectibleItemGenerator>();
+  platform.collectibleItemGenerator = stacks;
+  stacks.stackTemplate = g_ids.stack;
   Object& area = Child(generator, "Place To Create", Vec3(0, 0.5f, 0));
-  area.AddComponent<BoxCollider>(Vec3(kFloorWidth - 4, 1, kFloorDepth - 8)).SetTrigger(true);
+  auto& areaBox = area.AddComponent<BoxCollider>(Vec3(kFloorWidth - 4, 1, kFloorDepth - 8));
+  areaBox.SetTrigger(true);
+  areaBox.SetEnabled(false);  // only its bounds are read; in the world it would meet every racer
+  stacks.placeToCreate = areaBox;
+  if (messy) {
+    Object& mess = Child(root, "Messy Generator");
+    mess.SetTag("MessyGenerator");
+    auto& messy = mess.AddComponent<MessyGenerator>();
+    messy.collectibleItem = g_ids.stack;
+    messy.whereToGenerateCollider = areaBox;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dumbbells
+
+// A chunky dumbbell lying along x, about 1.1 long: dark grip, weight plates that take the colour.
+std::shared_ptr<Mesh> DumbbellMesh() {
+  Shape s("Dumbbell");
+  const Mat4 alongX = glm::rotate(Mat4(1), glm::half_pi<float>(), Vec3(0, 0, 1));
+  s.Tube(0.07f, 0.8f, alongX, Color(0.42f, 0.42f, 0.46f, 1));
+  for (float x : {-0.38f, 0.38f}) {
+    s.Tube(0.3f, 0.16f, glm::rotate(At(Vec3(x, 0, 0)), glm::half_pi<float>(), Vec3(0, 0, 1)), Color(1), 16);
+    s.Tube(0.22f, 0.1f, glm::rotate(At(Vec3(x * 1.32f, 0, 0)), glm::half_pi<float>(), Vec3(0, 0, 1)),
+           Color(0.85f, 0.85f, 0.85f, 1), 16);
+  }
+  return s.Done();
+}
+
+// Three dumbbells piled up: two side by side and one across them.
+std::shared_ptr<Mesh> StackMesh() {
+  const auto one = DumbbellMesh();
+  auto pile = std::make_shared<Mesh>("Dumbbell Stack");
+  pile->Append(*one, At(Vec3(0, 0, -0.31f)));
+  pile->Append(*one, At(Vec3(0, 0, 0.31f)));
+  pile->Append(*one, glm::rotate(At(Vec3(0, 0.5f, 0)), glm::half_pi<float>() * 0.85f, Vec3(0, 1, 0)));
+  pile->MarkChanged();
+  return pile;
+}
+
+// The dumbbell of a stack or of a drop: the holder's dust, the dumbbell, its colour mark.
+CollectibleItemController& BuildDumbbell(Object& root, bool pile) {
+  static const auto single = DumbbellMesh();
+  static const auto stack = StackMesh();
+  const auto& mesh = pile ? stack : single;
+  Object& placement = Child(root, "Placement");
+  (void)placement;
+  Object& holder = Child(root, "Dumbbell Holder");
+  auto& dust = holder.AddComponent<ParticleSystem>();
+  dust.startSize = 0.28f;
+  dust.endSizeFactor = 0.1f;
+  dust.startSpeed = 3.5f;
+  dust.coneAngle = 70;
+  dust.startLifetime = 0.45f;
+  dust.gravity = Vec3(0, -4, 0);
+  dust.bursts = {{0, 14}};
+  dust.maxParticles = 20;
+  dust.Emit(dust.maxParticles);  // room for a full burst now, none at the first collection
+  dust.Clear();
+  Object& bell = Child(holder, "Dumbbell", Vec3(0, pile ? -0.22f : -0.3f, 0));
+  bell.SetLayer(Selvarin::Game::World::kOtherColorLayer);
+  auto& renderer = Draw(bell, mesh, Paint("Dumbbell", Color(1)));
+  renderer.shadowScale = 0.8f;
+  auto& box = bell.AddComponent<BoxCollider>(pile ? Vec3(1.2f, 1.0f, 1.2f) : Vec3(1.2f, 0.6f, 0.6f));
+  box.SetCenter(Vec3(0, pile ? 0.2f : 0, 0));
+  box.SetTrigger(true);
+  auto& item = bell.AddComponent<CollectibleItemController>();
+  item.meshRenderer = renderer;
+  item.partTemplate = g_ids.burst;
+  static const auto markMaterial = [] {
+    auto m = Paint("Colour Mark", Color(1));
+    m->lit = false;
+    return m;
+  }();
+  item.markMaterial = markMaterial;
+  item.markMeshes = ColorMarkMeshes();
+  item.markPosition = Vec3(0, pile ? 0.84f : 0.34f, 0);
+  item.markScale = pile ? 0.62f : 0.42f;
+  return item;
+}
+
+void BuildStack(Object& root) {
+  root.SetName("Dumbbell Stack");
+  root.GetTransform().SetLocalScale(Vec3(1.15f));
+  BuildDumbbell(root, true);
+}
+
+// A dumbbell thrown out of a knocked-over character: it falls, with a trail, and rests.
+void BuildDroppedDumbbell(Object& root) {
+  root.SetName("Dropped Dumbbell");
+  auto& item = BuildDumbbell(root, false);
+  root.AddComponent<RigidBody>(0.25f).SetFreezeRotation(true, false, true);
+  root.AddComponent<BoxCollider>(Vec3(1.1f, 0.55f, 0.55f)).SetCenter(Vec3(0, -0.3f, 0));
+  auto& trail = item.GetObject().AddComponent<TrailRenderer>();
+  trail.time = 0.35f;
+  trail.startWidth = 0.35f;
+  item.dropBallTrailRenderer = trail;
+}
+
+// The burst of a collected dumbbell: six chunks that fly into the collector.
+void BuildBurst(Object& root) {
+  static const auto chunk = Meshes::RoundedBox(Vec3(0.22f), 0.07f, 1);
+  root.SetName("Dumbbell Burst");
+  for (int i = 0; i < 6; ++i) {
+    const float a = glm::two_pi<float>() * static_cast<float>(i) / 6;
+    Object& part = Child(root, "Part", Vec3(0.45f * std::cos(a), 0.25f + 0.15f * static_cast<float>(i % 2), 0.45f * std::sin(a)));
+    Draw(part, chunk, Paint("Burst Part", Color(1)), false).SetEnabled(false);
+    auto& trail = part.AddComponent<TrailRenderer>();
+    trail.time = 0.3f;
+    trail.startWidth = 0.16f;
+    trail.SetEnabled(false);
+    part.AddComponent<CollectibleItemPart>().trailRenderer = trail;
+  }
 }
 
 void BuildAroundCube(Object& root) {
@@ -479,6 +603,9 @@ void BuildSpawnLocations(Object& root) {
 
 void RegisterWorldTemplates() {
   g_ids.aroundCube = Templates::Register("AroundCube", BuildAroundCube);
+  g_ids.burst = Templates::Register("DumbbellBurst", BuildBurst);
+  g_ids.stack = Templates::Register(kStackTemplate, BuildStack);
+  g_ids.droppedDumbbell = Templates::Register(kDroppedDumbbellTemplate, BuildDroppedDumbbell);
   g_ids.inRangePlatform = Templates::Register("InRangePlatform", [](Object& root) {
     root.SetName("InRange Platform");
     BuildFloor(root, false);
@@ -495,6 +622,13 @@ void RegisterWorldTemplates() {
   g_ids.rewardEntrance = Templates::Register("RewardEntrance", BuildRewardEntrance);
   g_ids.exit = Templates::Register("BridgeExit", BuildExit);
   RegisterMapShowcaseScene();
+}
+
+void ApplyDumbbellLayerSettings() {
+  if (!PhysicsWorld::Current()) return;
+  using namespace Selvarin::Game::World;
+  for (int layer : {kOtherColorLayer, kFreshDropLayer, kPlayerColorLayer, kNeutralLayer})
+    for (int other = 0; other < 32; ++other) Physics::IgnoreLayerCollision(layer, other);
 }
 
 void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator) {

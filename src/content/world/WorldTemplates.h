@@ -12,7 +12,13 @@ class MapGenerator;
 namespace Content {
 
 inline constexpr const char* kMapShowcaseScene = "mapshowcase";
+/// One dumbbell stack of a floor, and the dumbbell a knocked-over character drops.
+inline constexpr const char* kStackTemplate = "DumbbellStack";
+inline constexpr const char* kDroppedDumbbellTemplate = "DroppedDumbbell";
 
+/// Dumbbells meet nothing in the physics step (characters find them by query): their layers
+/// are taken out of the collision matrix of the current physics world, if there is one.
+void ApplyDumbbellLayerSettings();
 /// Registers the world templates and the scene "mapshowcase".
 void RegisterWorldTemplates();
 /// Gives a map generator the world templates (after RegisterWorldTemplates).

@@ -1,0 +1,220 @@
+// One floor of 300 dumbbell stacks and six racers running over it, scanning and collecting,
+// for 60 s of game time, headless on the virtual clock. Reported per simulated second: the CPU
+// of the game's logic (the whole frame without the physics step) and of the physics step apart,
+// and the heap allocations made per frame once the floor is running.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <new>
+
+#include "characters/CharacterCreator.h"
+#include "characters/CharacterGameLogic.h"
+#include "characters/CharacterRoster.h"
+#include "characters/InputController.h"
+#include "content/characters/CharacterTemplates.h"
+#include "content/world/WorldTemplates.h"
+#include "core/LevelData.h"
+#include "persistence/MainDataService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "world/CollectibleItemController.h"
+#include "world/CollectibleItemGenerator.h"
+
+// ---- allocation counter: every operator new of this program while counting is on ------------
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+namespace {
+// Out of line, so the compiler does not pair the free with the operator new it inlined.
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+using namespace Platform;
+// CPU time of this thread: what the frame costs, whatever else the machine is doing.
+struct Clock {
+  using time_point = std::chrono::duration<double>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+  }
+};
+namespace Character = Selvarin::Game::Character;
+
+constexpr int kRacers = 6;
+constexpr double kWarmUp = 5;
+constexpr double kMeasured = 60;
+
+// Wall time spent in physics steps: the bracket systems sit before and after the world.
+struct PhysicsTimer {
+  Clock::time_point start;
+  double seconds = 0;
+};
+class PhysicsStart final : public EngineSystem {
+ public:
+  explicit PhysicsStart(PhysicsTimer& t) : t_(t) {}
+  void FixedStep(float) override { t_.start = Clock::now(); }
+
+ private:
+  PhysicsTimer& t_;
+};
+class PhysicsEnd final : public EngineSystem {
+ public:
+  explicit PhysicsEnd(PhysicsTimer& t) : t_(t) {}
+  void FixedStep(float) override { t_.seconds += (Clock::now() - t_.start).count(); }
+
+ private:
+  PhysicsTimer& t_;
+};
+
+struct Floor {
+  Character::CharacterCreator* creator = nullptr;
+  Selvarin::Game::World::CollectibleItemGenerator* generator = nullptr;
+  Character::CharacterRoster roster;
+};
+
+// A 86 x 115 placement area holds 15 x 20 = 300 stacks at the density of a floor of size 1;
+// without stacks the area is too small for any.
+void BuildFloor(Scene& scene, Floor& floor, bool stacks) {
+  Engine::Current().BeginConstruction();
+  auto& layout = scene.CreateObject("Level Data").AddComponent<Selvarin::Game::Managers::LevelData>();
+  Object& plane = scene.CreateObject("Plane");
+  plane.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
+  auto& planeBox = plane.AddComponent<BoxCollider>(Vec3(96, 1, 125));
+  Object& players = scene.CreateObject("Players");
+  players.SetTag("Players");
+  Object& spawn = scene.CreateObject("Spawn Box");
+  spawn.GetTransform().SetPosition(Vec3(0, 0.5f, 0));
+  spawn.AddComponent<BoxCollider>(Vec3(30, 1, 30)).SetTrigger(true);
+  Object& g = scene.CreateObject("Generator");
+  floor.generator = &g.AddComponent<Selvarin::Game::World::CollectibleItemGenerator>();
+  Object& area = scene.CreateObject("Place To Create", &g.GetTransform());
+  area.GetTransform().SetPosition(Vec3(0, 0.5f, 0));
+  auto& areaBox = area.AddComponent<BoxCollider>(stacks ? Vec3(86, 1, 115) : Vec3(2, 1, 2));
+  areaBox.SetTrigger(true);
+  areaBox.SetEnabled(false);
+  floor.generator->placeToCreate = areaBox;
+  floor.generator->stackTemplate = Templates::Find(Content::kStackTemplate);
+  Object& manager = scene.CreateObject("Game Manager");
+  floor.creator = &manager.AddComponent<Character::CharacterCreator>();
+  floor.creator->playerTemplate = Templates::Find(Content::kPlayerTemplate);
+  floor.creator->aiTemplate = Templates::Find(Content::kAiTemplate);
+  floor.creator->blenderSpawnLocations = {spawn};
+  Engine::Current().EndConstruction();
+  layout.platformDetails.push_back({.floor = planeBox, .size = 1});
+  floor.creator->Initialize(Selvarin::Database::MainDataService::GetInstance(0).GetGameData().moveSpeed);
+  for (int id = 1; id <= kRacers; ++id) floor.creator->CreateABlender(id, true, 1, id - 1);
+  floor.roster.characters = &floor.creator->Blenders();
+  Selvarin::Game::World::RaceRoster::SetCurrent(&floor.roster);
+  floor.generator->Generate();
+}
+
+// The racers run and turn now and then, and turn back towards the middle near the edges.
+void Steer(Floor& floor, RandomGenerator& rng) {
+  for (auto& [id, racer] : floor.creator->Blenders()) {
+    auto* input = racer->InputController.Get();
+    if (!input) continue;
+    const Vec3 p = racer->Character->GetTransform().Position();
+    if (std::abs(p.x) > 38 || std::abs(p.z) > 52) input->SetRotation(HeadingOf(-p));
+    else if (rng.Range(0, 60) == 0) input->SetRotation(rng.Range(0.0f, 360.0f));
+    input->StartTheMovement();
+  }
+}
+
+// Arg 1: the floor of 300 stacks; arg 0: the same racers on a bare floor, for the stacks' share.
+void BM_RaceFloor(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  Debug::SetEchoToStderr(false);
+  Debug::SetEnabled(false);
+  const fs::path dir = fs::temp_directory_path() / "dd-bench-race";
+  double logicPerSecond = 0, physicsPerSecond = 0, allocationsPerFrame = 0, framesWithAllocations = 0;
+  int collected = 0, shown = 0;
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Selvarin::Database::MainDataService::ResetInstances();
+    {
+      Engine engine({.headless = true, .seed = 7, .dataDir = dir, .packagedDir = Paths::ExecutableDir() / "Packaged"});
+      PhysicsTimer timer;
+      PhysicsStart before(timer);
+      engine.AddSystem(before);
+      PhysicsWorld physics(engine);
+      PhysicsEnd after(timer);
+      engine.AddSystem(after);
+      Selvarin::Database::MainDataService::GetInstance(0).RefreshCache();
+      Content::RegisterWorldTemplates();
+      Content::RegisterCharacterTemplates();
+      Content::ApplyDumbbellLayerSettings();
+      Floor floor;
+      BuildFloor(engine.Scenes().CreateEmpty("Race Bench", LoadMode::Replace), floor, state.range(0) == 1);
+      shown = 0;
+      for (auto& item : floor.generator->Items())
+        if (item && item->GetObject().ActiveInHierarchy()) ++shown;
+      RandomGenerator rng(11);
+      const int warmFrames = static_cast<int>(kWarmUp * 60), frames = static_cast<int>(kMeasured * 60);
+      for (int i = 0; i < warmFrames; ++i) {
+        Steer(floor, rng);
+        engine.Frame();
+      }
+      timer.seconds = 0;
+      uint64_t allocations = 0;
+      int allocatingFrames = 0;
+      double total = 0;
+      for (int i = 0; i < frames; ++i) {
+        Steer(floor, rng);
+        g_allocations = 0;
+        g_counting = true;
+        const auto start = Clock::now();
+        engine.Frame();
+        total += (Clock::now() - start).count();
+        g_counting = false;
+        allocations += g_allocations;
+        if (g_allocations > 0) ++allocatingFrames;
+      }
+      logicPerSecond = (total - timer.seconds) / kMeasured * 1000;
+      physicsPerSecond = timer.seconds / kMeasured * 1000;
+      allocationsPerFrame = static_cast<double>(allocations) / frames;
+      framesWithAllocations = static_cast<double>(allocatingFrames) / frames;
+      collected = 0;
+      for (auto& [id, racer] : floor.creator->Blenders()) collected += racer->CharacterInGameData().CollectedItemCount;
+      Selvarin::Game::World::RaceRoster::SetCurrent(nullptr);
+      engine.Shutdown();
+    }
+    Selvarin::Database::MainDataService::ResetInstances();
+  }
+  state.counters["stacks_shown"] = shown;
+  state.counters["collected"] = collected;
+  state.counters["logic_ms_per_sim_s"] = logicPerSecond;
+  state.counters["physics_ms_per_sim_s"] = physicsPerSecond;
+  state.counters["allocs_per_frame"] = allocationsPerFrame;
+  state.counters["frames_allocating"] = framesWithAllocations;
+}
+BENCHMARK(BM_RaceFloor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

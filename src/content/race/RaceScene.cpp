@@ -1,0 +1,134 @@
+#include "content/race/RaceScene.h"
+
+#include "characters/ActionController.h"
+#include <set>
+
+#include "characters/CharacterCreator.h"
+#include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
+#include "content/scenes/LoadingScene.h"
+#include "core/GameState.h"
+#include "core/SelvarinGameManager.h"
+#include "persistence/MainDataService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Content {
+
+namespace {
+
+using namespace Platform;
+using Selvarin::Game::Character::CharacterGameLogic;
+using Selvarin::Game::Managers::SelvarinGameManager;
+
+// Every this many seconds the fight in front of the player is staged again.
+constexpr double kFightEvery = 4;
+// Seconds after the run starts at which the first fight is staged.
+constexpr double kFirstFight = 1.75;
+// Racers on the floor: the stage's opponents and more of the same kind up to this many.
+constexpr int kRacers = 6;
+
+void Stand(CharacterGameLogic& racer, Vec3 at, float heading) {
+  Transform& t = racer.Character->GetTransform();
+  t.SetPositionAndRotation(at, HeadingRotation(heading));
+  if (auto* body = racer.Character->GetComponent<RigidBody>()) body->SetVelocity(Vec3(0));
+}
+
+void Strength(CharacterGameLogic& racer, int count) {
+  if (auto* actions = racer.ActionController.Get())
+    actions->ChangeCharacterMuscle(count - racer.CharacterInGameData().CollectedItemCount);
+}
+
+class RaceDirector final : public Component {
+ protected:
+  void OnCreate() override { StartSequence(Direct()); }
+
+ private:
+  Sequence Direct() {
+    // The game boots as it always does; the run starts with the tap the player would give.
+    Engine::Current().Scenes().Load(kLoadingScene);
+    co_await Until([] {
+      return SelvarinGameManager::GetInstance() && Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame();
+    });
+    auto* game = SelvarinGameManager::GetInstance();
+    game->RealPlayer->InputController->StartTheGame();
+    co_await NextFrame();
+    const Ref<SelvarinGameManager> manager = game;
+    const double started = Time::Now();
+    FillUp(*game);
+    Stage(*game);
+    for (int fight = 0;; ++fight) {
+      co_await Seconds(kFirstFight + fight * kFightEvery - (Time::Now() - started));
+      if (!manager) co_return;
+      StageFight(*manager);
+    }
+  }
+
+  static CharacterGameLogic* Racer(SelvarinGameManager& game, int id) {
+    auto it = game.AiGameLogics().find(id);
+    return it == game.AiGameLogics().end() ? nullptr : it->second.get();
+  }
+
+  // More opponents through the creator, in colours nobody wears yet; floor 0 recolours for them.
+  static void FillUp(SelvarinGameManager& game) {
+    auto* creator = game.GetObject().GetComponent<Selvarin::Game::Character::CharacterCreator>();
+    if (!creator) return;
+    const auto palette = Selvarin::Database::MainDataService::GetInstance(0).GetGameTheme().characterColors;
+    int difficulty = 1;
+    std::set<int> used;
+    for (auto& [id, racer] : creator->Blenders()) {
+      used.insert(racer->CharacterInGameData().ColorId);
+      if (racer->CharacterInGameData().Difficulty) difficulty = racer->CharacterInGameData().Difficulty->id;
+    }
+    for (int id = static_cast<int>(creator->Blenders().size()); id < kRacers; ++id) {
+      int colour = 0;
+      while (used.contains(colour) && colour + 1 < static_cast<int>(palette.size())) ++colour;
+      used.insert(colour);
+      creator->headLocation = -1;
+      auto& racer = creator->CreateABlender(id, true, difficulty, colour);
+      racer.NewFloorReachedCallback = [&game](int floor) { game.NewFloorReached(floor); };
+    }
+    game.NewFloorReached(0);
+  }
+
+  // The player near the camera at level 1, a level-8 racer beside it, the others at their stacks.
+  static void Stage(SelvarinGameManager& game) {
+    Stand(*game.RealPlayer, Vec3(-1.6f, 0.05f, -14), 0);
+    if (auto* strong = Racer(game, 1)) {
+      Stand(*strong, Vec3(1.6f, 0.05f, -14), 0);
+      Strength(*strong, 52);
+    }
+    const Vec3 places[] = {{-7, 0.05f, -5}, {7, 0.05f, -4}};
+    for (int id = 4; id < 6; ++id)
+      if (auto* racer = Racer(game, id)) {
+        Stand(*racer, places[id - 4], 200);
+        Strength(*racer, 4 + 6 * id);
+      }
+  }
+
+  // A strong racer meets a weak one in front of the player: one punch and its burst.
+  static void StageFight(SelvarinGameManager& game) {
+    auto* a = Racer(game, 2);
+    auto* b = Racer(game, 3);
+    if (!a || !b) return;
+    Strength(*a, 24);
+    Strength(*b, 6);
+    Stand(*a, Vec3(-3.5f, 0.05f, -6), 90);
+    Stand(*b, Vec3(-2.45f, 0.05f, -6), 270);
+  }
+};
+
+void Build(Scene& scene) {
+  Object& director = scene.CreateObject("Race Director");
+  director.AddComponent<RaceDirector>();
+  Engine::Current().Scenes().KeepAcrossScenes(director);
+}
+
+}  // namespace
+
+void RegisterRaceScene() { SceneManager::Register(kRaceScene, Build); }
+
+}  // namespace Content

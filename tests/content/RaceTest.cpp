@@ -1,0 +1,370 @@
+// The race on the floors, headless through the real level scene: stacks in the racers' colours,
+// collecting, growing, punching and dropping.
+#include <set>
+
+#include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
+#include "characters/CanvasController.h"
+#include "characters/CharacterGameLogic.h"
+#include "characters/CharacterParts.h"
+#include "characters/EffectsController.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Text.h"
+#include "content/GameSession.h"
+#include "core/LevelData.h"
+#include "core/SelvarinGameManager.h"
+#include "platform/core/Object.h"
+#include "world/CollectibleItemController.h"
+
+namespace {
+
+using Platform::PointerAction;
+using Selvarin::Game::Character::CharacterGameLogic;
+using Selvarin::Game::Managers::LevelData;
+using Selvarin::Game::World::CollectibleItemController;
+
+// The run started by a tap in the menu; the floors are built and floor 0 is filled.
+void StartRun(Testing::GameSession& game) {
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(1);
+  ASSERT_TRUE(game.Game()->isGameStarted);
+}
+
+std::vector<CollectibleItemController*> Dumbbells(int floor) {
+  std::vector<CollectibleItemController*> out;
+  for (auto& record : LevelData::GetInstance()->platformDetails[static_cast<size_t>(floor)].collectibleItemsData)
+    if (auto* item = record.collectibleItem.Get()) out.push_back(item);
+  return out;
+}
+
+bool StackShown(const CollectibleItemController& item) {
+  return item.GetTransform().Parent()->Parent()->GetObject().ActiveSelf();
+}
+
+std::set<int> ShownColors(int floor) {
+  std::set<int> colors;
+  for (auto* item : Dumbbells(floor))
+    if (StackShown(*item)) colors.insert(item->DumbbellColor.ColorId);
+  return colors;
+}
+
+// A racer steps onto a floor the way the bridge mover lands it there.
+void Arrive(CharacterGameLogic& racer, int floor) {
+  racer.CharacterInGameData().FloorNumber = floor;
+  racer.NewFloorReachedCallback(floor);
+}
+
+TEST(RaceTest, FloorsFillWithStacksInTheColoursOfTheRacersStandingOnThem) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto* manager = game.Game();
+  const auto& racers = manager->AiGameLogics();
+  ASSERT_GE(racers.size(), 3u);
+  std::set<int> all;
+  for (auto& [id, racer] : racers) all.insert(racer->CharacterInGameData().DumbbellColor.ColorId);
+
+  // Floor 0 holds everyone: every stack shows, in the racers' colours, the player's on layer 9.
+  auto floor0 = Dumbbells(0);
+  ASSERT_GE(floor0.size(), 4u);
+  const int playerColor = manager->RealPlayer->CharacterInGameData().DumbbellColor.ColorId;
+  for (auto* item : floor0) {
+    EXPECT_TRUE(StackShown(*item));
+    EXPECT_TRUE(all.contains(item->DumbbellColor.ColorId)) << item->DumbbellColor.ColorId;
+    EXPECT_EQ(item->GetObject().Layer(), item->DumbbellColor.ColorId == playerColor ? 9 : 7);
+  }
+  EXPECT_EQ(ShownColors(0), all) << "with " << floor0.size() << " stacks every colour shows";
+  EXPECT_TRUE(Dumbbells(1).empty()) << "floor 1 fills on its first arrival";
+
+  // One opponent crosses to floor 1: floor 1 fills in its colour alone, with the long respawn
+  // wait; floor 0 shows only the colours still standing there.
+  auto& runner = *racers.rbegin()->second;
+  const int runnerColor = runner.CharacterInGameData().DumbbellColor.ColorId;
+  Arrive(runner, 1);
+  game.RunFrames(1);
+  auto floor1 = Dumbbells(1);
+  ASSERT_FALSE(floor1.empty());
+  size_t shown1 = 0;
+  for (auto* item : floor1)
+    if (StackShown(*item)) {
+      ++shown1;
+      EXPECT_EQ(item->DumbbellColor.ColorId, runnerColor);
+      EXPECT_FLOAT_EQ(item->waitBeforeRespawn, 11);
+    }
+  EXPECT_GT(shown1, 0u);
+  EXPECT_LT(shown1, floor1.size()) << "about one stack in " << racers.size() << " shows";
+  std::set<int> left = all;
+  if (std::count_if(racers.begin(), racers.end(), [&](auto& r) {
+        return r.second->CharacterInGameData().DumbbellColor.ColorId == runnerColor;
+      }) == 1)
+    left.erase(runnerColor);
+  EXPECT_EQ(ShownColors(0), left);
+  for (auto* item : floor0)
+    if (StackShown(*item)) {
+      EXPECT_FLOAT_EQ(item->waitBeforeRespawn, left.size() == 1 ? 11 : 2);
+    }
+
+  // A second racer on floor 1 does not lay it out again; it recolours it for both.
+  auto& second = *racers.begin()->second;  // the player
+  const size_t laid = Dumbbells(1).size();
+  Arrive(second, 1);
+  game.RunFrames(1);
+  EXPECT_EQ(Dumbbells(1).size(), laid);
+  const std::set<int> both = {runnerColor, second.CharacterInGameData().DumbbellColor.ColorId};
+  EXPECT_EQ(ShownColors(1), both);
+  for (auto* item : Dumbbells(1))
+    if (StackShown(*item)) {
+      EXPECT_FLOAT_EQ(item->waitBeforeRespawn, 2);
+    }
+}
+
+Platform::Vec3 Ground(const Platform::Vec3& p) { return {p.x, 0.05f, p.z}; }
+
+// Puts a racer's body at a place of the floor, standing, facing `heading`.
+void Place(CharacterGameLogic& racer, Platform::Vec3 at, float heading = 180) {
+  Platform::Transform& t = racer.Character->GetTransform();
+  t.SetPositionAndRotation(Ground(at), Platform::HeadingRotation(heading));
+  if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Platform::Vec3(0));
+}
+
+int Count(CharacterGameLogic& racer) { return racer.CharacterInGameData().CollectedItemCount; }
+
+// A shown, collectable dumbbell of floor 0 in (or not in) the colour given.
+CollectibleItemController* DumbbellOfColor(int color, bool same) {
+  for (auto* item : Dumbbells(0))
+    if (StackShown(*item) && item->IsActivated() && (item->DumbbellColor.ColorId == color) == same) return item;
+  return nullptr;
+}
+
+CharacterGameLogic& Opponent(Testing::GameSession& game, int index = 1) {
+  return *game.Game()->AiGameLogics().at(index);
+}
+
+TEST(RaceTest, ARacerCollectsItsOwnColourAndGrowsAtTheLevelCounts) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  const int mine = player.CharacterInGameData().DumbbellColor.ColorId;
+
+  // Standing on another racer's colour collects nothing.
+  auto* other = DumbbellOfColor(mine, false);
+  ASSERT_NE(other, nullptr);
+  Place(player, other->GetTransform().Position());
+  game.RunFrames(2);
+  const int before = Count(player);  // the start line may have had a dumbbell of its own
+  game.RunFrames(30);
+  EXPECT_EQ(Count(player), before);
+  EXPECT_TRUE(other->IsActivated());
+
+  // On its own colour: one unit, the dumbbell gone for now, the counter of the run up by one.
+  auto* own = DumbbellOfColor(mine, true);
+  ASSERT_NE(own, nullptr);
+  Place(player, own->GetTransform().Position());
+  ASSERT_TRUE(game.RunUntil([&] { return Count(player) > before; }, 30));
+  EXPECT_EQ(Count(player), before + 1);
+  EXPECT_FALSE(own->IsActivated());
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::EatCount, Count(player));
+
+  // Levels at 7 dumbbells each: 7 is still level 1, the 8th makes level 2 and the body grows.
+  auto* actions = player.ActionController.Get();
+  actions->ChangeCharacterMuscle(7 - Count(player));
+  EXPECT_EQ(player.CharacterInGameData().Level, 1);
+  actions->ChangeCharacterMuscle(1);
+  EXPECT_EQ(player.CharacterInGameData().Level, 2);
+  EXPECT_EQ(player.CanvasController->levelText->GetText(), "2");
+  game.RunFrames(40);
+  // The body: its initial scale plus 0.15 per level once the level-up bounce is over.
+  EXPECT_NEAR(player.Character->GetTransform().LocalScale().x, 1 + 2 * 0.15f, 1e-4);
+  EXPECT_GT(player.GetFattiness(), 0);
+  actions->ChangeCharacterMuscle(-100);
+  EXPECT_EQ(Count(player), 0) << "never below zero";
+  EXPECT_EQ(player.CharacterInGameData().Level, 1);
+}
+
+// The player (strength 20) and the first opponent (strength 6) face each other on floor 0.
+struct Fight {
+  explicit Fight(Testing::GameSession& game) : player(*game.Game()->RealPlayer), victim(Opponent(game)) {
+    const Platform::Vec3 at(0, 0, -5);
+    Place(player, at, 0);
+    Place(victim, at + Platform::Vec3(0, 0, 1.0f), 180);
+    player.ActionController->ChangeCharacterMuscle(20 - Count(player));
+    victim.ActionController->ChangeCharacterMuscle(6 - Count(victim));
+  }
+  CharacterGameLogic& player;
+  CharacterGameLogic& victim;
+};
+
+TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  Fight fight(game);
+  auto& victim = fight.victim;
+  ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Hit"; }, 120));
+  EXPECT_EQ(fight.player.ActionController->CurrentState(), "Punch");
+  EXPECT_EQ(Count(victim), 0);
+  EXPECT_EQ(victim.CharacterInGameData().Level, 1);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 1);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitByOtherCount, 0);
+  EXPECT_GT(Count(fight.player), 0) << "the weaker one's punch did nothing";
+
+  // Strength 6 drops five dumbbells of two units, in the victim's colour until they turn neutral.
+  auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
+  ASSERT_EQ(dropped.size(), 5u);
+  for (auto& d : dropped) {
+    EXPECT_EQ(d.collectibleItem->muscleCount, 2);
+    EXPECT_EQ(d.collectibleItem->GetObject().Layer(), 8);
+  }
+  game.RunFrames(35);
+  std::vector<CollectibleItemController*> items;
+  for (auto& d : dropped) {
+    ASSERT_TRUE(d.collectibleItem);
+    EXPECT_EQ(d.collectibleItem->DumbbellColor.ColorId, -1);
+    EXPECT_EQ(d.collectibleItem->GetObject().Layer(), 10);
+    items.push_back(d.collectibleItem.Get());
+  }
+
+  // Another opponent, in its own colour, picks one up: neutral dumbbells are anyone's.
+  auto& third = Opponent(game, 2);
+  const int thirdBefore = Count(third);
+  game.RunFrames(60);  // the dumbbells have landed
+  CollectibleItemController* target = nullptr;
+  for (auto* item : items)
+    if (item->IsActivated()) target = item;
+  ASSERT_NE(target, nullptr);
+  Place(third, target->GetTransform().Position() + Platform::Vec3(0, 0, 0.3f));
+  ASSERT_TRUE(game.RunUntil([&] { return Count(third) > thirdBefore; }, 60));
+  EXPECT_EQ((Count(third) - thirdBefore) % 2, 0);
+  EXPECT_FALSE(target->IsActivated());
+
+  // Up again after 3 s, standing on its floor, and able to collect.
+  ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Idle"; }, 60 * 4));
+  EXPECT_FALSE(victim.ActionController->IsRagdoll());
+  const auto p = victim.Character->GetTransform().Position();
+  EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
+}
+
+TEST(RaceTest, AStrongerOpponentKnocksThePlayerOverAndTheCameraFollowsTheFall) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  Fight fight(game);
+  fight.player.ActionController->ChangeCharacterMuscle(3 - Count(fight.player));
+  fight.victim.ActionController->ChangeCharacterMuscle(30 - Count(fight.victim));
+  auto& player = fight.player;
+  ASSERT_TRUE(game.RunUntil([&] { return player.ActionController->CurrentState() == "Hit"; }, 120));
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitByOtherCount, 1);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 0);
+  EXPECT_EQ(Count(player), 0);
+  auto* camera = game.Game()->gameCamera.Get();
+  EXPECT_EQ(camera->follow.Get(), player.CharacterParts->hips.Get()) << "the camera watches the fall";
+  ASSERT_TRUE(game.RunUntil([&] { return player.ActionController->CurrentState() == "Idle"; }, 60 * 4));
+  EXPECT_EQ(camera->follow.Get(), player.Character.Get());
+  EXPECT_EQ(camera->lookAt.Get(), player.Character.Get());
+}
+
+TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  Fight fight(game);
+  fight.player.ActionController->ChangeCharacterMuscle(6 - Count(fight.player));
+  bool swung = false;
+  for (int i = 0; i < 90; ++i) {
+    game.RunFrames(1);
+    swung = swung || fight.player.ActionController->CurrentState() != "Idle" ||
+            fight.victim.ActionController->CurrentState() != "Idle";
+  }
+  EXPECT_FALSE(swung) << "not even a punch in vain";
+  EXPECT_EQ(Count(fight.victim), 6);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 0);
+}
+
+TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& victim = Opponent(game);
+  const auto floor = LevelData::GetInstance()->platformDetails[0].floor->Bounds();
+  // Where the fall ends: in the middle, near the far edge where the bridges start, off the floor.
+  struct Case {
+    const char* name;
+    Platform::Vec3 fallsTo;
+    bool staysThere;
+  } cases[] = {{"middle", {2, 0.5f, 0}, true},
+               {"near the far edge", {2, 0.5f, floor.Max().z - 2}, false},
+               {"off the floor", {floor.Max().x + 6, 0.5f, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fight fight(game);
+    ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Hit"; }, 120));
+    // Lying in neutral dumbbells and its own stacks it collects nothing.
+    game.RunFrames(40);
+    auto* own = DumbbellOfColor(victim.CharacterInGameData().DumbbellColor.ColorId, true);
+    ASSERT_NE(own, nullptr);
+    Place(victim, own->GetTransform().Position());
+    game.RunFrames(60);
+    EXPECT_EQ(Count(victim), 0);
+    EXPECT_TRUE(own->IsActivated());
+    // The fall ends where the case puts the hips, just before the 3 s are over.
+    game.RunFrames(60);
+    auto* hips = victim.CharacterParts->hips.Get();
+    hips->GetTransform().SetPosition(c.fallsTo);
+    hips->GetComponent<Platform::RigidBody>()->SetVelocity(Platform::Vec3(0));
+    game.RunFrames(1);
+    ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Idle"; }, 60 * 3));
+    const auto p = victim.Character->GetTransform().Position();
+    EXPECT_TRUE(floor.Contains({p.x, floor.center.y, p.z})) << p.x << " " << p.z;
+    EXPECT_GE(floor.Max().z - p.z, 4);
+    if (c.staysThere) {
+      EXPECT_NEAR(p.x, c.fallsTo.x, 1.0);
+      EXPECT_NEAR(p.z, c.fallsTo.z, 1.0);
+    } else {
+      EXPECT_GE(floor.Max().z - p.z, 5);
+    }
+    game.RunFrames(240);  // its dumbbells are gone, the next fight starts clean
+  }
+}
+
+TEST(RaceTest, TheFinishingDoublePunchSlowsTheGameAndAlwaysEndsAtNormalSpeed) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  std::vector<float> scales;
+  player.ActionController->StartBodyGuardPunchAnimationEnd();
+  scales.push_back(Platform::Time::TimeScale());
+  for (int i = 0; i < 150; ++i) {
+    game.RunFrames(1);
+    if (scales.back() != Platform::Time::TimeScale()) scales.push_back(Platform::Time::TimeScale());
+  }
+  EXPECT_EQ(scales, (std::vector<float>{0.75f, 0.2f, 1.0f}));
+
+  // Cut short in the slow motion (the player's look changes and it is made again): still 1.
+  game.Game()->RealPlayer->ActionController->StartBodyGuardPunchAnimationEnd();
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Time::TimeScale() < 0.5f; }, 60));
+  game.Game()->CreateRealPlayer();
+  game.RunFrames(2);
+  EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 1);
+}
+
+TEST(RaceTest, LevelsFollowTheCountInStepsOfSeven) {
+  struct Case {
+    int count, level;
+  } cases[] = {{0, 1}, {1, 1}, {7, 1}, {8, 2}, {14, 2}, {15, 3}, {77, 11}, {78, 12}};
+  for (const Case& c : cases) EXPECT_EQ(Selvarin::Game::Character::LevelOfCount(c.count, 7), c.level) << c.count;
+  struct Lift {
+    int puncher, victim;
+    float lift;
+  } lifts[] = {{21, 1, 1.65f}, {5, 5, 0.75f}, {16, 1, 1.65f}, {2, 5, 0.55f}};
+  for (const Lift& l : lifts)
+    EXPECT_NEAR(Selvarin::Game::Character::PunchLift(l.puncher, l.victim), l.lift, 1e-5) << l.puncher << " " << l.victim;
+}
+
+}  // namespace
