@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/AnalyticsData.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
 #include "content/GameSession.h"
@@ -12,20 +13,18 @@
 #include "core/LevelData.h"
 #include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
-#include "analytics/AnalyticsData.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
-#include "platform/services/Services.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/core/Device.h"
-#include "platform/core/Settings.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "platform/core/Device.h"
+#include "platform/services/Services.h"
 #include "platform/services/views/AdOverlayCanvas.h"
 #include "platform/services/views/ConsentDialogCanvas.h"
 #include "platform/services/views/ServiceViews.h"
@@ -104,9 +103,6 @@ TEST(LevelRunTest, ATapStartsTheRunAndADragSteersThePlayerUpTheFloor) {
   EXPECT_EQ(*(levelStart + 1), "stage_start");
 }
 
-}  // namespace
-
-namespace {
 
 using Selvarin::Database::LevelDataService;
 using Selvarin::Database::PlayerDataService;
@@ -235,9 +231,6 @@ TEST(LevelRunTest, TheTapThatStartsTheRunSwapsTheMenuForTheCanvasOfTheLevelsKind
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST(LevelRunTest, LoadMenuOpensAFreshLevelSceneInMenuMode) {
   Testing::TempDir dir;
@@ -262,9 +255,6 @@ TEST(LevelRunTest, LoadMenuOpensAFreshLevelSceneInMenuMode) {
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InShopDialog);
 }
 
-}  // namespace
-
-namespace {
 
 // Where every character stands after the same scripted start, and what the metrics wrote.
 struct RunOutcome {
@@ -305,9 +295,6 @@ TEST(LevelRunTest, TheSameSeedAndTouchesGiveTheSameRun) {
   EXPECT_GE(a.positions.size(), 2u);
 }
 
-}  // namespace
-
-namespace {
 
 // What the player's character does, frame by frame, under one tap and drag of finger 0.
 struct TouchTrace {
@@ -367,9 +354,6 @@ TEST(LevelRunTest, OnPhonesAFingerSteersExactlyAsTheMouseDoesOnDesktop) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Finger 0 at a screen pixel (origin bottom-left), as GameSession::Touch takes fractions.
 void TouchPixel(Testing::GameSession& game, PointerAction action, Platform::Vec2 pixel) {
@@ -399,9 +383,6 @@ TEST(LevelRunTest, TheTapThatAcceptsTheConsentCardDoesNotStartTheRun) {
   EXPECT_TRUE(game.Game()->isGameStarted);
 }
 
-}  // namespace
-
-namespace {
 
 // The first designed level whose first stage is a normal race, from `from` on.
 int NormalLevelFrom(int from) {
@@ -469,9 +450,6 @@ TEST(LevelRunTest, ARunKilledMidwayIsReportedAtTheNextStartUnderItsOwnLevel) {
   EXPECT_EQ(Platform::Settings::GetInt("Analytics_Playing_Level", -1), -1);
 }
 
-}  // namespace
-
-namespace {
 
 using Selvarin::Game::Managers::WinState;
 
@@ -499,9 +477,6 @@ TEST(LevelRunTest, TheFirstFinisherDecidesTheRunAndASecondChangesNothing) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // The menu is the game's shop window: the screen shows the level, never past floor 0's near edge.
 void ExpectShopWindowFraming(Testing::GameSession& game, const std::string& what) {
@@ -539,9 +514,6 @@ TEST(LevelRunTest, TheMenuFramesThePlayerLowOverFloorZeroWithTheFloorsEndInView)
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST(LevelRunTest, ClosingAnInterstitialInTheMenuDoesNotStartTheRun) {
   Testing::TempDir dir;
@@ -573,9 +545,6 @@ TEST(LevelRunTest, ClosingAnInterstitialInTheMenuDoesNotStartTheRun) {
   EXPECT_FALSE(game.Game()->isGameStarted) << "the tap closed the ad, it was no tap to play";
 }
 
-}  // namespace
-
-namespace {
 
 TEST(LevelRunTest, AFingerStillDownFromTheLastRaceDoesNotStartTheNextOne) {
   Testing::TempDir dir;
