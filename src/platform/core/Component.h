@@ -37,9 +37,10 @@ class Component : public Handled {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnFixedUpdate() {}
-  virtual void OnLateUpdate() {}
+  // The empty per-frame hooks tell the engine they are empty, so it stops calling them.
+  virtual void OnUpdate() { unusedHooks_ |= kUpdateHook; }
+  virtual void OnFixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
+  virtual void OnLateUpdate() { unusedHooks_ |= kLateUpdateHook; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -60,6 +61,8 @@ class Component : public Handled {
   bool destroyed_ = false;
   bool createQueued_ = false;
   size_t engineIndex_ = 0;
+  static constexpr unsigned char kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4;
+  unsigned char unusedHooks_ = 0;
   std::vector<SequenceState*> sequences_;
 };
 

@@ -39,6 +39,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
   scheduler_.SetTimeSource({&time_.time, &time_.realTime, &time_.frame});
   settings_.Open(Paths::DataDir() / "settings.json");
   components_.reserve(1024);
+  liveHooks_.reserve(1024);
 }
 
 Engine::~Engine() {
@@ -69,6 +70,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 void Engine::Register(Component& c) {
   c.engineIndex_ = components_.size();
   components_.push_back(&c);
+  liveHooks_.push_back(Component::kUpdateHook | Component::kFixedUpdateHook | Component::kLateUpdateHook);
   pendingStart_.push_back(&c);
   if (c.object_->ActiveInHierarchy()) ActivateComponent(c);
 }
@@ -130,6 +132,7 @@ void Engine::DestroyComponentNow(Component& c) {
   if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
   scheduler_.StopAll(c);
   components_[c.engineIndex_] = nullptr;
+  liveHooks_[c.engineIndex_] = 0;
   ++deadComponents_;
   if (!c.started_) pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
   if (c.createQueued_) pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), &c), pendingCreate_.end());
@@ -178,13 +181,19 @@ void Engine::ProcessDestroys() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+constexpr unsigned char kEveryComponent = 0;
+
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
-  // Components added during the pass wait for their OnStart next frame.
+void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
+  // Components added during the pass wait for their OnStart next frame. A component whose hook
+  // turned out empty is skipped from then on without touching it: most never override one.
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (hook ? !(liveHooks_[i] & hook) : !components_[i]) continue;
     Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) fn(*c);
+    if (!c->started_ || !c->IsActiveAndEnabled()) continue;
+    fn(*c);
+    if ((c->unusedHooks_ & hook) && components_[i] == c) liveHooks_[i] &= static_cast<unsigned char>(~hook);
   }
 }
 
@@ -194,7 +203,7 @@ void Engine::RunFixedSteps() {
   while (time_.fixedAccumulator + 1e-9 >= step) {
     time_.fixedAccumulator -= step;
     time_.inFixedStep = true;
-    ForEachLive([](Component& c) { Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
+    ForEachLive(Component::kFixedUpdateHook, [](Component& c) { Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
     for (EngineSystem* s : systems_) s->FixedStep(time_.fixedDeltaTime);
     scheduler_.ResumeFixedStepWaits();
     time_.inFixedStep = false;
@@ -227,9 +236,10 @@ void Engine::Frame() {
   for (EngineSystem* s : systems_) s->PollInput();                                   // 1
   RunFixedSteps();                                                                    // 2
   RunStarts();                                                                        // 3
-  ForEachLive([](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
+  ForEachLive(Component::kUpdateHook, [](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
   scheduler_.ResumeFrameWaits();                                                      // 4
-  ForEachLive([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });  // 5
+  ForEachLive(Component::kLateUpdateHook,
+              [](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });  // 5
   for (EngineSystem* s : systems_) s->Render();                                       // 6
   scheduler_.ResumeEndOfFrameWaits();                                                 // 7
   ProcessDestroys();                                                                  // 8
@@ -242,12 +252,14 @@ void Engine::Frame() {
 
   if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {
     size_t w = 0;
-    for (Component* c : components_)
-      if (c) {
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (Component* c = components_[i]) {
         c->engineIndex_ = w;
+        liveHooks_[w] = liveHooks_[i];
         components_[w++] = c;
       }
     components_.resize(w);
+    liveHooks_.resize(w);
     deadComponents_ = 0;
   }
 }
@@ -263,13 +275,13 @@ void Engine::Run(uint64_t maxFrames, double maxSeconds) {
 }
 
 void Engine::NotifyApplicationPause(bool paused) {
-  ForEachLive([&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+  ForEachLive(kEveryComponent, [&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
 }
 
 void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  ForEachLive([](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+  ForEachLive(kEveryComponent, [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
   settings_.Flush();
   // Close every scene with its OnDestroy hooks, the persistent one last.
   while (scenes_.scenes_.size() > 1) scenes_.Close(*scenes_.scenes_.back());

@@ -124,7 +124,7 @@ class Engine {
   void RunFixedSteps();
   void RunStarts();
   template <class Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(unsigned char hook, Fn&& fn);
 
   EngineOptions options_;
   Clock time_;
@@ -135,6 +135,7 @@ class Engine {
   SceneManager scenes_;
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> components_;   // update order; null where destroyed
+  std::vector<unsigned char> liveHooks_; // per component: the per-frame hooks it may implement
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startSnapshot_;
   std::vector<Component*> pendingCreate_;

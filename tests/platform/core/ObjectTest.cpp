@@ -166,4 +166,30 @@ TEST_F(ObjectTest, AThrowingHookDoesNotStopTheFrame) {
   EXPECT_EQ(r.updates, 3);
 }
 
+TEST_F(ObjectTest, UpdatesReachEveryComponentThatHasThemThroughDestroysAndReuse) {
+  // Hook-less components are skipped after their first frame; the ones that update must not be,
+  // neither after many others are destroyed and the engine packs its list, nor when disabled
+  // and enabled again.
+  Scene& scene = EmptyScene();
+  std::vector<Object*> filler;
+  for (int i = 0; i < 200; ++i) {
+    filler.push_back(&scene.CreateObject("filler"));
+    filler.back()->AddComponent<Other>();
+  }
+  Recorder& early = scene.CreateObject("early").AddComponent<Recorder>();
+  for (int i = 0; i < 200; ++i) scene.CreateObject("filler").AddComponent<Other>();
+  Recorder& late = scene.CreateObject("late").AddComponent<Recorder>();
+  RunFrames(2);
+  for (Object* o : filler) o->Destroy();
+  RunFrames(2);
+  early.SetEnabled(false);
+  RunFrames(1);
+  early.SetEnabled(true);
+  Recorder& added = scene.CreateObject("added").AddComponent<Recorder>();
+  RunFrames(3);
+  EXPECT_EQ(early.updates, 7);
+  EXPECT_EQ(late.updates, 8);
+  EXPECT_EQ(added.updates, 3);
+}
+
 }  // namespace
