@@ -26,7 +26,7 @@ class Component : public Handled {
   SequenceHandle StartSequence(Sequence sequence);
   void StopSequence(SequenceHandle& handle);
   void StopAllSequences();
-  size_t RunningSequenceCount() const { return sequences_.size(); }
+  size_t RunningSequenceCount() const { return sequenceCount_; }
 
   /// Destroys just this component at the end of the frame.
   void Destroy();
@@ -63,7 +63,8 @@ class Component : public Handled {
   size_t engineIndex_ = 0;
   static constexpr unsigned char kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4;
   unsigned char unusedHooks_ = 0;
-  std::vector<SequenceState*> sequences_;
+  SequenceState* sequences_ = nullptr;  // a list through the states, so starting one never allocates
+  size_t sequenceCount_ = 0;
 };
 
 }  // namespace Platform

@@ -46,7 +46,10 @@ Engine::~Engine() {
   scheduler_.StopEverything();
   // Free every object without hooks; Shutdown() is where the game says goodbye.
   for (auto& c : components_)
-    if (c) c->sequences_.clear();
+    if (c) {
+      c->sequences_ = nullptr;
+      c->sequenceCount_ = 0;
+    }
   scenes_.scenes_.clear();
   g_current = nullptr;
 }

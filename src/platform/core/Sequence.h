@@ -9,6 +9,7 @@
 // A sequence runs until its first wait as soon as it is started, then resumes at the frame
 // points the frame driver documents. It ends when it returns, is stopped, or its owner dies.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,6 +39,10 @@ class [[nodiscard]] Sequence {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Coroutine frames come from a free list: a pickup or a punch starts a sequence, and the
+    // race must not touch the heap once it runs.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -11,6 +11,33 @@ namespace Platform {
 namespace {
 // A little slack so 12 frames of 1/60 s count as the 0.2 s they are.
 constexpr double kTimeEpsilon = 1e-7;
+
+// Coroutine frames by size class of 64 bytes; a freed frame waits for the next of its class.
+constexpr std::size_t kFrameClass = 64, kPooledClasses = 32;
+struct FreeFrame {
+  FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kPooledClasses] = {};
+
+std::size_t FrameClassOf(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClassOf(size);
+  if (c >= kPooledClasses) return ::operator new(size);
+  if (FreeFrame* f = t_freeFrames[c]) {
+    t_freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameClass);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClassOf(size);
+  if (c >= kPooledClasses) return ::operator delete(frame);
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = t_freeFrames[c];
+  t_freeFrames[c] = f;
 }
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
@@ -80,7 +107,11 @@ SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
   s->stopRequested = false;
   s->wait = WaitKind::None;
   h.promise().state = s;
-  owner.sequences_.push_back(s);
+  s->ownerPrev = nullptr;
+  s->ownerNext = owner.sequences_;
+  if (owner.sequences_) owner.sequences_->ownerPrev = s;
+  owner.sequences_ = s;
+  ++owner.sequenceCount_;
   ++running_;
   SequenceHandle handle(s, s->generation);
   Resume(s);
@@ -133,14 +164,11 @@ void SequenceScheduler::Kill(SequenceState* s) {
   }
   s->alive = false;
   --running_;
-  if (s->owner) {
-    auto& list = s->owner->sequences_;
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i] == s) {
-        list[i] = list.back();
-        list.pop_back();
-        break;
-      }
+  if (Component* owner = s->owner) {
+    (s->ownerPrev ? s->ownerPrev->ownerNext : owner->sequences_) = s->ownerNext;
+    if (s->ownerNext) s->ownerNext->ownerPrev = s->ownerPrev;
+    s->ownerPrev = s->ownerNext = nullptr;
+    --owner->sequenceCount_;
   }
   s->root.destroy();
   s->root = {};
@@ -153,9 +181,16 @@ void SequenceScheduler::Stop(SequenceHandle& handle) {
 }
 
 void SequenceScheduler::StopAll(Component& owner) {
-  // Kill edits the owner's list, so work on a copy.
-  const auto list = owner.sequences_;
-  for (SequenceState* s : list) Kill(s);
+  // A running sequence only learns it must stop; every other one leaves the list as it dies,
+  // perhaps taking others with it, so start again from the head each time.
+  for (SequenceState* s = owner.sequences_; s; s = s->ownerNext)
+    if (s->running) s->stopRequested = true;
+  for (;;) {
+    SequenceState* s = owner.sequences_;
+    while (s && s->running) s = s->ownerNext;
+    if (!s) break;
+    Kill(s);
+  }
 }
 
 bool SequenceScheduler::IsDue(const SequenceState& s) const {

@@ -12,6 +12,8 @@ struct SequenceState {
   Sequence::Handle root;
   Sequence::Handle current;  // innermost coroutine, the one to resume
   Component* owner = nullptr;
+  SequenceState* ownerPrev = nullptr;  // the owner's running sequences, linked in place
+  SequenceState* ownerNext = nullptr;
   class SequenceScheduler* scheduler = nullptr;
   const std::function<bool()>* predicate = nullptr;
   double target = 0;
