@@ -37,7 +37,7 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
-  if (particles_.capacity() < static_cast<size_t>(maxParticles)) particles_.reserve(maxParticles);
+  if (particles_.capacity() < static_cast<size_t>(maxParticles)) particles_.reserve(maxParticles);  // raised later
   for (int i = 0; i < count && particles_.size() < static_cast<size_t>(maxParticles); ++i) Spawn();
   if (count > 0 && !particles_.empty()) playing_ = true;
 }
@@ -61,6 +61,9 @@ void ParticleSystem::Spawn() {
   p.spin = Random01() * twoPi;
   particles_.push_back(p);
 }
+
+// The buffer is made with the system, so a burst in the middle of a race allocates nothing.
+void ParticleSystem::OnCreate() { particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0))); }
 
 void ParticleSystem::OnEnable() { RenderWorld::Current().particles.Add(*this, renderSlot); }
 void ParticleSystem::OnDisable() { RenderWorld::Current().particles.Remove(renderSlot); }

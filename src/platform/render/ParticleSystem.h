@@ -63,6 +63,7 @@ class ParticleSystem : public Component {
   int renderSlot = -1;
 
  protected:
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnStart() override;

@@ -6,6 +6,9 @@
 
 namespace Platform {
 
+// Room for a short trail's points up front: trails start and stop all race long.
+void TrailRenderer::OnCreate() { points_.reserve(32); }
+
 void TrailRenderer::OnEnable() { RenderWorld::Current().trails.Add(*this, renderSlot); }
 void TrailRenderer::OnDisable() { RenderWorld::Current().trails.Remove(renderSlot); }
 

@@ -30,6 +30,7 @@ class TrailRenderer : public Component {
   int renderSlot = -1;
 
  protected:
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnLateUpdate() override;
