@@ -5,6 +5,7 @@
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
+#include "content/ui/MenuScenes.h"
 #include "content/world/WorldTemplates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -24,6 +25,7 @@ void GameHost::RegisterContent() {
   Content::RegisterShowcaseScene();
   Content::RegisterWorldTemplates();
   Content::RegisterCharacterTemplates();
+  Content::RegisterMenuScenes();
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

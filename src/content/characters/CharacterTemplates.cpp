@@ -1,4 +1,5 @@
 #include "content/characters/CharacterTemplates.h"
+#include "content/ui/MenuScenes.h"
 
 #include <cmath>
 
@@ -149,7 +150,7 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
   capsule.SetCenter(Vec3(0, 0.78f, 0));
   body.AddComponent<InputController>();
   Object& holder = scene.CreateObject("Holder", &body.GetTransform());
-  holder.AddComponent<Animator>(CharacterRig::StandardController()).SetEnabled(false);
+  AddShopPose(holder);
 
   Object& crown = scene.CreateObject("Crown", &body.GetTransform());
   crown.GetTransform().SetLocalPosition(Vec3(0, 2.05f, 0));
