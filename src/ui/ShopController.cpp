@@ -1,5 +1,7 @@
 #include "ui/ShopController.h"
 
+#include <fmt/format.h>
+
 #include "ads/RewardVideoAdController.h"
 #include "analytics/AnalyticEventHelper.h"
 #include "core/GameState.h"
@@ -217,7 +219,8 @@ void ShopItemController::SetPicture(const std::string& path) {
     target->SetPicture(std::move(picture));
     return;
   }
-  Platform::Debug::Log("Shop item {} has no card picture \"{}\": showing a placeholder", _shopItem.id, path);
+  // Bad content must be seen even with the developer log switched off, as it is after boot.
+  Platform::Debug::LogError(fmt::format("Shop item {} has no card picture \"{}\": showing a placeholder", _shopItem.id, path));
   target->SetPicture(PlaceholderPicture());
 }
 
