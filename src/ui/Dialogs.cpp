@@ -55,6 +55,7 @@ void WarningDialogController::OnStart() {
   if (auto* t = titleText.Get()) t->SetText(_titleString);
   if (auto* t = descriptionText.Get()) t->SetText(_descriptionString);
   auto* accept = acceptButton.Get();
+  if (auto* ok = okButton.Get()) ok->GetObject().SetActive(!_warningDialogAction);
   if (!accept) return;
   if (!_warningDialogAction) {
     accept->GetObject().SetActive(false);

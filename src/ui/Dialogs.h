@@ -36,6 +36,8 @@ class WarningDialogController final : public Platform::Component {
  public:
   Platform::Ref<Platform::Ui::Text> titleText, descriptionText;
   Platform::Ref<Platform::Ui::Button> acceptButton;
+  /// Shown instead of the accept button when there is no action: it closes the dialog.
+  Platform::Ref<Platform::Ui::Button> okButton;
 
   /// Stores the message, enters the warning state and opens the dialog.
   static void Show(std::string title, std::string description, std::function<void()> action);

@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "persistence/ShopDataService.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/Dialogs.h"
 #include "ui/GameCanvasManager.h"
@@ -69,18 +70,29 @@ std::shared_ptr<Picture> Disc(int side, const Vec4& color) {
   return p;
 }
 
-// A five-pointed star, white on clear, tinted by the image.
+// A five-pointed star with straight edges, tinted by the colour.
 std::shared_ptr<Picture> StarPicture(const Vec4& color) {
   constexpr int kSide = 96;
+  Vec2 points[10];
+  for (int i = 0; i < 10; ++i) {
+    const float angle = 3.14159265f * i / 5, radius = i % 2 ? 0.42f : 0.98f;
+    points[i] = {std::sin(angle) * radius, std::cos(angle) * radius - 0.06f};
+  }
+  auto inside = [&](Vec2 q) {
+    bool in = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+      if ((points[i].y > q.y) != (points[j].y > q.y) &&
+          q.x < (points[j].x - points[i].x) * (q.y - points[i].y) / (points[j].y - points[i].y) + points[i].x)
+        in = !in;
+    return in;
+  };
   auto p = std::make_shared<Picture>(kSide, kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
-      const float px = (x + 0.5f) / kSide * 2 - 1, py = 1 - (y + 0.5f) / kSide * 2;
-      const float a = std::atan2(px, py), sector = 6.2831853f / 5;
-      const float k = std::abs(std::fmod(a + 6.2831853f + sector / 2, sector) - sector / 2) / (sector / 2);
-      const float edge = (0.96f - 0.52f * k) - std::sqrt(px * px + py * py);
-      const float cover = std::clamp(edge * kSide * 0.5f, 0.0f, 1.0f);
-      if (cover > 0) p->SetPixel(x, y, Vec4(Vec3(color), cover));
+      int hits = 0;
+      for (float oy : {0.25f, 0.75f})
+        for (float ox : {0.25f, 0.75f}) hits += inside({(x + ox) / kSide * 2 - 1, 1 - (y + oy) / kSide * 2});
+      if (hits) p->SetPixel(x, y, Vec4(Vec3(color), color.a * hits / 4.0f));
     }
   p->MarkChanged();
   return p;
@@ -121,7 +133,8 @@ Image& ModalCard(Scene& scene, const char* name, int sortOrder, Vec2 size) {
 }
 
 Text& Title(Transform& card, const std::string& text, float y = -70) {
-  return CreateText(card, "Title", FromTop(y, {780, 110}),
+  // Narrow enough to keep clear of the close button in the card's corner.
+  return CreateText(card, "Title", FromTop(y, {600, 110}),
                     {.text = text, .fontSize = 66, .color = kInk, .wrap = false, .bestFit = true, .minFontSize = 36});
 }
 
@@ -335,6 +348,7 @@ void BuildWarningDialog(Scene& scene) {
   Text& title = Title(c, "", -80);
   Text& text = Body(c, "", -220, 250);
   Button& accept = WideButton(c, "AcceptButton", "继续", FromBottom(60, {560, 140}), kGreen);
+  Button& ok = WideButton(c, "OkButton", "OK", FromBottom(60, {560, 140}), kBlue);
   Button& close = CloseButton(c);
   Object& o = scene.CreateObject("WarningDialogController");
   Engine::Current().BeginConstruction();
@@ -342,7 +356,9 @@ void BuildWarningDialog(Scene& scene) {
   dialog.titleText = title;
   dialog.descriptionText = text;
   dialog.acceptButton = accept;
+  dialog.okButton = ok;
   close.onClick.AddListener([&dialog] { dialog.Close(); });
+  ok.onClick.AddListener([&dialog] { dialog.Close(); });
   Engine::Current().EndConstruction();
 }
 
@@ -386,7 +402,7 @@ const std::vector<WeeklyAchievement>& WeeklyGifts() {
   static const std::vector<WeeklyAchievement> gifts = {
       {WeeklyAchievementType::Coin, 0, 100}, {WeeklyAchievementType::Coin, 0, 200}, {WeeklyAchievementType::Item, 6, 0},
       {WeeklyAchievementType::Coin, 0, 300}, {WeeklyAchievementType::Item, 16, 0}, {WeeklyAchievementType::Coin, 0, 500},
-      {WeeklyAchievementType::Item, 28, 0}};
+      {WeeklyAchievementType::Item, 24, 0}};
   return gifts;
 }
 
@@ -397,19 +413,29 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   Transform& c = card.GetTransform();
   Title(c, "Weekly Gifts", -70);
   Button& close = CloseButton(c);
-  ScrollList& list = CreateScrollList(c, "Gifts", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {-80, -470}}, 18);
+  ScrollList& list = CreateScrollList(c, "Gifts", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {-80, -470}}, 16);
   Transform& rows = list.Content()->GetTransform();
   int day = 1;
   for (const WeeklyAchievement& g : WeeklyGifts()) {
-    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 150}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40, .raycastTarget = false});
+    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 140}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40, .raycastTarget = false});
     Transform& r = row.GetTransform();
     // The cover lies under the row's content: a locked gift reads grey with a lock mark.
     Image& cover = CreateImage(r, "Cover", kStretch, {.color = {0.84f, 0.86f, 0.9f, 1}, .cornerRadius = 40, .raycastTarget = false});
     CreateText(cover.GetTransform(), "Locked", {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .position = {-30, 0}, .size = {200, 0}},
                {.text = "Locked", .fontSize = 40, .color = kMuted, .alignment = TextAnchor::MiddleRight, .wrap = false});
-    CreateImage(r, "Icon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {90, 0}, .size = {96, 96}},
-                {.picture = g.type == WeeklyAchievementType::Coin ? coin : gift, .raycastTarget = false});
-    const std::string what = g.type == WeeklyAchievementType::Coin ? std::to_string(g.amount) + " 金币" : "Shop item";
+    std::string what = std::to_string(g.amount) + " 金币";
+    std::shared_ptr<Picture> icon = coin;
+    if (g.type == WeeklyAchievementType::Item) {
+      what = "Shop item";
+      icon = gift;
+      if (auto item = Selvarin::Database::ShopDataService::GetInstance(0).GetShopItem(g.id)) {
+        static const char* const kinds[] = {" sticker", " colour", " head"};
+        what = item->shopImageLocation + kinds[static_cast<int>(item->shopItemType)];
+        if (auto picture = PictureLibrary::Load(CardPicturePath(*item, false))) icon = picture;
+      }
+    }
+    CreateImage(r, "Icon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {90, 0}, .size = {100, 100}},
+                {.picture = icon, .raycastTarget = false});
     CreateText(r, "Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0, 0.5f}, .position = {170, 0}, .size = {-420, 0}},
                {.text = "Day " + std::to_string(day) + ": " + what, .fontSize = 48, .color = kInk, .alignment = TextAnchor::MiddleLeft,
                 .wrap = false, .bestFit = true, .minFontSize = 28});
@@ -467,7 +493,7 @@ constexpr const char* kLevelNumberScene = "Level Number";
 void BuildLevelNumberScene(Scene& scene) {
   Canvas& canvas = CreateCanvas(scene, "LevelNumberCanvas", {.sortOrder = kDialogSortOrder});
   Transform& root = canvas.GetTransform();
-  Image& pill = CreateImage(root, "Level", FromTop(-340, {560, 230}), {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
+  Image& pill = CreateImage(root, "Level", FromTop(-400, {560, 230}), {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
   Text& label = CreateText(pill.GetTransform(), "GameLevelText", FromTop(-18, {520, 110}),
                            {.text = "", .fontSize = 84, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 40});
   Object& o = scene.CreateObject("LevelNumberController");
