@@ -289,7 +289,8 @@ Text& CoinPill(Transform& parent, const RectDef& rect) {
 
 void BuildShopScene(Scene& scene) {
   static const TemplateId card = Templates::Register("ShopItemCard", BuildCard);
-  Canvas& canvas = CreateCanvas(scene, "ShopCanvas", {.sortOrder = kShopSortOrder});
+  // Follows the screen's width: the three tabs and the three cards of a row always fit across.
+  Canvas& canvas = CreateCanvas(scene, "ShopCanvas", {.sortOrder = kShopSortOrder, .matchWidthOrHeight = 0});
   Transform& root = canvas.GetTransform();
 
   // The top part stays clear: the player's character stands there as the preview.
