@@ -191,6 +191,22 @@ TEST(DialogsScenarioTest, SkippingTheGemLevelMovesOnAStageAndALevelNumber) {
   EXPECT_EQ(s.Events("button_clicked").back()["button_name"], "skip_gem_level");
 }
 
+TEST(DialogsScenarioTest, PlayingTheGemLevelTakesAVideoAndThenOpensTheLevelInMenuMode) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> before = s.Game().Game();
+  SceneLoader::AddOverlayScene(kGemLevelDialogScene);
+  s.RunFrames(2);
+  s.TapButton(kGemLevelDialogScene, "PlayButton");
+  EXPECT_TRUE(Selvarin::Advertising::RewardVideoAdController::IsShowingVideo());
+  s.RunFrames(30);
+  EXPECT_TRUE(before) << "nothing happens before the video has paid";
+  ASSERT_TRUE(s.RunUntil([&] { return !before && s.Game().Game(); }));
+  EXPECT_FALSE(s.IsOpen(kGemLevelDialogScene));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+}
+
 TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
   struct Case {
     int level;

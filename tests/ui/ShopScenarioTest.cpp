@@ -106,17 +106,18 @@ TEST(ShopScenarioTest, BuyingWithExactlyThePriceLeavesNoCoinsAndASecondTapWearsT
   EXPECT_EQ(unlocks[0]["unlock_type"], "coin");
   EXPECT_EQ(unlocks[0]["price"], 290);
 
-  CharacterGameLogic* before = s.Game().Game()->RealPlayer;
+  Platform::Ref<Platform::Object> before = s.Game().Game()->RealPlayer->Root;
   s.Tap(cap);
   EXPECT_TRUE(MenuSession::Item(kCap).isSelected);
   EXPECT_TRUE(Shows(cap.selectItem));
   CharacterGameLogic* player = s.Game().Game()->RealPlayer;
-  EXPECT_NE(player, before) << "the preview is rebuilt";
+  EXPECT_FALSE(before) << "the preview is rebuilt";
+  Platform::Ref<Platform::Object> rebuilt = player->Root;
   EXPECT_EQ(WornHead(*player), 1) << "and wears the cap at once";
   EXPECT_TRUE(player->ShopAnimator->Enabled());
   EXPECT_EQ(player->GetFattiness(), shop.fattiness);
   s.Tap(cap);  // worn: a tap changes nothing
-  EXPECT_EQ(s.Game().Game()->RealPlayer, player);
+  EXPECT_TRUE(rebuilt);
   EXPECT_TRUE(MenuSession::Item(kCap).isSelected);
 }
 
