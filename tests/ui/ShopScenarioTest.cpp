@@ -194,6 +194,30 @@ TEST(ShopScenarioTest, AVideoItemPricedThreeIsOwnedAfterTheThirdVideoAndReported
   EXPECT_EQ(s.Events("shop_item_clicked").size(), 3u) << "the heart's taps were ignored";
 }
 
+TEST(ShopScenarioTest, AVideoThatNeverComesSaysSoAndLeavesTheCardAsItWas) {
+  TempDir dir;
+  std::ofstream(dir.Path() / "services.json") << R"({"ads": {"consent": "not_applicable", "fill_rate": 0}})";
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  ShopController& shop = s.OpenShop();
+  ShopItemController& viking = s.Card(shop, 24);
+  s.Tap(viking);
+  EXPECT_TRUE(Shows(viking.loading));
+  ASSERT_TRUE(s.RunUntil([&] { return s.IsOpen(Selvarin::Game::UI::kWarningDialogScene); }, 60 * 10));
+  s.RunFrames(1);
+  auto* warning = s.Find<Selvarin::Game::UI::WarningDialogController>(Selvarin::Game::UI::kWarningDialogScene, "WarningDialogController");
+  EXPECT_EQ(warning->titleText->GetText(), "Ad is not available");
+  EXPECT_EQ(warning->descriptionText->GetText(), "please check your internet connection");
+  EXPECT_FALSE(Shows(viking.loading));
+  EXPECT_EQ(PriceLabel(viking), "0/2");
+  EXPECT_EQ(MenuSession::Item(24).buyProgress, 0);
+  s.TapButton(Selvarin::Game::UI::kWarningDialogScene, "OkButton");
+  s.RunFrames(1);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InShopDialog);
+  s.Tap(viking);  // the card takes a new try
+  EXPECT_TRUE(Shows(viking.loading));
+}
+
 TEST(ShopScenarioTest, ARewardItemIsLockedUntilTheLevelAfterItsLevelToGive) {
   TempDir dir;
   MenuSession s(dir.Path());
