@@ -1,5 +1,6 @@
-// Sticker pictures for the chest. A sticker texture covers the body's whole surface (u around the
-// body, 0 at the belly; v from the feet up) and is transparent except for the picture on the chest.
+// Sticker pictures for the back, which the run's camera behind the player sees (the shop turns the
+// preview round for them). A sticker texture covers the body's whole surface (u around the body,
+// 0 at the belly, 0.5 at the back; v from the feet up) and is transparent except for the picture.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -125,7 +126,7 @@ constexpr float kBottomV = 0.42f, kTopV = 0.72f;
 
 std::shared_ptr<Platform::Texture> MakeStickerTexture(const Sticker& s) {
   auto texture = Platform::Textures::FromFunction(256, 128, [&s](float u, float v) {
-    const float du = u > 0.5f ? u - 1 : u;
+    const float du = 0.5f - u;  // seen from behind, u runs right to left
     const Vec2 p(du / kHalfWidthU, (v - kBottomV) / (kTopV - kBottomV) * 2 - 1);
     if (std::abs(p.x) > 1 || std::abs(p.y) > 1) return Vec4(0);
     // A white outline, as a real sticker has.
