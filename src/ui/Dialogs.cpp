@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include <charconv>
+
 #include <fmt/format.h>
 
 #include "ads/InterstitialVideoManager.h"
@@ -38,7 +40,18 @@ void SetActive(const Platform::Ref<Platform::Object>& o, bool active) {
   if (auto* object = o.Get()) object->SetActive(active);
 }
 
-int64_t ClaimedWeeklyGifts() { return std::stoll(Platform::Settings::GetString("last_weekly_achievement", "0")); }
+// A value that is no number (a damaged settings file) counts as no gift claimed and is said so;
+// it is left as it stands until the next claim writes a good one.
+int64_t ClaimedWeeklyGifts() {
+  const std::string text = Platform::Settings::GetString("last_weekly_achievement", "0");
+  int64_t claimed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), claimed);
+  if (error != std::errc() || end != text.data() + text.size() || claimed < 0) {
+    Platform::Debug::LogError("The saved number of weekly gifts \"" + text + "\" is not a count: taken as 0");
+    return 0;
+  }
+  return claimed;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

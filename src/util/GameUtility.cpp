@@ -1,6 +1,7 @@
 #include "util/GameUtility.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -178,10 +179,21 @@ const std::string& GetRandomName() {
   return names[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(names.size())))];
 }
 
+namespace {
+// A saved whole number; a damaged value (no number) reads as 0, so the gifts start over instead
+// of the weekly screen failing on every visit.
+int64_t SavedWholeNumber(std::string_view key) {
+  const std::string text = Platform::Settings::GetString(key, "0");
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+}  // namespace
+
 int64_t GetTimeToOpenNewWeeklyAchievement() {
   const int64_t now = Platform::Device::UnixTimeSeconds();
-  const int64_t claimed = std::stoll(Platform::Settings::GetString("last_weekly_achievement", "0"));
-  int64_t start = std::stoll(Platform::Settings::GetString("last_weekly_achievement_time", "0"));
+  const int64_t claimed = SavedWholeNumber("last_weekly_achievement");
+  int64_t start = SavedWholeNumber("last_weekly_achievement_time");
   if (start == 0) {
     start = now;
     Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(now));

@@ -154,6 +154,19 @@ TEST(DialogsScenarioTest, AnItemGiftIsOwnedAndWornAndClaimedRowsAreGoneOnTheNext
   EXPECT_EQ(s.Events("daily_achievement").size(), 1u);
 }
 
+TEST(DialogsScenarioTest, ADamagedGiftCountStartsTheGiftsOverInsteadOfBreakingTheScreen) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  Platform::Settings::SetString("last_weekly_achievement", "3x");
+  SceneLoader::LoadWeeklyAchievement();
+  s.RunFrames(2);
+  auto* weekly = s.Find<WeeklyAchievementDialogManager>(kWeeklyAchievementScene, "WeeklyAchievementDialogManager");
+  ASSERT_NE(weekly, nullptr);
+  EXPECT_EQ(weekly->scrollViewContentsParent->GetTransform().ChildCount(), weekly->weeklyAchievements.size());
+  EXPECT_EQ(weekly->weeklyAchievementTimerText->GetText(), "00:15:00");
+}
+
 TEST(DialogsScenarioTest, AWarningWithAnActionRunsItFromItsAcceptButton) {
   TempDir dir;
   MenuSession s(dir.Path());
