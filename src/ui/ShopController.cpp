@@ -1,5 +1,7 @@
 #include "ui/ShopController.h"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "ads/RewardVideoAdController.h"

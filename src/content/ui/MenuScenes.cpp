@@ -287,8 +287,9 @@ Text& CoinPill(Transform& parent, const RectDef& rect) {
                      .bestFit = true, .minFontSize = 28});
 }
 
+TemplateId g_cardTemplate;
+
 void BuildShopScene(Scene& scene) {
-  static const TemplateId card = Templates::Register("ShopItemCard", BuildCard);
   // Follows the screen's width: the three tabs and the three cards of a row always fit across.
   Canvas& canvas = CreateCanvas(scene, "ShopCanvas", {.sortOrder = kShopSortOrder, .matchWidthOrHeight = 0});
   Transform& root = canvas.GetTransform();
@@ -303,10 +304,9 @@ void BuildShopScene(Scene& scene) {
   Transform& p = panel.GetTransform();
 
   Object& shopObject = scene.CreateObject("Shop");
-  Engine::Current().BeginConstruction();
   auto& shop = shopObject.AddComponent<ShopController>();
   shopObject.AddComponent<Selvarin::Advertising::RewardVideoAdController>("shop");
-  shop.shopItemTemplate = card;
+  shop.shopItemTemplate = g_cardTemplate;
   shop.preview = std::make_shared<LevelShopPreview>();
   auto& counter = coins.GetObject().AddComponent<CoinCounter>();
   counter.text = coins;
@@ -337,7 +337,6 @@ void BuildShopScene(Scene& scene) {
     x += 340;
   }
   close.onClick.AddListener([&shop] { shop.Unload(); });
-  Engine::Current().EndConstruction();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,7 +351,6 @@ void BuildWarningDialog(Scene& scene) {
   Button& ok = WideButton(c, "OkButton", "OK", FromBottom(60, {560, 140}), kBlue);
   Button& close = CloseButton(c);
   Object& o = scene.CreateObject("WarningDialogController");
-  Engine::Current().BeginConstruction();
   auto& dialog = o.AddComponent<WarningDialogController>();
   dialog.titleText = title;
   dialog.descriptionText = text;
@@ -360,7 +358,6 @@ void BuildWarningDialog(Scene& scene) {
   dialog.okButton = ok;
   close.onClick.AddListener([&dialog] { dialog.Close(); });
   ok.onClick.AddListener([&dialog] { dialog.Close(); });
-  Engine::Current().EndConstruction();
 }
 
 void BuildRateUsDialog(Scene& scene) {
@@ -369,7 +366,6 @@ void BuildRateUsDialog(Scene& scene) {
   Image& card = ModalCard(scene, "RateUsDialog", kDialogSortOrder, {920, 880});
   Transform& c = card.GetTransform();
   Object& controllerObject = scene.CreateObject("RateUsDialogController");
-  Engine::Current().BeginConstruction();
   auto& dialog = controllerObject.AddComponent<RateUsDialogController>();
   dialog.activeStarSprite = active;
   dialog.deactivateStarSprite = inactive;
@@ -395,7 +391,6 @@ void BuildRateUsDialog(Scene& scene) {
   submit.onClick.AddListener([&dialog] { dialog.ShowStore(); });
   close.onClick.AddListener([&dialog] { dialog.CloseVoteDialog(); });
   thanksClose.onClick.AddListener([&dialog] { dialog.CloseThanksUs(); });
-  Engine::Current().EndConstruction();
 }
 
 // The gifts in order: coins, then shop items worth several videos.
@@ -448,7 +443,6 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   claim.GetObject().SetActive(false);
 
   Object& o = scene.CreateObject("WeeklyAchievementDialogManager");
-  Engine::Current().BeginConstruction();
   auto& manager = o.AddComponent<WeeklyAchievementDialogManager>();
   manager.weeklyAchievements = WeeklyGifts();
   manager.claimButton = claim.GetObject();
@@ -465,7 +459,6 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   };
   claim.onClick.AddListener([&manager] { manager.GetAchievement(); });
   close.onClick.AddListener([&manager] { manager.Unload(); });
-  Engine::Current().EndConstruction();
 }
 
 void BuildGemLevelDialog(Scene& scene) {
@@ -481,12 +474,10 @@ void BuildGemLevelDialog(Scene& scene) {
                               {.label = "不,谢谢!", .background = {.color = kCloseGrey, .cornerRadius = 60},
                                .text = {.fontSize = 50, .color = kMuted, .wrap = false, .bestFit = true, .minFontSize = 28}});
   Object& o = scene.CreateObject("GemLevelDialogController");
-  Engine::Current().BeginConstruction();
   auto& dialog = o.AddComponent<GemLevelDialogController>();
   o.AddComponent<Selvarin::Advertising::RewardVideoAdController>("gem_level");
   play.onClick.AddListener([&dialog] { dialog.LoadGemLevel(); });
   skip.onClick.AddListener([&dialog] { dialog.JustLoadMenu(); });
-  Engine::Current().EndConstruction();
 }
 
 constexpr const char* kLevelNumberScene = "Level Number";
@@ -498,7 +489,6 @@ void BuildLevelNumberScene(Scene& scene) {
   Text& label = CreateText(pill.GetTransform(), "GameLevelText", FromTop(-18, {520, 110}),
                            {.text = "", .fontSize = 84, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 40});
   Object& o = scene.CreateObject("LevelNumberController");
-  Engine::Current().BeginConstruction();
   auto& levels = o.AddComponent<LevelNumberController>();
   levels.gameLevelText = label;
   auto dots = [&](const char* name, int count, std::vector<Ref<Image>>& out) -> Object& {
@@ -510,7 +500,6 @@ void BuildLevelNumberScene(Scene& scene) {
   };
   levels.contentParent4 = dots("Dots4", 4, levels.content4Images);
   levels.contentParent6 = dots("Dots6", 6, levels.content6Images);
-  Engine::Current().EndConstruction();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -578,6 +567,7 @@ const std::vector<std::string>& MenuPreviewSceneNames() {
 
 void RegisterMenuScenes() {
   RegisterShopPictures();
+  g_cardTemplate = Templates::Register("ShopItemCard", BuildCard);
   SceneManager::Register("Shop", BuildShopScene);
   SceneManager::Register(kWarningDialogScene, BuildWarningDialog);
   SceneManager::Register(kRateUsDialogScene, BuildRateUsDialog);
