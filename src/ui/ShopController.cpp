@@ -179,8 +179,13 @@ void ShopController::Turn(int previousTab, int newTab) {
 void ShopController::UnCheckOthers(const ShopItem& item) {
   auto it = _tabsDictionary.find(item.shopItemType);
   if (it != _tabsDictionary.end())
-    for (auto& card : it->second->shopItemObjects)
-      if (auto* c = card.Get(); c && c->id != item.id) c->Toggle(false);
+    for (auto& card : it->second->shopItemObjects) {
+      ShopItemController* c = card.Get();
+      if (!c || c->id == item.id) continue;
+      // Selecting cleared the rest of the type in the database already: only a card that still
+      // shows itself worn needs the write; the others just forget the mark.
+      if (c->Item().isSelected) c->Toggle(false);
+    }
   if (!preview) return;
   preview->RebuildPlayer();
   _shopAnimator = preview->ShopAnimator();

@@ -1,5 +1,4 @@
 #include "content/characters/CharacterTemplates.h"
-#include "content/ui/MenuScenes.h"
 
 #include <cmath>
 
@@ -10,6 +9,7 @@
 #include "characters/CharacterParts.h"
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
+#include "content/ui/MenuScenes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/CharacterRig.h"
 #include "platform/core/Engine.h"
