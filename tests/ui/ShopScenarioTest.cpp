@@ -22,6 +22,7 @@ using Selvarin::Game::Character::kStickerSlot;
 constexpr int kStar = 1;          // sticker, 150 coins
 constexpr int kCrownSticker = 6;  // sticker, 3 videos
 constexpr int kHeart = 3;         // sticker, 2 videos
+constexpr int kRed = 13;          // colour index 0, worn from the start
 constexpr int kBlue = 14;         // colour index 1, 250 coins
 constexpr int kCap = 21;          // head 1, 290 coins
 constexpr int kChefHat = 26;      // head 6, 490 coins
@@ -273,8 +274,12 @@ TEST(ShopScenarioTest, TheChosenHeadColourAndStickerAreWornInTheNextLevelScene) 
   s.Tap(s.Card(shop, kCap));
   s.RunSeconds(0.5);
   s.TapTab("Colours");
+  ShopItemController& red = s.Card(shop, kRed);
+  EXPECT_TRUE(Shows(red.selectItem));
   s.Tap(s.Card(shop, kBlue));
   s.Tap(s.Card(shop, kBlue));
+  EXPECT_FALSE(Shows(red.selectItem)) << "one colour is worn at a time";
+  EXPECT_FALSE(MenuSession::Item(kRed).isSelected);
   s.RunSeconds(0.5);
   s.TapTab("Stickers");
   s.Tap(s.Card(shop, kStar));
