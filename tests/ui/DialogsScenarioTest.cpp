@@ -248,6 +248,23 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
     SceneLoader::UnloadAScene("Level Number");
     s.RunFrames(1);
   }
+
+  // The gem level that follows level number 8 (level 6 of the list) marks the sixth dot.
+  auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+  auto player = players.GetPlayer();
+  player.level = 6;
+  player.stage = 1;
+  players.UpdatePlayer(player);
+  ASSERT_EQ(Selvarin::Database::LevelDataService::GetInstance(0).GetLastStage().stageType,
+            Selvarin::Database::Tables::StageType::GemLevel);
+  Platform::Settings::SetInt("Analytics_Level_Number", 8);
+  SceneLoader::AddOverlayScene("Level Number");
+  s.RunFrames(2);
+  auto* levels = s.Find<LevelNumberController>("Level Number", "LevelNumberController");
+  ASSERT_NE(levels, nullptr);
+  EXPECT_TRUE(Shows(levels->contentParent6));
+  EXPECT_EQ(levels->CurrentDot(), 5);
+  EXPECT_EQ(levels->content6Images[5]->Color(), levels->currentItemColor);
 }
 
 }  // namespace
