@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Resources.h"
 #include "platform/ui/Image.h"
@@ -157,6 +158,24 @@ TEST(ShopScenarioTest, TooFewCoinsOpenTheWarningAndTheShopStaysOpenUntilItCloses
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
   EXPECT_FALSE(s.Game().Game()->isGameStarted) << "the tap on the close button does not start a run later";
   EXPECT_FALSE(s.Game().Game()->RealPlayer->ShopAnimator->Enabled());
+}
+
+TEST(ShopScenarioTest, TheShopOpenedAgainSoonAfterClosingKeepsItsState) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  s.OpenShop();
+  s.TapButton("Shop", "CloseButton");
+  s.RunSeconds(0.5);
+  s.OpenShop();
+  s.RunSeconds(1.5);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InShopDialog);
+  EXPECT_TRUE(s.Game().Game()->RealPlayer->ShopAnimator->Enabled());
+  EXPECT_EQ(Platform::FollowCamera::Active(), s.Game().Game()->virtualCameraShopFront.Get());
+  s.TapButton("Shop", "CloseButton");
+  s.RunSeconds(1.6);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  EXPECT_EQ(Platform::FollowCamera::Active(), s.Game().Game()->virtualCameraMenu.Get());
 }
 
 TEST(ShopScenarioTest, AVideoItemPricedThreeIsOwnedAfterTheThirdVideoAndReportedOnce) {
