@@ -202,7 +202,9 @@ TEST(ShopScenarioTest, AVideoItemPricedThreeIsOwnedAfterTheThirdVideoAndReported
     ASSERT_TRUE(s.RunUntil([&] { return MenuSession::Item(kCrownSticker).buyProgress == video; }));
     s.RunFrames(1);
     EXPECT_FALSE(Shows(crown.loading));
-    if (video < 3) EXPECT_EQ(PriceLabel(crown), std::to_string(video) + "/3");
+    if (video < 3) {
+      EXPECT_EQ(PriceLabel(crown), std::to_string(video) + "/3");
+    }
   }
   EXPECT_TRUE(crown.IsBought());
   EXPECT_FALSE(Shows(crown.priceBox));
