@@ -6,6 +6,7 @@
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
+#include "content/ui/MenuScenes.h"
 #include "content/world/WorldTemplates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -26,6 +27,7 @@ void GameHost::RegisterContent() {
   Content::RegisterWorldTemplates();
   Content::RegisterCharacterTemplates();
   Content::RegisterRaceScene();
+  Content::RegisterMenuScenes();
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

@@ -154,6 +154,9 @@ void InputController::GetMouseInput() {
     HandleTouchOrMouse(fresh ? TouchPhase::Began : TouchPhase::Moved, Platform::Input::MousePosition());
   } else if (_lastTouchPhase != TouchPhase::None) {
     HandleTouchOrMouse(TouchPhase::End, Platform::Input::MousePosition());
+    // A lifted button ends once: repeated, it would start the run on its own as soon as the
+    // menu takes taps again (1.5 s after the shop closes).
+    _lastTouchPhase = TouchPhase::None;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
+#include "persistence/Sqlite.h"
 
 namespace Selvarin::Database {
 
@@ -85,6 +86,31 @@ void ShopDataService::IncreaseShopItemBuyProgress(int id, int newProgress) {
   ShopItem item = RequireItem(id);
   item.buyProgress = newProgress;
   Db().Update(item);
+}
+
+bool ShopDataService::BuyShopItemWithCoins(int id) {
+  ShopItem item = RequireItem(id);
+  auto& players = PlayerDataService::GetInstance(0);
+  if (!players.HaveEnoughCoin(item.price)) return false;
+  try {
+    // A purchase killed half-way must not keep the coins without the item, or the reverse.
+    Sqlite::Transaction transaction(Db().GetConnection());
+    players.UpdatePlayerCoin(-item.price);
+    item.buyProgress = 1;
+    Db().Update(item);
+    transaction.Commit();
+  } catch (...) {
+    PlayerDataService::DropCache();  // the cached coins may hold the rolled-back amount
+    throw;
+  }
+  return true;
+}
+
+void ShopDataService::GiveShopItem(int id) {
+  Sqlite::Transaction transaction(Db().GetConnection());
+  IncreaseShopItemBuyProgress(id, 1);
+  ToggleShopItemSelectStatus(id, true);
+  transaction.Commit();
 }
 
 void ShopDataService::SetShopItemRewardProgress(int id, float newProgress) {

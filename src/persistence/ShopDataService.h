@@ -26,6 +26,11 @@ class ShopDataService {
   std::vector<Tables::ShopItem> GetRewards();
   /// Replaces (does not add to) the item's BuyProgress.
   void IncreaseShopItemBuyProgress(int id, int newProgress);
+  /// Takes the item's price from the player's coins and marks it bought, both or neither;
+  /// false (nothing changed) when the coins do not reach the price.
+  bool BuyShopItemWithCoins(int id);
+  /// Marks the item bought and worn in one step (a gift).
+  void GiveShopItem(int id);
   void SetShopItemRewardProgress(int id, float newProgress);
   /// Selecting unselects every other item of the same type; unselecting touches only this item.
   void ToggleShopItemSelectStatus(int id, bool status);

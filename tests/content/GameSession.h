@@ -20,6 +20,8 @@ class GameSession {
   ~GameSession();
 
   Platform::Engine& Engine() { return host_->Engine(); }
+  /// The input every touch goes through (more fingers than Touch gives).
+  Platform::InputSystem& Input() { return host_->Input(); }
   void RunFrames(int frames);
   bool RunUntil(const std::function<bool()>& condition, int maxFrames = 60 * 60);
   /// Runs until the level scene is in menu mode and taps start a run; false if it never is.

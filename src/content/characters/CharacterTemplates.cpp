@@ -19,6 +19,7 @@
 #include "characters/CharacterParts.h"
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
+#include "content/ui/MenuScenes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/CharacterRig.h"
 #include "platform/core/Engine.h"
@@ -199,7 +200,7 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
   capsule.SetCenter(Vec3(0, 0.78f, 0));
   body.AddComponent<InputController>();
   Object& holder = scene.CreateObject("Holder", &body.GetTransform());
-  holder.AddComponent<Animator>(CharacterRig::StandardController()).SetEnabled(false);
+  AddShopPose(holder);
 
   Object& crown = scene.CreateObject("Crown", &body.GetTransform());
   crown.GetTransform().SetLocalPosition(Vec3(0, 2.05f, 0));

@@ -1,5 +1,6 @@
-// Sticker pictures for the chest. A sticker texture covers the body's whole surface (u around the
-// body, 0 at the belly; v from the feet up) and is transparent except for the picture on the chest.
+// Sticker pictures for the back, which the run's camera behind the player sees (the shop turns the
+// preview round for them). A sticker texture covers the body's whole surface (u around the body,
+// 0 at the belly, 0.5 at the back; v from the feet up) and is transparent except for the picture.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "content/characters/CharacterTemplates.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/Resources.h"
+#include "platform/ui/Picture.h"
 
 namespace Content {
 
@@ -124,7 +126,7 @@ constexpr float kBottomV = 0.42f, kTopV = 0.72f;
 
 std::shared_ptr<Platform::Texture> MakeStickerTexture(const Sticker& s) {
   auto texture = Platform::Textures::FromFunction(256, 128, [&s](float u, float v) {
-    const float du = u > 0.5f ? u - 1 : u;
+    const float du = 0.5f - u;  // seen from behind, u runs right to left
     const Vec2 p(du / kHalfWidthU, (v - kBottomV) / (kTopV - kBottomV) * 2 - 1);
     if (std::abs(p.x) > 1 || std::abs(p.y) > 1) return Vec4(0);
     // A white outline, as a real sticker has.
@@ -139,11 +141,35 @@ std::shared_ptr<Platform::Texture> MakeStickerTexture(const Sticker& s) {
   return texture;
 }
 
+// The shop card's picture of a sticker: the same shape and outline, flat.
+std::shared_ptr<Platform::Ui::Picture> MakeStickerCardPicture(const Sticker& s) {
+  constexpr int kSide = 128;
+  auto picture = std::make_shared<Platform::Ui::Picture>(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const Vec2 p((x + 0.5f) / kSide * 2.3f - 1.15f, 1.15f - (y + 0.5f) / kSide * 2.3f);
+      const int inside = s.shape(p);
+      if (inside) {
+        picture->SetPixel(x, y, inside == 2 ? s.detail : s.fill);
+        continue;
+      }
+      for (Vec2 o : {Vec2(0.08f, 0), Vec2(-0.08f, 0), Vec2(0, 0.08f), Vec2(0, -0.08f)})
+        if (s.shape(p + o)) {
+          picture->SetPixel(x, y, Vec4(0.25f, 0.27f, 0.35f, 1));
+          break;
+        }
+    }
+  picture->MarkChanged();
+  return picture;
+}
+
 }  // namespace
 
 void RegisterStickerTextures() {
-  for (const Sticker& s : kStickers)
+  for (const Sticker& s : kStickers) {
     Platform::Resources::RegisterTexture(std::string("Shop/Stickers/") + s.name, [&s] { return MakeStickerTexture(s); });
+    Platform::Ui::PictureLibrary::Register(std::string("Shop/Stickers/UI/") + s.name, MakeStickerCardPicture(s));
+  }
 }
 
 }  // namespace Content

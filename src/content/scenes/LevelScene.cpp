@@ -88,7 +88,8 @@ void BuildLevelScene(Scene& scene) {
   FollowCamera& menuCamera = MakeFollowCamera(scene, "Menu Camera", kMenuCameraOffset, 60, true);
   menuCamera.lookAtOffset = kMenuCameraLookAbove;
   FollowCamera& gameCamera = MakeFollowCamera(scene, "Game Camera", {0, 17, -15}, 60, false);
-  FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 2.5f, -6}, 45, false);
+  // Close and low: the feet sit at the screen centre, so the shop panel below leaves the whole body in view.
+  FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 1.5f, -4.4f}, 45, false);
   FollowCamera& bridgeCamera = MakeFollowCamera(scene, "Muscle Way Camera", {-10, 14, -12}, 60, false);
 
   const int levelNumber = SelvarinKit::Utility::GameUtility::GetLevelNumber();

@@ -1,0 +1,23 @@
+#pragma once
+// The shop and the dialogs as overlay scenes, the pictures of the shop's cards, the preview
+// character's shop pose, and scenes that open each screen straight from the command line.
+#include <string>
+#include <vector>
+
+namespace Platform {
+class Object;
+}
+
+namespace Content {
+
+/// Registers "Shop", the dialogs, the card pictures and the command-line preview scenes.
+void RegisterMenuScenes();
+/// The command-line names of the preview scenes ("shop", "dialog-rateus" ...), for --help.
+const std::vector<std::string>& MenuPreviewSceneNames();
+
+/// Card pictures under "Shop/Color/", "Shop/Skin/" and "Shop/Skin/Locked/" (ShopPictures.cpp).
+void RegisterShopPictures();
+/// The shop-pose animator and the turn it drives, on a character's model holder (ShopPose.cpp).
+void AddShopPose(Platform::Object& holder);
+
+}  // namespace Content

@@ -1,0 +1,270 @@
+// The dialogs over a real level scene, driven by taps on their buttons and by the saved settings.
+#include <gtest/gtest.h>
+
+#include "analytics/AnalyticsData.h"
+#include "persistence/AnalyticsDataService.h"
+#include "persistence/LevelDataService.h"
+#include "persistence/MainDataService.h"
+#include "platform/core/Device.h"
+#include "platform/ui/Image.h"
+#include "ui/MenuSession.h"
+#include "util/GameUtility.h"
+
+namespace {
+
+using namespace Testing;
+using namespace Selvarin::Game::UI;
+
+bool Shows(const Platform::Ref<Platform::Object>& o) { return o && o->ActiveSelf(); }
+
+// A player on a winning streak of two who has started a run since the app started.
+void WinStreakOfTwo(MenuSession& s) {
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec("UPDATE PlayerAnalytics SET WinStreak = 2");
+  s.Game().Touch(Platform::PointerAction::Down, {0.5f, 0.6f});
+  s.RunFrames(2);
+  s.Game().Touch(Platform::PointerAction::Up, {0.5f, 0.6f});
+  s.RunFrames(1);
+  ASSERT_GT(Selvarin::Analytics::SelvarinAnalyticsData::NumberOfGamesSoFar, 0);
+}
+
+RateUsDialogController* OpenRateUsIfDue(MenuSession& s) {
+  RateUsDialogController::LoadVoteDialogIfNecessary();
+  s.RunFrames(2);
+  return s.Find<RateUsDialogController>(kRateUsDialogScene, "RateUsDialogController");
+}
+
+TEST(DialogsScenarioTest, FiveStarsOpenTheStorePageThankThePlayerAndTheDialogNeverReturns) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  WinStreakOfTwo(s);
+  RateUsDialogController* dialog = OpenRateUsIfDue(s);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InRateUs);
+  EXPECT_FALSE(Shows(dialog->thanksUs));
+  s.TapButton(kRateUsDialogScene, "SubmitButton");  // no star yet: ignored
+  EXPECT_TRUE(s.Events("rate_us").empty());
+
+  s.Tap(*dialog->stars[4].Get());
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(dialog->stars[k]->GetObject().GetComponent<Platform::Ui::Image>()->GetPicture(), dialog->activeStarSprite);
+  s.TapButton(kRateUsDialogScene, "SubmitButton");
+  EXPECT_EQ(Platform::Settings::GetInt("IS_RATE_DIALOG_SHOWED", 0), 1);
+  EXPECT_TRUE(Shows(dialog->thanksUs));
+  EXPECT_FALSE(Shows(dialog->voteDialog));
+  auto rated = s.Events("rate_us");
+  ASSERT_EQ(rated.size(), 1u);
+  EXPECT_EQ(rated[0]["rate_result"], 5);
+  EXPECT_EQ(rated[0]["show_reason"], "winstreak2");
+
+  s.TapButton(kRateUsDialogScene, "ThanksCloseButton");
+  s.RunFrames(1);
+  EXPECT_FALSE(s.IsOpen(kRateUsDialogScene));
+  EXPECT_EQ(s.Events("rate_us").size(), 1u) << "reported once";
+
+  // Two days later, on another streak: never again.
+  Platform::Settings::SetFloat("RATE_DIALOG_SHOW_TIME", static_cast<float>(Platform::Device::UnixTime() - 2 * 86400));
+  EXPECT_EQ(OpenRateUsIfDue(s), nullptr);
+}
+
+TEST(DialogsScenarioTest, FourStarsCloseTheDialogAndItMayReturnADayLater) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  WinStreakOfTwo(s);
+  RateUsDialogController* dialog = OpenRateUsIfDue(s);
+  ASSERT_NE(dialog, nullptr);
+  s.Tap(*dialog->stars[3].Get());
+  EXPECT_EQ(dialog->stars[4]->GetObject().GetComponent<Platform::Ui::Image>()->GetPicture(), dialog->deactivateStarSprite);
+  s.TapButton(kRateUsDialogScene, "SubmitButton");
+  s.RunFrames(1);
+  EXPECT_FALSE(s.IsOpen(kRateUsDialogScene));
+  EXPECT_EQ(Platform::Settings::GetInt("IS_RATE_DIALOG_SHOWED", 0), 0);
+  EXPECT_NE(GameState::GetCurrentState(), GameStateType::InRateUs);
+  EXPECT_EQ(s.Events("rate_us").back()["rate_result"], 4);
+
+  EXPECT_EQ(OpenRateUsIfDue(s), nullptr) << "not twice within a day";
+  Platform::Settings::SetFloat("RATE_DIALOG_SHOW_TIME", static_cast<float>(Platform::Device::UnixTime() - 86400 - 300));
+  ASSERT_NE(OpenRateUsIfDue(s), nullptr);
+  s.TapButton(kRateUsDialogScene, "CloseButton");
+  s.RunFrames(1);
+  EXPECT_FALSE(s.IsOpen(kRateUsDialogScene));
+  const auto rated = s.Events("rate_us");
+  EXPECT_EQ(rated.back()["show_reason"], "24hours_later");
+  EXPECT_EQ(rated.back()["rate_result"], 0) << "closed without a vote";
+}
+
+TEST(DialogsScenarioTest, TheFirstWeeklyGiftCountsDownFromFifteenMinutesAndItsClaimOpensTheShop) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  const int coins = MenuSession::Coins();
+  SceneLoader::LoadWeeklyAchievement();
+  s.RunFrames(2);
+  auto* weekly = s.Find<WeeklyAchievementDialogManager>(kWeeklyAchievementScene, "WeeklyAchievementDialogManager");
+  ASSERT_NE(weekly, nullptr);
+  EXPECT_EQ(weekly->weeklyAchievementTimerText->GetText(), "00:15:00");
+  EXPECT_FALSE(Shows(weekly->claimButton));
+  Platform::Transform& rows = weekly->scrollViewContentsParent->GetTransform();
+  EXPECT_FALSE(rows.Child(0)->Child(0)->GetObject().ActiveSelf()) << "the first gift is uncovered";
+  EXPECT_TRUE(rows.Child(1)->Child(0)->GetObject().ActiveSelf());
+
+  // Fifteen minutes on the device clock.
+  const int64_t started = std::stoll(Platform::Settings::GetString("last_weekly_achievement_time", "0"));
+  Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(started - 901));
+  s.RunSeconds(1.1);
+  EXPECT_TRUE(Shows(weekly->claimButton));
+  EXPECT_FALSE(Shows(weekly->weeklyAchievementTimerBox));
+
+  s.TapButton(kWeeklyAchievementScene, "ClaimButton");
+  s.RunFrames(2);
+  EXPECT_EQ(MenuSession::Coins(), coins + 100);
+  EXPECT_EQ(Platform::Settings::GetString("last_weekly_achievement", "0"), "1");
+  EXPECT_FALSE(s.IsOpen(kWeeklyAchievementScene));
+  EXPECT_TRUE(s.IsOpen("Shop"));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InShopDialog);
+  EXPECT_GT(SelvarinKit::Utility::GameUtility::GetTimeToOpenNewWeeklyAchievement(), 86400 - 10) << "a day until the next";
+  EXPECT_EQ(s.Events("daily_achievement").size(), 1u);
+}
+
+TEST(DialogsScenarioTest, AnItemGiftIsOwnedAndWornAndClaimedRowsAreGoneOnTheNextVisit) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  // Two gifts claimed a day and a minute ago: the third, an item, is open.
+  Platform::Settings::SetString("last_weekly_achievement", "2");
+  Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(Platform::Device::UnixTimeSeconds() - 86460));
+  SceneLoader::LoadWeeklyAchievement();
+  s.RunFrames(2);
+  auto* weekly = s.Find<WeeklyAchievementDialogManager>(kWeeklyAchievementScene, "WeeklyAchievementDialogManager");
+  ASSERT_NE(weekly, nullptr);
+  EXPECT_EQ(weekly->scrollViewContentsParent->GetTransform().ChildCount(), weekly->weeklyAchievements.size() - 2);
+  const int item = weekly->weeklyAchievements[2].id;
+  ASSERT_EQ(weekly->weeklyAchievements[2].type, WeeklyAchievementType::Item);
+  // Two fingers on the claim button in the same frame: one gift.
+  auto* claim = s.Find<Platform::Ui::RectTransform>(kWeeklyAchievementScene, "ClaimButton");
+  const Platform::Vec2 at = claim->ScreenRect().Center();
+  for (auto action : {Platform::PointerAction::Down, Platform::PointerAction::Up}) {
+    for (int finger : {0, 1}) s.Input().InjectTouch(finger, action, at);
+    s.RunFrames(1);
+  }
+  EXPECT_EQ(MenuSession::Item(item).buyProgress, 1);
+  EXPECT_TRUE(MenuSession::Item(item).isSelected);
+  EXPECT_EQ(Platform::Settings::GetString("last_weekly_achievement", "0"), "3");
+  EXPECT_EQ(s.Events("daily_achievement").size(), 1u);
+}
+
+TEST(DialogsScenarioTest, ADamagedGiftCountStartsTheGiftsOverInsteadOfBreakingTheScreen) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  Platform::Settings::SetString("last_weekly_achievement", "3x");
+  SceneLoader::LoadWeeklyAchievement();
+  s.RunFrames(2);
+  auto* weekly = s.Find<WeeklyAchievementDialogManager>(kWeeklyAchievementScene, "WeeklyAchievementDialogManager");
+  ASSERT_NE(weekly, nullptr);
+  EXPECT_EQ(weekly->scrollViewContentsParent->GetTransform().ChildCount(), weekly->weeklyAchievements.size());
+  EXPECT_EQ(weekly->weeklyAchievementTimerText->GetText(), "00:15:00");
+}
+
+TEST(DialogsScenarioTest, AWarningWithAnActionRunsItFromItsAcceptButton) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  int accepted = 0;
+  WarningDialogController::Show("重置当前关卡", "你确定吗?", [&] { ++accepted; });
+  s.RunFrames(2);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InWarningDialog);
+  auto* warning = s.Find<WarningDialogController>(kWarningDialogScene, "WarningDialogController");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->titleText->GetText(), "重置当前关卡");
+  s.Game().Touch(Platform::PointerAction::Down, {0.5f, 0.1f});  // on the backdrop: no run starts
+  s.RunFrames(2);
+  s.Game().Touch(Platform::PointerAction::Up, {0.5f, 0.1f});
+  s.RunFrames(1);
+  EXPECT_FALSE(s.Game().Game()->isGameStarted);
+  s.Tap(*warning->acceptButton.Get());
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu) << "accept leaves the warning state";
+}
+
+TEST(DialogsScenarioTest, SkippingTheGemLevelMovesOnAStageAndALevelNumber) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  auto& levels = Selvarin::Database::LevelDataService::GetInstance(0);
+  const auto stage = levels.GetLastStage();
+  const int number = SelvarinKit::Utility::GameUtility::GetLevelNumber();
+  SceneLoader::AddOverlayScene(kGemLevelDialogScene);
+  s.RunFrames(2);
+  s.TapButton(kGemLevelDialogScene, "SkipButton");
+  ASSERT_TRUE(s.RunUntil([&] { return s.Game().Game() && !s.IsOpen(kGemLevelDialogScene); }));
+  EXPECT_EQ(SelvarinKit::Utility::GameUtility::GetLevelNumber(), number + 1);
+  EXPECT_NE(levels.GetLastStage().id, stage.id);
+  EXPECT_EQ(s.Events("button_clicked").back()["button_name"], "skip_gem_level");
+}
+
+TEST(DialogsScenarioTest, PlayingTheGemLevelTakesAVideoAndThenOpensTheLevelInMenuMode) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> before = s.Game().Game();
+  SceneLoader::AddOverlayScene(kGemLevelDialogScene);
+  s.RunFrames(2);
+  s.TapButton(kGemLevelDialogScene, "PlayButton");
+  EXPECT_TRUE(Selvarin::Advertising::RewardVideoAdController::IsShowingVideo());
+  s.RunFrames(30);
+  EXPECT_TRUE(before) << "nothing happens before the video has paid";
+  ASSERT_TRUE(s.RunUntil([&] { return !before && s.Game().Game(); }));
+  EXPECT_FALSE(s.IsOpen(kGemLevelDialogScene));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+}
+
+TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
+  struct Case {
+    int level;
+    bool fourDots;
+    int dot;
+  };
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  for (const Case c : {Case{1, true, 0}, Case{2, true, 1}, Case{3, true, 2}, Case{4, false, 0}, Case{8, false, 4}, Case{9, false, 0}}) {
+    SCOPED_TRACE(c.level);
+    Platform::Settings::SetInt("Analytics_Level_Number", c.level);
+    SceneLoader::AddOverlayScene("Level Number");
+    s.RunFrames(2);
+    auto* levels = s.Find<LevelNumberController>("Level Number", "LevelNumberController");
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->gameLevelText->GetText(), "关卡 " + std::to_string(c.level));
+    EXPECT_EQ(Shows(levels->contentParent4), c.fourDots);
+    EXPECT_EQ(Shows(levels->contentParent6), !c.fourDots);
+    const auto& dots = c.fourDots ? levels->content4Images : levels->content6Images;
+    for (int i = 0; i < static_cast<int>(dots.size()); ++i) {
+      const auto* rect = dots[i]->GetObject().GetComponent<Platform::Ui::RectTransform>();
+      EXPECT_EQ(rect->SizeDelta().x, i == c.dot ? levels->currentItemHeight : levels->otherItemsHeight) << i;
+      EXPECT_EQ(dots[i]->Color(), i < c.dot ? levels->passedItemColor : i == c.dot ? levels->currentItemColor : levels->notPassedItemColor);
+    }
+    SceneLoader::UnloadAScene("Level Number");
+    s.RunFrames(1);
+  }
+
+  // The gem level that follows level number 8 (level 6 of the list) marks the sixth dot.
+  auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+  auto player = players.GetPlayer();
+  player.level = 6;
+  player.stage = 1;
+  players.UpdatePlayer(player);
+  ASSERT_EQ(Selvarin::Database::LevelDataService::GetInstance(0).GetLastStage().stageType,
+            Selvarin::Database::Tables::StageType::GemLevel);
+  Platform::Settings::SetInt("Analytics_Level_Number", 8);
+  SceneLoader::AddOverlayScene("Level Number");
+  s.RunFrames(2);
+  auto* levels = s.Find<LevelNumberController>("Level Number", "LevelNumberController");
+  ASSERT_NE(levels, nullptr);
+  EXPECT_TRUE(Shows(levels->contentParent6));
+  EXPECT_EQ(levels->CurrentDot(), 5);
+  EXPECT_EQ(levels->content6Images[5]->Color(), levels->currentItemColor);
+}
+
+}  // namespace
