@@ -71,9 +71,9 @@ Platform::Sequence SelvarinAudioManager::Jingle(Sound* sound, float delay, float
       s->SetPitch(p);
       s->Play();
     }
-    p += 0.01f;
+    p += kRepeatPitchStep;
     i = i + 1 < sound->audioSources.size() ? i + 1 : 0;
-    co_await Platform::Seconds(0.1);
+    co_await Platform::Seconds(kRepeatInterval);
   }
 }
 

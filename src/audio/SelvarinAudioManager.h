@@ -23,6 +23,14 @@ struct Sound {
 
 class SelvarinAudioManager final : public Platform::Component {
  public:
+  /// The jingle's rhythm: one play every kRepeatInterval s, each kRepeatPitchStep higher.
+  static constexpr float kRepeatInterval = 0.1f;
+  static constexpr float kRepeatPitchStep = 0.01f;
+  /// The coin jingle of the reward screens: "GetCoin" from 0.3 s after the pay-out for 1.25 s.
+  static constexpr const char* kCoinJingle = "GetCoin";
+  static constexpr float kCoinJingleDelay = 0.3f;
+  static constexpr float kCoinJingleSeconds = 1.25f;
+
   /// The sound table; a later sound with the same id replaces an earlier one.
   explicit SelvarinAudioManager(std::vector<Sound> sounds);
 

@@ -1,8 +1,12 @@
 #include "content/scenes/LoadingScene.h"
 
 #include "ads/AdMediationObjectScript.h"
+#include "audio/SelvarinAudioManager.h"
+#include "content/menus/TestMenu.h"
 #include "core/LoadingController.h"
 #include "persistence/CreateDBScript.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuilder.h"
@@ -16,6 +20,27 @@ namespace {
 const Platform::Vec4 kSky{0.36f, 0.62f, 0.98f, 1};
 const Platform::Vec4 kInk{1, 1, 1, 1};
 const Platform::Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
+bool g_testMenu = false;
+
+// The sound-effect player lives from the first scene to the end of the process. The coin
+// jingle cycles through three sources so each repeat can ring over the one before.
+void CreateAudioManager() {
+  using SelvarinKit::Audio::Sound;
+  Platform::Object& object = Platform::Engine::Current().Scenes().Persistent().CreateObject("SelvarinAudioManager");
+  auto source = [&object](const char* name, const char* clip, float volume) {
+    Platform::Object& child = object.GetScene().CreateObject(name);
+    child.GetTransform().SetParent(&object.GetTransform(), false);
+    auto& s = child.AddComponent<Platform::SoundSource>(clip);
+    s.SetVolume(volume);
+    return Platform::Ref<Platform::SoundSource>(s);
+  };
+  std::vector<Sound> sounds{
+      {"GetCoin", {source("GetCoin 1", "GetCoin", 1), source("GetCoin 2", "GetCoin", 1), source("GetCoin 3", "GetCoin", 1)}},
+      {"Coin", {source("Coin", "Coin", 1)}},
+      {"Click", {source("Click", "Click", 1)}},
+  };
+  object.AddComponent<SelvarinKit::Audio::SelvarinAudioManager>(std::move(sounds));
+}
 
 void BuildLoadingScene(Platform::Scene& scene) {
   Canvas& canvas = CreateCanvas(scene, "LoadingCanvas");
@@ -45,9 +70,13 @@ void BuildLoadingScene(Platform::Scene& scene) {
   // The ad-mediation bridge starts its service with the loading screen; its answer opens the
   // consent step and then lets the menu accept taps.
   Selvarin::Advertising::AdMediationObjectScript::CreateInstance();
+  if (!SelvarinKit::Audio::SelvarinAudioManager::GetInstance()) CreateAudioManager();
+  if (g_testMenu) BuildTestMenu(scene);
 }
 
 }  // namespace
+
+void SetTestMenuEnabled(bool enabled) { g_testMenu = enabled; }
 
 void RegisterLoadingScene() { Platform::SceneManager::Register(kLoadingScene, BuildLoadingScene); }
 
