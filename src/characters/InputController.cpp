@@ -141,7 +141,9 @@ void InputController::GetMouseInput() {
 }
 
 void InputController::HandleTouchOrMouse(TouchPhase touchPhase, Vec2 touchPosition) {
-  _lastTouchPhase = touchPhase;
+  // A release is handled once: repeated, it would start a run the moment a dialog hands the
+  // menu back, wherever the last finger was lifted.
+  _lastTouchPhase = touchPhase == TouchPhase::End ? TouchPhase::None : touchPhase;
   if (!_joyStickController) _joyStickController = JoyStickController::GetInstance();
   auto* joyStick = _joyStickController.Get();
   if (_isGameStarted) {
@@ -166,7 +168,10 @@ void InputController::HandleTouchOrMouse(TouchPhase touchPhase, Vec2 touchPositi
     }
     return;
   }
+  if (touchPhase == TouchPhase::Began) _pressBeganOverUi = IsPointerOverUIObject(touchPosition);
   if (!GameState::IsRightPlaceToStartGame()) return;
+  // The button under the finger may have closed itself (a dialog's accept) before this runs.
+  if (_pressBeganOverUi && touchPhase != TouchPhase::Began) return;
   if (IsPointerOverUIObject(touchPosition)) {
     Platform::Debug::Log("returning 0! ");
     return;

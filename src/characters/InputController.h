@@ -78,6 +78,7 @@ class InputController final : public Platform::Component {
   bool _isGameStarted = false;
   bool _isAi = true;
   TouchPhase _lastTouchPhase = TouchPhase::None;
+  bool _pressBeganOverUi = false;  // the finger came down on a button: lifting it is no tap to play
   double _touchStartTime = 0;
   Platform::Vec2 _joyStickPosition{0};
   bool _lockInput = false;

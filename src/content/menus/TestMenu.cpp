@@ -55,6 +55,7 @@ void BuildTestMenu(Scene& scene) {
   controller.isInTestMode = true;
   const Ref<TestMenuController> c = controller;
 
+  // Bottom left, clear of the banner advertisement and of the menu's own buttons.
   Button& open = CreateButton(root, "ShowTestMenu", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {30, 150}, .size = {170, 96}},
                               {.label = "Test", .background = {.color = {0.1f, 0.12f, 0.2f, 0.75f}, .cornerRadius = 30},
                                .text = {.fontSize = 44, .color = {1, 1, 1, 1}}});
@@ -63,7 +64,7 @@ void BuildTestMenu(Scene& scene) {
   });
 
   // Modal: the backdrop takes every tap that misses the card.
-  Image& panel = CreateImage(root, "Panel", kStretch, {.color = {0.05f, 0.07f, 0.12f, 0.72f}});
+  Image& panel = CreateImage(root, "TestMenuPanel", kStretch, {.color = {0.05f, 0.07f, 0.12f, 0.72f}});
   controller.panelToShow = panel.GetObject();
   Image& cardImage = CreateImage(panel.GetTransform(), "Card", {.size = {900, kCardHeight}}, {.color = {1, 1, 1, 1}, .cornerRadius = 48});
   Transform& card = cardImage.GetTransform();
@@ -78,7 +79,7 @@ void BuildTestMenu(Scene& scene) {
   controller.disableUiToggle = ToggleRow(card, 5, "DisableUiRow", "Disable UI", false);
   controller.unlockAllToggle = ToggleRow(card, 6, "UnlockAllRow", "Unlock all shop items", false);
 
-  Text& message = CreateText(card, "Message", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, kFirstRow - 7 * kRowStep}, .size = {-80, 100}},
+  Text& message = CreateText(card, "TestMenuMessage", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, kFirstRow - 7 * kRowStep}, .size = {-80, 100}},
                              {.text = "", .fontSize = 36, .color = {0.85f, 0.2f, 0.2f, 1}, .bestFit = true, .minFontSize = 22});
   controller.messageText = message;
 
@@ -86,10 +87,10 @@ void BuildTestMenu(Scene& scene) {
   RectDef cancelAt = buttonAt, acceptAt = buttonAt;
   cancelAt.position.x = -205;
   acceptAt.position.x = 205;
-  Button& cancel = CreateButton(card, "Cancel", cancelAt,
+  Button& cancel = CreateButton(card, "TestMenuCancel", cancelAt,
                                 {.label = "Cancel", .background = {.color = {0.86f, 0.88f, 0.92f, 1}, .cornerRadius = 60},
                                  .text = {.fontSize = 52, .color = kInk}});
-  Button& accept = CreateButton(card, "Accept", acceptAt,
+  Button& accept = CreateButton(card, "TestMenuAccept", acceptAt,
                                 {.label = "Accept", .background = {.color = kBlue, .cornerRadius = 60}, .text = {.fontSize = 52, .color = {1, 1, 1, 1}}});
   cancel.onClick.AddListener([c] {
     if (auto* m = c.Get()) m->OnCancel();
