@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <stb_image.h>
+
 #include "support/TestEngine.h"
 
 namespace {
@@ -107,6 +109,30 @@ TEST(MouseWindowTest, TheMouseMutesTheGameAndOpensTheTestMenuInTestMode) {
   game.Click(window, kUnlockAllToggle[0], kUnlockAllToggle[1]);
   game.Click(window, kAccept[0], kAccept[1]);
   EXPECT_TRUE(WaitFor([&] { return Shell(locked) == "0\n"; }, 10)) << "unlock-all reached the database";
+}
+
+// Full screen on a display without a window manager: the window itself must grow to the screen,
+// or only its first 540 × 960 corner gets drawn.
+TEST(MouseWindowTest, FullScreenFillsTheWholeScreen) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
+  const auto png = dir.Path() / "full.png";
+  const std::string command = std::string(DD_GAME_BINARY) + " --fullscreen --data-dir " + dir.Path().string() +
+                              " --screenshot " + png.string() + " --frames 90 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string screen = Shell("xdotool getdisplaygeometry");
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.string().c_str(), &width, &height, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(std::to_string(width) + " " + std::to_string(height) + "\n", screen);
+  // Far right and bottom, where a 540 × 960 window would have left the screen black.
+  int lit = 0;
+  for (int y = height / 4; y < height * 3 / 4; y += 16) {
+    const unsigned char* p = pixels + (static_cast<size_t>(y) * width + width - 20) * 3;
+    lit += (p[0] + p[1] + p[2]) > 60 ? 1 : 0;
+  }
+  stbi_image_free(pixels);
+  EXPECT_GT(lit, 0);
 }
 
 }  // namespace

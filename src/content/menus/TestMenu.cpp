@@ -18,7 +18,7 @@ const Vec4 kBlue{0.22f, 0.5f, 0.95f, 1};
 
 // The card fits a landscape desktop screen too (about 1290 canvas units high at 1280×1024).
 constexpr float kCardHeight = 1180;
-constexpr float kRowHeight = 96;
+constexpr float kRowHeight = 100;
 constexpr float kRowStep = 108;
 constexpr float kFirstRow = -150;
 
@@ -35,13 +35,13 @@ Transform& RowWithLabel(Transform& card, int i, const char* name, const char* la
 
 Toggle& ToggleRow(Transform& card, int i, const char* name, const char* label, bool on) {
   Transform& row = RowWithLabel(card, i, name, label);
-  return CreateToggle(row, "Toggle", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-20, 0}, .size = {80, 80}},
+  return CreateToggle(row, "Toggle", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-10, 0}, .size = {90, 90}},
                       {.box = {0.82f, 0.85f, 0.9f, 1}, .check = {0.24f, 0.74f, 0.42f, 1}, .isOn = on});
 }
 
 InputField& FieldRow(Transform& card, int i, const char* name, const char* label) {
   Transform& row = RowWithLabel(card, i, name, label);
-  return CreateInputField(row, "Field", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-16, 0}, .size = {340, 80}},
+  return CreateInputField(row, "Field", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-5, 0}, .size = {340, 90}},
                           {.placeholder = "0", .fontSize = 44});
 }
 
