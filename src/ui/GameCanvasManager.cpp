@@ -13,10 +13,13 @@
 #include "core/SceneLoader.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/CurrentCoinsController.h"
 #include "util/GameUtility.h"
 
@@ -67,9 +70,18 @@ void GameCanvasManager::OnStart() {
   CheckColourMarks();
   const bool gem = GemLevel();
   Show(startStrongerButton, n >= 3 && !gem);
+  if (gem && Platform::Device::Facts().platform == Platform::DevicePlatform::IPhone) MoveGemCanvasBelowNotch();
   Show(shopButton, !gem);
   if (auto* ads = Advertising::AdMediationObjectScript::GetInstance()) ads->ShowBanner();
   StartSequence(WeeklyAchievementCountdown());
+}
+
+void GameCanvasManager::MoveGemCanvasBelowNotch() {
+  auto* canvas = gemLevelCanvas.Get();
+  if (!canvas) return;
+  for (Platform::Transform* child : canvas->GetTransform().Children())
+    if (auto* rect = child->GetObject().GetComponent<Platform::Ui::RectTransform>())
+      rect->SetAnchoredPosition(rect->AnchoredPosition() - Platform::Vec2(0, kIPhoneTopInset));
 }
 
 void GameCanvasManager::Show(const Platform::Ref<Platform::Object>& o, bool visible) {

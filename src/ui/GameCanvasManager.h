@@ -68,6 +68,8 @@ class GameCanvasManager final : public Platform::Component {
 
   /// Dumbbells the start-stronger boost gives.
   static constexpr int kStrongerStartItems = 30;
+  /// On an iPhone the gem level's counters move down this far (canvas units), below the notch.
+  static constexpr float kIPhoneTopInset = 65;
 
   /// Opens the warning dialog (title, text, accept action); the dialogs bind it, until then it
   /// is logged.
@@ -113,6 +115,7 @@ class GameCanvasManager final : public Platform::Component {
   static void Show(const Platform::Ref<Platform::Object>& o, bool visible);
   static void ShowIcon(const Platform::Ref<Platform::Ui::Image>& image, const SwitchIcons& icons, bool on);
   bool GemLevel() const { return isGemLevel && isGemLevel(); }
+  void MoveGemCanvasBelowNotch();
   Platform::Sequence ShopFlagDelay();
   Platform::Sequence WeeklyAchievementCountdown();
   Platform::Sequence StrongerStart();

@@ -2,6 +2,7 @@
 // rewarded start-stronger boost, the shop's hold on the menu and the reset-level button.
 #include <fstream>
 
+#include "analytics/AnalyticsData.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
@@ -103,7 +104,7 @@ TEST(MainMenuTest, TheWeeklyGiftCountsDownFromFifteenMinutesThenOpens) {
   ASSERT_TRUE(game.WaitForMenu());
   game.RunFrames(1);
   EXPECT_EQ(TimerText(), "00:15:00") << "the first look starts the wait";
-  EXPECT_TRUE(Visible("TimerBox"));
+  EXPECT_TRUE(Visible("WeeklyTimerBox"));
   EXPECT_FALSE(Visible("ReadyMark"));
 
   // The label follows the device clock once a second; the clock may tick while the test runs.
@@ -120,14 +121,14 @@ TEST(MainMenuTest, TheWeeklyGiftCountsDownFromFifteenMinutesThenOpens) {
     game.RunFrames(61);
     const std::string text = TimerText();
     EXPECT_TRUE(text == Selvarin::Game::UI::FormatCountdown(c.wait) || text == Selvarin::Game::UI::FormatCountdown(c.wait - 1)) << text;
-    EXPECT_TRUE(Visible("TimerBox"));
+    EXPECT_TRUE(Visible("WeeklyTimerBox"));
   }
 
   // Past the wait the countdown box gives way to the gift's mark.
   Settings::SetString("last_weekly_achievement", "0");
   Settings::SetString("last_weekly_achievement_time", std::to_string(Platform::Device::UnixTimeSeconds() - 902));
   game.RunFrames(61);
-  EXPECT_FALSE(Visible("TimerBox"));
+  EXPECT_FALSE(Visible("WeeklyTimerBox"));
   EXPECT_TRUE(Visible("ReadyMark"));
   EXPECT_TRUE(Visible("WeeklyAchievementButton"));
 
@@ -246,6 +247,56 @@ TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
   EXPECT_EQ(players.GetPlayerCoin(), before + 25);
   EXPECT_EQ(FindObject("NormalMapCoins")->GetComponent<Selvarin::Game::UI::CurrentCoinsController>()->coinText->GetText(),
             std::to_string(before + 25) + " 金币");
+}
+
+TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "settings.json") << R"({"Analytics_Level_Number": 6})";
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  // One race first: right after launch a gem level would be skipped.
+  game.Touch(Platform::PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(1);
+  game.Touch(Platform::PointerAction::Up, {0.5f, 0.6f});
+  ASSERT_TRUE(game.Game()->isGameStarted);
+  auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+  auto player = players.GetPlayer();
+  player.level = 6;  // its first stage is the gem level
+  player.stage = 1;
+  players.UpdatePlayer(player);
+  // On an iPhone the gem level's counters sit lower, below the notch.
+  auto& facts = Platform::Device::MutableFacts();
+  const Platform::DevicePlatform platform = facts.platform;
+  facts.platform = Platform::DevicePlatform::IPhone;
+  ReloadMenu(game);
+  facts.platform = platform;
+  ASSERT_TRUE(game.Game()->IsGemLevel());
+  for (const char* name : {"GemLevelCoins", "TimerText"})
+    EXPECT_EQ(FindObject(name)->GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition().y,
+              (name == std::string("TimerText") ? -200 : -60) - GameCanvasManager::kIPhoneTopInset) << name;
+  EXPECT_FALSE(Visible("ShopButton"));
+  EXPECT_FALSE(Visible("StartStrongerButton")) << "level number 6, but a gem level";
+
+  game.Touch(Platform::PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(1);
+  game.Touch(Platform::PointerAction::Up, {0.5f, 0.6f});
+  ASSERT_TRUE(game.Game()->isGameStarted);
+  EXPECT_TRUE(Visible("GemLevelCanvas"));
+  EXPECT_FALSE(Visible("NormalMapCanvas"));
+  EXPECT_FALSE(Visible("MainMenuCanvas"));
+
+  const int coins = players.GetPlayerCoin();
+  const int runCoins = Selvarin::Analytics::AnalyticsData::GemLevelCoins;
+  Menu().IncreaseCoinWithBox(10);  // what a bursting coin box does
+  auto* counter = FindObject("GemLevelCoins")->GetComponent<Selvarin::Game::UI::CurrentCoinsController>();
+  EXPECT_EQ(players.GetPlayerCoin(), coins + 10);
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::GemLevelCoins, runCoins + 10);
+  EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " 金币");
+  EXPECT_TRUE(counter->IsShaking());
+  const Platform::Vec2 rest = counter->GetObject().GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition();
+  game.RunFrames(30);
+  EXPECT_FALSE(counter->IsShaking());
+  EXPECT_EQ(counter->GetObject().GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition(), rest) << "back in place";
 }
 
 }  // namespace

@@ -89,11 +89,11 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager, int levelNumber) {
       CreateImage(giftButton, "ReadyMark", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .position = {-14, -14}, .size = {36, 36}},
                   {.color = {0.95f, 0.25f, 0.25f, 1}, .cornerRadius = 18, .raycastTarget = false})
           .GetObject();
-  Image& timerBox = CreateImage(giftButton, "TimerBox", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 1}, .position = {0, -8}, .size = {190, 60}},
+  Image& timerBox = CreateImage(giftButton, "WeeklyTimerBox", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 1}, .position = {0, -8}, .size = {190, 60}},
                                 {.color = {0.06f, 0.07f, 0.12f, 0.85f}, .cornerRadius = 30, .raycastTarget = false});
   manager.weeklyAchievementTimerBox = timerBox.GetObject();
   manager.weeklyAchievementTimerText =
-      CreateText(timerBox.GetTransform(), "TimerText", kStretch, {.text = "00:15:00", .fontSize = 38, .color = kWhite, .wrap = false, .bestFit = true});
+      CreateText(timerBox.GetTransform(), "WeeklyTimerText", kStretch, {.text = "00:15:00", .fontSize = 38, .color = kWhite, .wrap = false, .bestFit = true});
   Image& shop = IconButton(root, "ShopButton", TopLeft(-440, {150, 150}), Icons::Shop(), &GameCanvasManager::ToggleShop, m);
   manager.shopButton = shop.GetTransform().Parent()->GetObject();
 
