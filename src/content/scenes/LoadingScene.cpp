@@ -27,17 +27,12 @@ bool g_testMenu = false;
 void CreateAudioManager() {
   using SelvarinKit::Audio::Sound;
   Platform::Object& object = Platform::Engine::Current().Scenes().Persistent().CreateObject("SelvarinAudioManager");
-  auto source = [&object](const char* name, const char* clip, float volume) {
-    Platform::Object& child = object.GetScene().CreateObject(name);
-    child.GetTransform().SetParent(&object.GetTransform(), false);
-    auto& s = child.AddComponent<Platform::SoundSource>(clip);
-    s.SetVolume(volume);
-    return Platform::Ref<Platform::SoundSource>(s);
+  auto source = [&object](const char* name, const char* clip) {
+    Platform::Object& child = object.GetScene().CreateObject(name, &object.GetTransform());
+    return Platform::Ref<Platform::SoundSource>(child.AddComponent<Platform::SoundSource>(clip));
   };
   std::vector<Sound> sounds{
-      {"GetCoin", {source("GetCoin 1", "GetCoin", 1), source("GetCoin 2", "GetCoin", 1), source("GetCoin 3", "GetCoin", 1)}},
-      {"Coin", {source("Coin", "Coin", 1)}},
-      {"Click", {source("Click", "Click", 1)}},
+      {"GetCoin", {source("GetCoin 1", "GetCoin"), source("GetCoin 2", "GetCoin"), source("GetCoin 3", "GetCoin")}},
   };
   object.AddComponent<SelvarinKit::Audio::SelvarinAudioManager>(std::move(sounds));
 }
