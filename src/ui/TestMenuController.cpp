@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "ads/TestMenuQueries.h"
+#include "persistence/LevelDataService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -81,8 +82,9 @@ void TestMenuController::OnAccept() {
   const std::string coinText = coinInputField.Get() ? coinInputField->GetText() : "";
   const std::optional<int> level = ParseWholeNumber(levelText);
   const std::optional<int> coins = ParseWholeNumber(coinText);
-  if (!level || *level < 1) {
-    Say("Level must be a whole number from 1 up, not \"" + levelText + "\"");
+  if (!level || !Database::LevelDataService::IsReachableLevel(*level)) {
+    Say("Level must be a whole number from 1 to " + std::to_string(Database::LevelDataService::kMaxLevel) + ", not \"" +
+        levelText + "\"");
     return;
   }
   if (!coins || *coins < 0) {

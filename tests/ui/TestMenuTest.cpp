@@ -61,7 +61,7 @@ TEST(TestMenuTest, AFieldThatIsNoWholeNumberIsRefusedAndAGoodOneIsApplied) {
   };
   const Case bad[] = {{"abc", "500", "Level must be"}, {"10", "lots", "Coins must be"}, {"", "5", "Level must be"},
                       {"3.5", "5", "Level must be"},  {"10", "12x", "Coins must be"}, {"0", "5", "Level must be"},
-                      {"4", "-3", "Coins must be"}};
+                      {"10001", "5", "Level must be"}, {"4", "-3", "Coins must be"}};
   for (const Case& c : bad) {
     SCOPED_TRACE(std::string(c.level) + " / " + c.coins);
     Field("LevelRow").SetText(c.level);
