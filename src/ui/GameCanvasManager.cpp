@@ -207,13 +207,25 @@ Platform::Sequence GameCanvasManager::WeeklyAchievementCountdown() {
     Show(weeklyAchievementButton, false);
     co_return;
   }
+  StartSequence(GiftBeat());
   while (!_runStarted) {
     const int64_t t = SelvarinKit::Utility::GameUtility::GetTimeToOpenNewWeeklyAchievement();
-    Show(weeklyAchievementTimerBox, t >= 0);
-    Show(weeklyAchievementReadyMark, t < 0);
+    _giftReady = t < 0;
+    Show(weeklyAchievementTimerBox, !_giftReady);
+    Show(weeklyAchievementReadyMark, _giftReady);
     if (t >= 0)
       if (auto* text = weeklyAchievementTimerText.Get()) text->SetText(FormatCountdown(t));
     co_await Platform::RealSeconds(1);
+  }
+}
+
+Platform::Sequence GameCanvasManager::GiftBeat() {
+  while (!_runStarted) {
+    if (auto* icon = weeklyAchievementIcon.Get()) {
+      const float beat = _giftReady ? 1 + 0.08f * std::sin(static_cast<float>(Platform::Time::RealTime()) * 7.5f) : 1;
+      icon->GetTransform().SetLocalScale(Platform::Vec3(beat, beat, 1));
+    }
+    co_await Platform::NextFrame();
   }
 }
 

@@ -49,6 +49,8 @@ class GameCanvasManager final : public Platform::Component {
   Platform::Ref<Platform::Ui::Text> weeklyAchievementTimerText;
   /// Lit while a weekly gift waits to be claimed.
   Platform::Ref<Platform::Object> weeklyAchievementReadyMark;
+  /// The gift's icon, which beats gently while the gift waits.
+  Platform::Ref<Platform::Object> weeklyAchievementIcon;
   Platform::Ref<CurrentCoinsController> currentCoinsController;
   Platform::Ref<CurrentCoinsController> gemLevelCurrentCoinsController;
   Platform::Ref<Platform::Object> normalMapCurrentCoinController;
@@ -118,10 +120,12 @@ class GameCanvasManager final : public Platform::Component {
   void MoveGemCanvasBelowNotch();
   Platform::Sequence ShopFlagDelay();
   Platform::Sequence WeeklyAchievementCountdown();
+  Platform::Sequence GiftBeat();
   Platform::Sequence StrongerStart();
 
   Platform::Ref<Audio::GameAudioManager> _gameAudioManager;
   bool _runStarted = false;
+  bool _giftReady = false;
 };
 
 /// "hh:mm:ss" of a wait in whole seconds.

@@ -104,6 +104,7 @@ TEST(MainMenuTest, TheWeeklyGiftCountsDownFromFifteenMinutesThenOpens) {
   ASSERT_TRUE(game.WaitForMenu());
   game.RunFrames(1);
   EXPECT_EQ(TimerText(), "00:15:00") << "the first look starts the wait";
+  EXPECT_EQ(Menu().weeklyAchievementIcon->GetTransform().LocalScale().x, 1) << "no beat while the gift is locked";
   EXPECT_TRUE(Visible("WeeklyTimerBox"));
   EXPECT_FALSE(Visible("ReadyMark"));
 
@@ -130,6 +131,14 @@ TEST(MainMenuTest, TheWeeklyGiftCountsDownFromFifteenMinutesThenOpens) {
   game.RunFrames(61);
   EXPECT_FALSE(Visible("WeeklyTimerBox"));
   EXPECT_TRUE(Visible("ReadyMark"));
+  // The waiting gift beats.
+  float smallest = 2, largest = 0;
+  for (int i = 0; i < 60; ++i) {
+    game.RunFrames(1);
+    const float s = Menu().weeklyAchievementIcon->GetTransform().LocalScale().x;
+    smallest = std::min(smallest, s), largest = std::max(largest, s);
+  }
+  EXPECT_GT(largest - smallest, 0.1f);
   EXPECT_TRUE(Visible("WeeklyAchievementButton"));
 
   // After the seventh gift the ladder is empty: no button any more.

@@ -85,6 +85,7 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager, int levelNumber) {
   Image& gift = IconButton(root, "WeeklyAchievementButton", TopLeft(-200, {150, 150}), Icons::Gift(), &GameCanvasManager::ShowWeeklyAchievement, m);
   Transform& giftButton = *gift.GetTransform().Parent();
   manager.weeklyAchievementButton = giftButton.GetObject();
+  manager.weeklyAchievementIcon = gift.GetObject();
   manager.weeklyAchievementReadyMark =
       CreateImage(giftButton, "ReadyMark", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .position = {-14, -14}, .size = {36, 36}},
                   {.color = {0.95f, 0.25f, 0.25f, 1}, .cornerRadius = 18, .raycastTarget = false})
