@@ -48,6 +48,7 @@ int RunGame(const AppOptions& options) {
                  // Screenshots run on the fixed clock so the same frame looks the same every time.
                  .useRealClock = !options.headless && options.screenshot.empty()},
       .remoteConfigFile = options.remoteConfigFile,
+      .testMenu = options.testMenu,
   };
   if (!options.headless)
     hostOptions.window = Platform::WindowOptions{.fullscreen = options.fullscreen, .vsync = options.screenshot.empty()};

@@ -68,11 +68,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--input-script", o.inputScript,
                  "Scripted touches, one per line: <game seconds> <down|move|up> <x> <y> (fractions from the top-left)");
+  cli.add_flag("--test-menu", o.testMenu, "Test mode: a \"Test\" button opens the developer test menu");
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()
       ->check(CLI::ExistingDirectory);
   author->add_option("--out", o.authorOut, "Database file to write")->required();
+  auto* sounds = cli.add_subcommand("export-sounds", "Write every synthesised sound and the coin jingle as WAV files");
+  sounds->add_option("DIR", o.exportSoundsDir, "Folder to write them to (made if missing)")->required();
 
   try {
     cli.parse(argc, argv);
@@ -95,6 +98,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     return result;
   }
   o.author = author->parsed();
+  o.exportSounds = sounds->parsed();
   return result;
 }
 

@@ -20,9 +20,12 @@ struct AppOptions {
   std::string scene;                  // empty = the game's first scene
   std::filesystem::path remoteConfigFile;  // empty = <data-dir>/remote_config.json
   std::filesystem::path inputScript;  // empty = no scripted touches
+  bool testMenu = false;              // test mode: the developer test menu
   bool author = false;                // `author`: build the packaged database and stop
   std::filesystem::path authorContent;
   std::filesystem::path authorOut;
+  bool exportSounds = false;          // `export-sounds`: write every sound as a WAV file and stop
+  std::filesystem::path exportSoundsDir;
 };
 
 struct ParseResult {

@@ -54,6 +54,7 @@ GameHost::GameHost(const GameHostOptions& options) {
   ui_ = std::make_unique<Platform::Ui::UiSystem>();
   engine_->AddSystem(*ui_);
   RegisterContent();
+  Content::SetTestMenuEnabled(options.testMenu);
 }
 
 GameHost::~GameHost() {

@@ -22,6 +22,7 @@ struct GameHostOptions {
   /// A window with the GL renderer; none means the null renderer.
   std::optional<Platform::WindowOptions> window;
   std::filesystem::path remoteConfigFile;  // empty: <data-dir>/remote_config.json
+  bool testMenu = false;                   // the developer test menu in the loading scene
 };
 
 class GameHost {

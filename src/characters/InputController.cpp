@@ -154,14 +154,13 @@ void InputController::GetMouseInput() {
     HandleTouchOrMouse(fresh ? TouchPhase::Began : TouchPhase::Moved, Platform::Input::MousePosition());
   } else if (_lastTouchPhase != TouchPhase::None) {
     HandleTouchOrMouse(TouchPhase::End, Platform::Input::MousePosition());
-    // A lifted button ends once: repeated, it would start the run on its own as soon as the
-    // menu takes taps again (1.5 s after the shop closes).
-    _lastTouchPhase = TouchPhase::None;
   }
 }
 
 void InputController::HandleTouchOrMouse(TouchPhase touchPhase, Vec2 touchPosition) {
-  _lastTouchPhase = touchPhase;
+  // A release is handled once: repeated, it would start a run the moment a dialog hands the
+  // menu back, wherever the last finger was lifted.
+  _lastTouchPhase = touchPhase == TouchPhase::End ? TouchPhase::None : touchPhase;
   if (!_joyStickController) _joyStickController = JoyStickController::GetInstance();
   auto* joyStick = _joyStickController.Get();
   if (_isGameStarted) {

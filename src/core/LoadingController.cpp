@@ -3,25 +3,31 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ads/AdMediationObjectScript.h"
 #include "ads/AdvertisingHelper.h"
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/DatabaseBindings.h"
 #include "analytics/RemoteConfigManager.h"
 #include "core/KitInitializer.h"
 #include "core/SavedGameKeeper.h"
+#include "core/SceneLoader.h"
 #include "persistence/CreateDBScript.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/DatabaseMigration.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "persistence/ShopDataService.h"
 #include "persistence/StoredContent.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
+#include "ui/TestMenuController.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -90,10 +96,56 @@ Platform::Sequence LoadingController::InitializeWithDelay() {
     Analytics::AnalyticEventHelper::CreateInstance();
     Advertising::AdvertisingHelper::CreateInstance();
     SavedGameKeeper::CreateInstance();
-    // The developer test menu joins the boot once it exists.
+    InitializeTestMenu();
   } catch (const std::exception& e) {
     Fail(e.what());
   }
+}
+
+void LoadingController::InitializeTestMenu() {
+  auto* menu = UI::TestMenuController::GetInstance();
+  if (!menu) return;
+  using Database::Tables::PriceType;
+  menu->Initialize({
+      .getPlayerCoin = [] { return Database::PlayerDataService::GetInstance(0).GetPlayerCoin(); },
+      .getPlayerLevel = [] { return Database::PlayerDataService::GetInstance(0).GetPlayer().level; },
+      .updatePlayerCoin =
+          [](int coins) {
+            auto& players = Database::PlayerDataService::GetInstance(0);
+            Database::Tables::PlayerDetail player = players.GetPlayer();
+            player.coin = coins;
+            players.UpdatePlayer(player);
+          },
+      .updatePlayerLevel =
+          [](int levelNumber) {
+            auto& levels = Database::LevelDataService::GetInstance(0);
+            int level = 0;
+            for (int number = 1; number <= levelNumber; ++number)
+              if (levels.GetStage(number, 1).stageType != Database::Tables::StageType::GemLevel) ++level;
+            Platform::Settings::SetInt("Analytics_Level_Number", levelNumber);
+            auto& players = Database::PlayerDataService::GetInstance(0);
+            Database::Tables::PlayerDetail player = players.GetPlayer();
+            player.level = std::max(level, 1);
+            // The old stage number may not exist on the new level.
+            player.stage = 1;
+            players.UpdatePlayer(player);
+          },
+      .activateAllShopItems =
+          [] {
+            auto& db = Database::MainDataService::GetInstance(0);
+            for (Database::Tables::ShopItem item : Database::ShopDataService::GetInstance(0).GetAllShopItems()) {
+              item.useInRewardSection = false;
+              item.buyProgress = item.priceType == PriceType::Video ? item.price : 1;
+              db.Update(item);
+            }
+          },
+      .hideBanners =
+          [] {
+            if (auto* ads = Advertising::AdMediationObjectScript::GetInstance()) ads->HideBanner();
+            Platform::Debug::Log("hiding banner");
+          },
+      .loadMenu = [] { SceneLoader::LoadMenu(); },
+  });
 }
 
 Platform::Sequence LoadingController::Loading(std::string sceneName) {

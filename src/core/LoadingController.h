@@ -39,6 +39,8 @@ class LoadingController final : public Platform::Component {
   /// Steps 2 to 7 of the boot; returns the current level's scene.
   std::string PrepareDatabaseAndServices();
   void Fail(const std::string& reason);
+  /// Hands the developer test menu, when the scene has one, its ways into the game's data.
+  void InitializeTestMenu();
   Platform::Sequence Loading(std::string sceneName);
   void SetBar(float value);
 

@@ -27,12 +27,13 @@ void ResetGameStatics() {
 }
 }  // namespace
 
-GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed) {
+GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed, bool testMenu) {
   ResetGameStatics();
   if (!std::filesystem::exists(dataDir / "services.json"))
     std::ofstream(dataDir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
   host_ = std::make_unique<App::GameHost>(App::GameHostOptions{
-      .engine = {.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = DD_PACKAGED_DIR}});
+      .engine = {.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = DD_PACKAGED_DIR},
+      .testMenu = testMenu});
   host_->Start(Content::kLoadingScene);
 }
 

@@ -16,7 +16,7 @@ namespace Testing {
 class GameSession {
  public:
   /// Starts the game in its loading scene; every class-level game state starts fresh.
-  explicit GameSession(const std::filesystem::path& dataDir, uint64_t seed = 1);
+  explicit GameSession(const std::filesystem::path& dataDir, uint64_t seed = 1, bool testMenu = false);
   ~GameSession();
 
   Platform::Engine& Engine() { return host_->Engine(); }

@@ -1,19 +1,25 @@
 #include "content/scenes/LevelScene.h"
 
+#include "audio/GameAudioManager.h"
 #include "characters/CharacterCreator.h"
+#include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
 #include "characters/JoyStickController.h"
 #include "content/characters/CharacterTemplates.h"
+#include "content/menus/MainMenu.h"
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
 #include "core/GameTimeManager.h"
 #include "core/SelvarinGameManager.h"
-#include "persistence/PlayerDataService.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/ui/UiBuilder.h"
+#include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
 
@@ -25,8 +31,6 @@ using namespace Platform;
 using namespace Platform::Ui;
 using Selvarin::Game::Managers::SelvarinGameManager;
 
-const Vec4 kPill{0.1f, 0.12f, 0.2f, 0.7f};
-const Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
 const Vec4 kWhite{1, 1, 1, 1};
 
 // The menu is the game's shop window: the player large in the lower half, the floor and its
@@ -36,6 +40,26 @@ const Vec4 kWhite{1, 1, 1, 1};
 const Vec3 kMenuCameraOffset{0, 3, -4};
 const Vec3 kMenuCameraLookAbove{0, 1.6f, 0};
 
+// What the menu needs from the run, which only the game manager knows.
+void ConnectMenuToGame(Selvarin::Game::UI::GameCanvasManager& canvases) {
+  canvases.isGemLevel = [] {
+    auto* game = SelvarinGameManager::GetInstance();
+    return game && game->IsGemLevel();
+  };
+  canvases.startRunStronger = [] {
+    auto* game = SelvarinGameManager::GetInstance();
+    if (!game || !game->RealPlayer) return;
+    game->RealPlayer->CharacterInGameData().CollectedItemCount = Selvarin::Game::UI::GameCanvasManager::kStrongerStartItems;
+    if (auto* input = game->RealPlayer->InputController.Get()) input->StartTheGame();
+  };
+  canvases.leaveShopPose = [] {
+    auto* game = SelvarinGameManager::GetInstance();
+    if (game && game->RealPlayer)
+      if (auto* pose = game->RealPlayer->ShopAnimator.Get()) pose->SetEnabled(false);
+  };
+  canvases.isShopOpen = [] { return Engine::Current().Scenes().Find("Shop") != nullptr; };
+}
+
 FollowCamera& MakeFollowCamera(Scene& scene, const char* name, Vec3 offset, float fieldOfView, bool active) {
   Object& o = scene.CreateObject(name);
   auto& camera = o.AddComponent<FollowCamera>();
@@ -43,32 +67,6 @@ FollowCamera& MakeFollowCamera(Scene& scene, const char* name, Vec3 offset, floa
   camera.fieldOfView = fieldOfView;
   o.SetActive(active);
   return camera;
-}
-
-// A coin pill: a gold disc and the amount, top left.
-Text& CoinPill(Transform& parent, const char* name, int coins) {
-  Image& pill = CreateImage(parent, name, {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {40, -60}, .size = {360, 110}},
-                            {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
-  CreateImage(pill.GetTransform(), "CoinIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {60, 0}, .size = {76, 76}},
-              {.color = kGold, .cornerRadius = 38, .raycastTarget = false});
-  return CreateText(pill.GetTransform(), "CoinText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {50, 0}, .size = {-120, 0}},
-                    {.text = std::to_string(coins) + " 金币", .fontSize = 52, .color = kWhite,
-                     .alignment = TextAnchor::MiddleLeft, .wrap = false});
-}
-
-Object& BuildMainMenu(Scene& scene, int levelNumber, int coins) {
-  Canvas& canvas = CreateCanvas(scene, "MainMenuCanvas", {.sortOrder = 1});
-  Transform& root = canvas.GetTransform();
-  CoinPill(root, "Coins", coins);
-  Image& level = CreateImage(root, "Level", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {520, 140}},
-                             {.color = kPill, .cornerRadius = 70, .raycastTarget = false});
-  CreateText(level.GetTransform(), "LevelText", kStretch,
-             {.text = "关卡 " + std::to_string(levelNumber), .fontSize = 88, .color = kWhite});
-  // The whole screen starts the run, so the hint must not catch the tap.
-  Image& hint = CreateImage(root, "TapToPlay", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 330}, .size = {640, 130}},
-                            {.color = {0.1f, 0.12f, 0.2f, 0.55f}, .cornerRadius = 65, .raycastTarget = false});
-  CreateText(hint.GetTransform(), "TapText", kStretch, {.text = "Tap to play", .fontSize = 64, .color = kWhite});
-  return canvas.GetObject();
 }
 
 void BuildLevelScene(Scene& scene) {
@@ -92,17 +90,13 @@ void BuildLevelScene(Scene& scene) {
   FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 1.5f, -4.4f}, 45, false);
   FollowCamera& bridgeCamera = MakeFollowCamera(scene, "Muscle Way Camera", {-10, 14, -12}, 60, false);
 
-  const int levelNumber = SelvarinKit::Utility::GameUtility::GetLevelNumber();
-  const int coins = Selvarin::Database::PlayerDataService::GetInstance(0).GetPlayerCoin();
-  Object& mainMenu = BuildMainMenu(scene, levelNumber, coins);
-
   Canvas& inGame = CreateCanvas(scene, "InGameCanvas");
   auto& joystick = CreateJoyStickWidget(inGame.GetTransform());
   Canvas& normalMap = CreateCanvas(scene, "NormalMapCanvas", {.sortOrder = 1});
-  Text& normalCoins = CoinPill(normalMap.GetTransform(), "NormalMapCoins", coins);
+  auto& normalCoins = CreateCoinCounter(normalMap.GetTransform(), "NormalMapCoins");
   normalMap.GetObject().SetActive(false);
   Canvas& gemLevel = CreateCanvas(scene, "GemLevelCanvas", {.sortOrder = 1});
-  CoinPill(gemLevel.GetTransform(), "GemLevelCoins", coins);
+  auto& gemCoins = CreateCoinCounter(gemLevel.GetTransform(), "GemLevelCoins");
   Text& timer = CreateText(gemLevel.GetTransform(), "TimerText",
                            {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {600, 130}},
                            {.text = "00:30 s", .fontSize = 100, .color = kWhite});
@@ -112,11 +106,14 @@ void BuildLevelScene(Scene& scene) {
   // the registry exist when it starts the player.
   Object& manager = scene.CreateObject("Game Manager");
   auto& canvases = manager.AddComponent<Selvarin::Game::UI::GameCanvasManager>();
-  canvases.mainMenuCanvas = mainMenu;
+  manager.AddComponent<Selvarin::Game::Audio::GameAudioManager>();
+  BuildMainMenu(scene, canvases, SelvarinKit::Utility::GameUtility::GetLevelNumber());
+  ConnectMenuToGame(canvases);
   canvases.inGameCanvas = inGame.GetObject();
   canvases.normalMapCanvas = normalMap.GetObject();
   canvases.gemLevelCanvas = gemLevel.GetObject();
-  canvases.normalMapCurrentCoinController = normalCoins.GetObject().GetTransform().Parent()->GetObject();
+  canvases.normalMapCurrentCoinController = normalCoins.GetObject();
+  canvases.gemLevelCurrentCoinsController = gemCoins;
   canvases.joyStickController = joystick.GetObject();
   auto& creator = manager.AddComponent<Selvarin::Game::Character::CharacterCreator>();
   creator.playerTemplate = Templates::Find(kPlayerTemplate);

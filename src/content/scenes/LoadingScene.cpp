@@ -1,8 +1,12 @@
 #include "content/scenes/LoadingScene.h"
 
 #include "ads/AdMediationObjectScript.h"
+#include "audio/SelvarinAudioManager.h"
+#include "content/menus/TestMenu.h"
 #include "core/LoadingController.h"
 #include "persistence/CreateDBScript.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/services/Services.h"
@@ -17,6 +21,22 @@ namespace {
 const Platform::Vec4 kSky{0.36f, 0.62f, 0.98f, 1};
 const Platform::Vec4 kInk{1, 1, 1, 1};
 const Platform::Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
+bool g_testMenu = false;
+
+// The sound-effect player lives from the first scene to the end of the process. The coin
+// jingle cycles through three sources so each repeat can ring over the one before.
+void CreateAudioManager() {
+  using SelvarinKit::Audio::Sound;
+  Platform::Object& object = Platform::Engine::Current().Scenes().Persistent().CreateObject("SelvarinAudioManager");
+  auto source = [&object](const char* name, const char* clip) {
+    Platform::Object& child = object.GetScene().CreateObject(name, &object.GetTransform());
+    return Platform::Ref<Platform::SoundSource>(child.AddComponent<Platform::SoundSource>(clip));
+  };
+  std::vector<Sound> sounds{
+      {"GetCoin", {source("GetCoin 1", "GetCoin"), source("GetCoin 2", "GetCoin"), source("GetCoin 3", "GetCoin")}},
+  };
+  object.AddComponent<SelvarinKit::Audio::SelvarinAudioManager>(std::move(sounds));
+}
 
 void BuildLoadingScene(Platform::Scene& scene) {
   Canvas& canvas = CreateCanvas(scene, "LoadingCanvas");
@@ -49,9 +69,13 @@ void BuildLoadingScene(Platform::Scene& scene) {
   // The ad-mediation bridge starts its service with the loading screen; its answer opens the
   // consent step and then lets the menu accept taps.
   Selvarin::Advertising::AdMediationObjectScript::CreateInstance();
+  if (!SelvarinKit::Audio::SelvarinAudioManager::GetInstance()) CreateAudioManager();
+  if (g_testMenu) BuildTestMenu(scene);
 }
 
 }  // namespace
+
+void SetTestMenuEnabled(bool enabled) { g_testMenu = enabled; }
 
 void RegisterLoadingScene() { Platform::SceneManager::Register(kLoadingScene, BuildLoadingScene); }
 

@@ -165,20 +165,11 @@ class LevelShopPreview final : public ShopPreview {
   void RebuildPlayer() override {
     if (auto* game = SelvarinGameManager::GetInstance()) game->CreateRealPlayer();
   }
-  // The canvas manager's ShowMainMenu and DeactivateShopFlagWithDelay belong here once the main
-  // menu has them; until then the same steps run from this side.
-  void ShowMainMenu() override { SetMainMenuVisible(true); }
+  void ShowMainMenu() override {
+    if (auto* canvases = GameCanvasManager::GetInstance()) canvases->ShowMainMenu();
+  }
   void DeactivateShopFlagWithDelay() override {
-    auto* game = SelvarinGameManager::GetInstance();
-    if (!game) return;
-    Ref<SelvarinGameManager> owner = game;
-    game->StartSequence([](Ref<SelvarinGameManager> manager) -> Sequence {
-      co_await Seconds(1.5);
-      if (ShopController::IsOpen) co_return;
-      GameState::ChangeGameState(GameStateType::InShopDialog, false);
-      if (auto* m = manager.Get(); m && m->RealPlayer)
-        if (auto* animator = m->RealPlayer->ShopAnimator.Get()) animator->SetEnabled(false);
-    }(owner));
+    if (auto* canvases = GameCanvasManager::GetInstance()) canvases->DeactivateShopFlagWithDelay();
   }
 
  private:
@@ -450,8 +441,7 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   manager.weeklyAchievementTimerBox = timerBox.GetObject();
   manager.scrollViewContentsParent = list.Content()->GetObject();
   manager.showMainMenu = [] {
-    if (auto* canvases = GameCanvasManager::GetInstance())
-      if (auto* menu = canvases->mainMenuCanvas.Get()) menu->SetActive(true);
+    if (auto* canvases = GameCanvasManager::GetInstance()) canvases->ShowMainMenu();
   };
   manager.isGameStarted = [] {
     auto* game = SelvarinGameManager::GetInstance();
@@ -576,6 +566,10 @@ void RegisterMenuScenes() {
   SceneManager::Register(kLevelNumberScene, BuildLevelNumberScene);
   Selvarin::Advertising::RewardVideoAdController::SetWarningDialogOpener(
       [](const std::string& title, const std::string& text) { WarningDialogController::Show(title, text, nullptr); });
+  GameCanvasManager::SetWarningDialogOpener(
+      [](const std::string& title, const std::string& text, std::function<void()> accept) {
+        WarningDialogController::Show(title, text, std::move(accept));
+      });
   for (const Preview& preview : Previews())
     SceneManager::Register(preview.name, [preview](Scene& scene) {
       Object& o = scene.CreateObject("PreviewOpener");

@@ -85,9 +85,11 @@ std::unique_ptr<AudioClip> Render(const char* name, float seconds, float peak, c
     lowIn = x;
     clip->samples[i] = lowOut;
   }
-  const int fadeIn = kRate / 1000, fadeOut = kRate / 100;
-  for (int i = 0; i < std::min(fadeIn, n); ++i) clip->samples[i] *= static_cast<float>(i) / fadeIn;
-  for (int i = 0; i < std::min(fadeOut, n); ++i) clip->samples[n - 1 - i] *= static_cast<float>(i) / fadeOut;
+  // Raised-cosine fades: 3 ms in keeps a hit sharp without the click of a sudden start.
+  const int fadeIn = 3 * kRate / 1000, fadeOut = kRate / 100;
+  auto ease = [](int i, int length) { return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * i / length); };
+  for (int i = 0; i < std::min(fadeIn, n); ++i) clip->samples[i] *= ease(i, fadeIn);
+  for (int i = 0; i < std::min(fadeOut, n); ++i) clip->samples[n - 1 - i] *= ease(i, fadeOut);
   float top = 0;
   for (float s : clip->samples) top = std::max(top, std::abs(s));
   if (top > 0)
@@ -192,12 +194,12 @@ float Bell(Sine& a, Sine& b, Sine& c, float f, float t, float decay) {
   return (a.Run(f) + 0.3f * b.Run(2 * f) + 0.12f * c.Run(3 * f)) * Hit(t, 0.002f, decay);
 }
 
-// The classic two-note coin: B5 then E6.
+// The classic two-note coin: B5 then E6, short enough for a pickup.
 std::unique_ptr<AudioClip> Coin() {
   Sine a1, b1, c1, a2, b2, c2;
-  return Render("Coin", 0.45f, 0.7f, [=](float t) mutable {
+  return Render("Coin", 0.28f, 0.7f, [=](float t) mutable {
     float x = t < 0.08f ? Bell(a1, b1, c1, 987.8f, t, 0.2f) * std::min((0.08f - t) / 0.01f, 1.0f) : 0.0f;
-    if (t >= 0.07f) x += Bell(a2, b2, c2, 1318.5f, t - 0.07f, 0.12f);
+    if (t >= 0.07f) x += Bell(a2, b2, c2, 1318.5f, t - 0.07f, 0.07f);
     return x;
   });
 }

@@ -87,15 +87,15 @@ class SoundSourceTest : public Testing::EngineTest {
 
 TEST_F(SoundSourceTest, NullBackEndKeepsTimeByLengthAndPitch) {
   EXPECT_STREQ(audio.Backend().Name(), "null");
-  SoundSource& coin = Source("Coin");  // 0.45 s = 27 frames
+  SoundSource& coin = Source("Coin");  // 0.28 s = 17 frames
   EXPECT_FALSE(coin.IsPlaying());
   coin.Play();
   EXPECT_TRUE(coin.IsPlaying());
-  EXPECT_EQ(FramesUntilSilent(coin), 27);
+  EXPECT_EQ(FramesUntilSilent(coin), 17);
 
   coin.SetPitch(2);
   coin.Play();
-  EXPECT_NEAR(FramesUntilSilent(coin), 14, 1);
+  EXPECT_NEAR(FramesUntilSilent(coin), 9, 1);
 
   coin.SetPitch(1);
   coin.SetLoop(true);

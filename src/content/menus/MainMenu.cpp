@@ -1,0 +1,123 @@
+#include "content/menus/MainMenu.h"
+
+#include "ads/RewardVideoAdController.h"
+#include "platform/core/Object.h"
+#include "platform/ui/UiBuilder.h"
+#include "ui/CurrentCoinsController.h"
+#include "ui/GameCanvasManager.h"
+#include "ui/MenuIcons.h"
+
+namespace Content {
+
+namespace {
+
+using namespace Platform;
+using namespace Platform::Ui;
+using Selvarin::Game::UI::GameCanvasManager;
+namespace Icons = Selvarin::Game::UI::MenuIcons;
+
+const Vec4 kPill{0.1f, 0.12f, 0.2f, 0.7f};
+const Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
+const Vec4 kWhite{1, 1, 1, 1};
+const Vec4 kGreen{0.24f, 0.74f, 0.42f, 1};
+
+// Square round buttons, 136 units: 68 dots on a 540-wide phone window, above the 44 a finger needs.
+constexpr float kSide = 136;
+constexpr float kMargin = 40;
+constexpr float kGap = 24;
+
+RectDef TopRight(int row) {
+  return {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-kMargin, -60 - row * (kSide + kGap)}, .size = {kSide, kSide}};
+}
+RectDef TopLeft(float y, Vec2 size) {
+  return {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {kMargin, y}, .size = size};
+}
+
+// A round dark button with a centred icon; the icon image is returned for switches.
+Image& IconButton(Transform& parent, const char* name, const RectDef& rect, std::shared_ptr<Picture> icon,
+                  std::function<void(GameCanvasManager&)> action, Ref<GameCanvasManager> manager) {
+  Button& button = CreateButton(parent, name, rect, {.background = {.color = kPill, .cornerRadius = rect.size.x * 0.3f}});
+  Image& image = CreateImage(button.GetTransform(), "Icon", {.size = rect.size * 0.72f}, {.picture = std::move(icon), .raycastTarget = false});
+  button.onClick.AddListener([manager, action = std::move(action)] {
+    if (auto* m = manager.Get()) action(*m);
+  });
+  return image;
+}
+
+}  // namespace
+
+Selvarin::Game::UI::CurrentCoinsController& CreateCoinCounter(Transform& parent, const char* name) {
+  Image& pill = CreateImage(parent, name, TopLeft(-60, {360, 110}), {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
+  CreateImage(pill.GetTransform(), "CoinIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {60, 0}, .size = {76, 76}},
+              {.color = kGold, .cornerRadius = 38, .raycastTarget = false});
+  Text& text = CreateText(pill.GetTransform(), "CoinText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {50, 0}, .size = {-120, 0}},
+                          {.text = "0 金币", .fontSize = 52, .color = kWhite, .alignment = TextAnchor::MiddleLeft, .wrap = false,
+                           .bestFit = true, .minFontSize = 30});
+  auto& counter = pill.GetObject().AddComponent<Selvarin::Game::UI::CurrentCoinsController>();
+  counter.coinText = text;
+  counter.Refresh();
+  return counter;
+}
+
+void BuildMainMenu(Scene& scene, GameCanvasManager& manager, int levelNumber) {
+  Canvas& canvas = CreateCanvas(scene, "MainMenuCanvas", {.sortOrder = 1});
+  Transform& root = canvas.GetTransform();
+  const Ref<GameCanvasManager> m = manager;
+  manager.mainMenuCanvas = canvas.GetObject();
+  manager.currentCoinsController = CreateCoinCounter(root, "Coins");
+
+  Image& level = CreateImage(root, "Level", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {480, 140}},
+                             {.color = kPill, .cornerRadius = 70, .raycastTarget = false});
+  CreateText(level.GetTransform(), "LevelText", kStretch,
+             {.text = "关卡 " + std::to_string(levelNumber), .fontSize = 88, .color = kWhite, .wrap = false, .bestFit = true});
+
+  // The switches down the right edge.
+  manager.soundSprites = {Icons::Sound(false), Icons::Sound(true)};
+  manager.vibrateSprites = {Icons::Vibrate(false), Icons::Vibrate(true)};
+  manager.colourMarksSprites = {Icons::ColourMarks(false), Icons::ColourMarks(true)};
+  manager.soundButtonImage = IconButton(root, "SoundButton", TopRight(0), manager.soundSprites.on, &GameCanvasManager::ToggleSound, m);
+  manager.vibrateButtonImage = IconButton(root, "VibrateButton", TopRight(1), manager.vibrateSprites.on, &GameCanvasManager::ToggleVibrate, m);
+  manager.colourMarksButtonImage =
+      IconButton(root, "ColourMarksButton", TopRight(2), manager.colourMarksSprites.off, &GameCanvasManager::ToggleColourMarks, m);
+  IconButton(root, "ResetLevelButton", TopRight(3), Icons::Reset(), &GameCanvasManager::ShowReplayDialog, m);
+
+  // Weekly gift with its countdown, and the shop, down the left edge under the coins.
+  Image& gift = IconButton(root, "WeeklyAchievementButton", TopLeft(-200, {150, 150}), Icons::Gift(), &GameCanvasManager::ShowWeeklyAchievement, m);
+  Transform& giftButton = *gift.GetTransform().Parent();
+  manager.weeklyAchievementButton = giftButton.GetObject();
+  manager.weeklyAchievementIcon = gift.GetObject();
+  manager.weeklyAchievementReadyMark =
+      CreateImage(giftButton, "ReadyMark", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .position = {-14, -14}, .size = {36, 36}},
+                  {.color = {0.95f, 0.25f, 0.25f, 1}, .cornerRadius = 18, .raycastTarget = false})
+          .GetObject();
+  Image& timerBox = CreateImage(giftButton, "WeeklyTimerBox", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 1}, .position = {0, -8}, .size = {190, 60}},
+                                {.color = {0.06f, 0.07f, 0.12f, 0.85f}, .cornerRadius = 30, .raycastTarget = false});
+  manager.weeklyAchievementTimerBox = timerBox.GetObject();
+  manager.weeklyAchievementTimerText =
+      CreateText(timerBox.GetTransform(), "WeeklyTimerText", kStretch, {.text = "00:15:00", .fontSize = 38, .color = kWhite, .wrap = false, .bestFit = true});
+  Image& shop = IconButton(root, "ShopButton", TopLeft(-440, {150, 150}), Icons::Shop(), &GameCanvasManager::ToggleShop, m);
+  manager.shopButton = shop.GetTransform().Parent()->GetObject();
+
+  // The rewarded boost, above the hint.
+  Button& stronger = CreateButton(root, "StartStrongerButton",
+                                  {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 540}, .size = {520, 150}},
+                                  {.background = {.color = kGreen, .cornerRadius = 75}});
+  Transform& s = stronger.GetTransform();
+  CreateImage(s, "VideoIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {100, 0}, .size = {104, 104}},
+              {.picture = Icons::Video(), .raycastTarget = false});
+  CreateImage(s, "DumbbellIcon", {.position = {10, 0}, .size = {120, 120}}, {.picture = Icons::Dumbbell(), .raycastTarget = false});
+  CreateText(s, "Amount", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .position = {-110, 0}, .size = {150, 110}},
+             {.text = "+" + std::to_string(GameCanvasManager::kStrongerStartItems), .fontSize = 72, .color = kWhite, .wrap = false});
+  stronger.onClick.AddListener([m] {
+    if (auto* c = m.Get()) c->StartStronger();
+  });
+  manager.startStrongerButton = stronger.GetObject();
+  manager.startStrongerVideo = stronger.GetObject().AddComponent<Selvarin::Advertising::RewardVideoAdController>("start_stronger");
+
+  // The whole screen starts the run, so the hint must not catch the tap.
+  Image& hint = CreateImage(root, "TapToPlay", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 330}, .size = {640, 130}},
+                            {.color = {0.1f, 0.12f, 0.2f, 0.55f}, .cornerRadius = 65, .raycastTarget = false});
+  CreateText(hint.GetTransform(), "TapText", kStretch, {.text = "Tap to play", .fontSize = 64, .color = kWhite});
+}
+
+}  // namespace Content

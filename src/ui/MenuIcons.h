@@ -1,0 +1,20 @@
+#pragma once
+// The main menu's icons, drawn at start (no picture files are shipped): white shapes on a clear
+// ground, except where a colour is the point (the colour-marks switch).
+#include <memory>
+
+#include "platform/ui/Picture.h"
+
+namespace Selvarin::Game::UI::MenuIcons {
+
+std::shared_ptr<Platform::Ui::Picture> Sound(bool on);
+std::shared_ptr<Platform::Ui::Picture> Vibrate(bool on);
+std::shared_ptr<Platform::Ui::Picture> ColourMarks(bool on);
+std::shared_ptr<Platform::Ui::Picture> Gift();
+std::shared_ptr<Platform::Ui::Picture> Shop();
+std::shared_ptr<Platform::Ui::Picture> Reset();
+/// A film frame with a play mark: "watch a video".
+std::shared_ptr<Platform::Ui::Picture> Video();
+std::shared_ptr<Platform::Ui::Picture> Dumbbell();
+
+}  // namespace Selvarin::Game::UI::MenuIcons

@@ -1,0 +1,50 @@
+#include "ui/MenuTaps.h"
+
+#include <fstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/Device.h"
+
+namespace Testing {
+
+Platform::Object* FindObject(const std::string& name) {
+  auto& scenes = Platform::Engine::Current().Scenes();
+  if (auto* found = scenes.Persistent().FindByName(name)) return found;
+  for (const auto& scene : scenes.Open())
+    if (auto* found = scene->FindByName(name)) return found;
+  return nullptr;
+}
+
+void Tap(GameSession& game, const Platform::Object& object) {
+  const auto* rect = object.GetComponent<Platform::Ui::RectTransform>();
+  ASSERT_NE(rect, nullptr) << object.Name() << " is not on a canvas";
+  const Platform::Vec2 c = rect->ScreenRect().Center();
+  const auto& facts = Platform::Device::Facts();
+  const Platform::Vec2 at{c.x / facts.screenWidth, 1 - c.y / facts.screenHeight};
+  game.Touch(Platform::PointerAction::Down, at);
+  game.RunFrames(1);
+  game.Touch(Platform::PointerAction::Up, at);
+  game.RunFrames(1);
+}
+
+std::vector<nlohmann::json> MetricsEvents(const std::filesystem::path& dataDir) {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(dataDir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto json = nlohmann::json::parse(line);
+    if (json["kind"] == "event") events.push_back(std::move(json));
+  }
+  return events;
+}
+
+std::vector<std::string> ButtonClicks(const std::filesystem::path& dataDir) {
+  std::vector<std::string> names;
+  for (const auto& e : MetricsEvents(dataDir))
+    if (e["event"] == "button_clicked") names.push_back(e["params"]["button_name"]);
+  return names;
+}
+
+}  // namespace Testing
