@@ -266,6 +266,21 @@ TEST(ShopScenarioTest, ARewardItemIsLockedUntilTheLevelAfterItsLevelToGive) {
   }
 }
 
+TEST(ShopScenarioTest, EveryShippedItemHasItsCardPictureAndEveryHeadItsLockedOne) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  const auto items = Selvarin::Database::ShopDataService::GetInstance(0).GetAllShopItems();
+  ASSERT_FALSE(items.empty());
+  for (const auto& item : items) {
+    SCOPED_TRACE("shop item " + std::to_string(item.id) + " " + item.shopImageLocation);
+    EXPECT_TRUE(Platform::Ui::PictureLibrary::Contains(Selvarin::Game::UI::CardPicturePath(item, false)));
+    // A reward item shows its locked picture until its level; every head has one.
+    if (item.useInRewardSection || item.shopItemType == Selvarin::Database::Tables::ShopItemType::Head)
+      EXPECT_TRUE(Platform::Ui::PictureLibrary::Contains(Selvarin::Game::UI::CardPicturePath(item, true)));
+  }
+}
+
 TEST(ShopScenarioTest, ARowWithoutItsPictureGetsAPlaceholderCardAndALogLine) {
   TempDir dir;
   MenuSession s(dir.Path());

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "content/characters/CharacterTemplates.h"
 #include "content/ui/MenuScenes.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Picture.h"
 
 namespace Content {
@@ -19,31 +22,35 @@ using Platform::Vec4;
 using Platform::Ui::Picture;
 using Platform::Ui::PictureLibrary;
 
-Vec4 Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+Vec4 Rgb(int r, int g, int b, int a = 255) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
 constexpr int kSide = 128;
 
-enum class Kind { Circle, Ellipse, Box, Triangle, Ring };
+enum class Kind { Circle, Ellipse, Box, Triangle };
 
-// One shape in [-1, 1]² (y up). Box: a = min, b = max. Ellipse and ring: a = centre, b = radii.
+// One shape in [-1, 1]² (y up). Box: a = min, b = max. Ellipse: a = centre, b = radii.
+// Only the part inside the box [clipLo, clipHi] is drawn (stripes, segments).
 struct Layer {
   Kind kind;
   Vec2 a, b, c{0};
   Vec4 color;
   bool behind = false;  // drawn before the face
+  Vec2 clipLo{-9}, clipHi{9};
+
+  Layer Colored(Vec4 other) const {
+    Layer l = *this;
+    l.color = other;
+    return l;
+  }
 };
 
 bool Inside(const Layer& l, Vec2 p) {
+  if (p.x < l.clipLo.x || p.y < l.clipLo.y || p.x >= l.clipHi.x || p.y >= l.clipHi.y) return false;
   switch (l.kind) {
     case Kind::Circle: return glm::length(p - l.a) < l.b.x;
     case Kind::Ellipse: {
       const Vec2 d = (p - l.a) / l.b;
       return glm::dot(d, d) < 1;
-    }
-    case Kind::Ring: {
-      const Vec2 d = (p - l.a) / l.b;
-      const float r = glm::dot(d, d);
-      return r < 1 && r > 0.55f;
     }
     case Kind::Box: return p.x > l.a.x && p.x < l.b.x && p.y > l.a.y && p.y < l.b.y;
     case Kind::Triangle: {
@@ -57,12 +64,17 @@ bool Inside(const Layer& l, Vec2 p) {
 
 Layer Circle(Vec2 c, float r, Vec4 color, bool behind = false) { return {Kind::Circle, c, {r, r}, {0, 0}, color, behind}; }
 Layer Ellipse(Vec2 c, Vec2 r, Vec4 color, bool behind = false) { return {Kind::Ellipse, c, r, {0, 0}, color, behind}; }
-Layer Ring(Vec2 c, Vec2 r, Vec4 color) { return {Kind::Ring, c, r, {0, 0}, color}; }
 Layer Box(Vec2 lo, Vec2 hi, Vec4 color, bool behind = false) { return {Kind::Box, lo, hi, {0, 0}, color, behind}; }
 Layer Tri(Vec2 a, Vec2 b, Vec2 c, Vec4 color, bool behind = false) { return {Kind::Triangle, a, b, c, color, behind}; }
+Layer Clip(Layer l, Vec2 lo, Vec2 hi) {
+  l.clipLo = lo, l.clipHi = hi;
+  return l;
+}
 
 // Mirrors a shape across the vertical axis (ears, horns, cups).
 Layer Mirror(Layer l) {
+  const float clipLo = -l.clipHi.x;
+  l.clipHi.x = -l.clipLo.x, l.clipLo.x = clipLo;
   if (l.kind == Kind::Box) {
     const float lo = -l.b.x, hi = -l.a.x;
     l.a.x = lo, l.b.x = hi;
@@ -75,73 +87,111 @@ Layer Mirror(Layer l) {
 
 std::vector<Layer> Pair(const Layer& l) { return {l, Mirror(l)}; }
 
-struct Head {
-  const char* name;
-  std::vector<Layer> layers;
-};
-
 const Vec4 kSkin = Rgb(255, 214, 170);
 const Vec4 kEye = Rgb(50, 40, 50);
 const Vec2 kFace{0, -0.22f};
 constexpr float kFaceRadius = 0.56f;
 
-std::vector<Head> Heads() {
+// Each drawing shows its model from the front in the model's own colours; the model's name
+// picks it (a model of radius 0.29 about the head centre maps onto the face circle).
+std::unordered_map<std::string_view, std::vector<Layer>> HeadDrawings() {
   auto join = [](std::initializer_list<std::vector<Layer>> parts) {
     std::vector<Layer> out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   };
-  const Vec4 red = Rgb(230, 60, 70), blue = Rgb(60, 120, 230), gold = Rgb(255, 200, 40), white = Rgb(250, 250, 250),
-             black = Rgb(40, 40, 48), brown = Rgb(150, 95, 50), grey = Rgb(170, 175, 185), purple = Rgb(130, 70, 200),
-             green = Rgb(70, 180, 90), pink = Rgb(255, 150, 190), orange = Rgb(255, 140, 40);
+  // Bands of one shape, bottom to top, alternating two colours.
+  auto stripes = [](const Layer& shape, float y0, float y1, int count, Vec4 first, Vec4 second) {
+    std::vector<Layer> out;
+    for (int i = 0; i < count; ++i) {
+      const float lo = y0 + (y1 - y0) * i / count, hi = y0 + (y1 - y0) * (i + 1) / count;
+      out.push_back(Clip(Layer{shape}.Colored(i % 2 ? second : first), {-9, lo}, {9, hi}));
+    }
+    return out;
+  };
+  const Vec4 white = Rgb(255, 255, 255), gold = Rgb(255, 200, 40), pink = Rgb(255, 170, 200);
+  const Vec4 capRed = Rgb(235, 45, 60), hatBlack = Rgb(40, 36, 48), knit = Rgb(60, 140, 255), leather = Rgb(170, 105, 55),
+             bandanaRed = Rgb(220, 30, 50), wizard = Rgb(110, 60, 200), headbandRed = Rgb(230, 30, 40),
+             afro = Rgb(60, 35, 25), blonde = Rgb(255, 210, 60), tiger = Rgb(255, 150, 40), panda = Rgb(30, 30, 36),
+             frog = Rgb(100, 210, 80), bear = Rgb(150, 95, 60), horn = Rgb(255, 220, 120);
+  const Layer capDome = Ellipse({0, 0.2f}, {0.58f, 0.34f}, white);
+  const Layer propellerDome = Clip(Ellipse({0, 0.04f}, {0.6f, 0.52f}, white), {-9, 0.02f}, {9, 9});
+  const Layer partyCone = Tri({-0.25f, 0.2f}, {-0.08f, 0.96f}, {0.41f, 0.2f}, white);
+  const Layer unicornHorn = Tri({-0.12f, 0.18f}, {0, 0.76f}, {0.12f, 0.18f}, white);
+  const Vec4 mane[] = {Rgb(255, 90, 120), Rgb(255, 180, 60), Rgb(255, 235, 90), Rgb(90, 220, 150), Rgb(90, 170, 255), Rgb(180, 110, 255)};
+  std::vector<Layer> maneBalls;
+  for (int i = 0; i < 6; ++i) {
+    const float a = glm::radians(100.0f - i * 30.0f);
+    maneBalls.push_back(Circle(kFace + 0.6f * Vec2(std::cos(a), std::sin(a)), 0.17f, mane[i], true));
+  }
+  // Round ears behind the head with a lighter or darker middle.
+  auto roundEars = [](Vec2 at, float r, Vec4 outer, Vec4 inner) {
+    std::vector<Layer> out = Pair(Circle(at, r, outer, true));
+    for (const Layer& l : Pair(Ellipse(at + Vec2(0, 0.02f), {r * 0.6f, r * 0.7f}, inner, true))) out.push_back(l);
+    return out;
+  };
   return {
-      {"Cap", {Ellipse({0, 0.2f}, {0.58f, 0.34f}, red), Box({-0.6f, 0.06f}, {0.6f, 0.2f}, red), Box({0.1f, 0.06f}, {0.92f, 0.17f}, Rgb(180, 40, 50))}},
-      {"Headband", join({{Box({-0.58f, 0.04f}, {0.58f, 0.26f}, blue)}, {Tri({0.5f, 0.18f}, {0.9f, 0.35f}, {0.85f, -0.05f}, blue)},
-                        {Circle({-0.25f, 0.15f}, 0.04f, white), Circle({0.15f, 0.15f}, 0.04f, white)}})},
-      {"Headphones", join({{Box({-0.62f, 0.36f}, {0.62f, 0.5f}, black)}, Pair(Box({-0.68f, 0.0f}, {-0.56f, 0.44f}, black)),
-                           Pair(Ellipse({-0.62f, -0.18f}, {0.14f, 0.24f}, red))})},
-      {"Viking", join({{Ellipse({0, 0.16f}, {0.62f, 0.4f}, grey), Box({-0.64f, 0.0f}, {0.64f, 0.14f}, brown)},
-                       Pair(Tri({-0.5f, 0.3f}, {-0.95f, 0.85f}, {-0.72f, 0.2f}, white))})},
+      {"Cap", {Layer{capDome}.Colored(capRed), Box({-0.6f, 0.06f}, {0.6f, 0.2f}, capRed),
+               Box({0.1f, 0.06f}, {0.92f, 0.17f}, Rgb(190, 30, 45)), Circle({0, 0.56f}, 0.07f, white)}},
+      {"TopHat", {Ellipse({0, 0.12f}, {0.72f, 0.1f}, hatBlack), Box({-0.42f, 0.12f}, {0.42f, 0.85f}, hatBlack),
+                  Box({-0.43f, 0.16f}, {0.43f, 0.3f}, Rgb(230, 50, 90))}},
+      {"Beanie", join({{Clip(Ellipse({0, 0.2f}, {0.6f, 0.44f}, knit), {-9, 0}, {9, 9})},
+                       stripes(Ellipse({0, 0.2f}, {0.6f, 0.44f}, white), 0.18f, 0.64f, 6, knit, Rgb(120, 190, 255)),
+                       {Box({-0.62f, -0.02f}, {0.62f, 0.18f}, white), Circle({0, 0.7f}, 0.15f, white)}})},
+      {"Cowboy", {Ellipse({0, 0.12f}, {0.95f, 0.13f}, leather), Box({-0.42f, 0.12f}, {0.42f, 0.62f}, leather),
+                  Ellipse({0, 0.62f}, {0.42f, 0.1f}, leather), Box({-0.43f, 0.16f}, {0.43f, 0.26f}, Rgb(90, 50, 30))}},
       {"Crown", {Box({-0.5f, 0.08f}, {0.5f, 0.38f}, gold), Tri({-0.5f, 0.37f}, {-0.5f, 0.75f}, {-0.2f, 0.37f}, gold),
                  Tri({-0.22f, 0.37f}, {0, 0.8f}, {0.22f, 0.37f}, gold), Tri({0.2f, 0.37f}, {0.5f, 0.75f}, {0.5f, 0.37f}, gold),
-                 Circle({0, 0.23f}, 0.08f, red)}},
-      {"Chef", {Circle({-0.3f, 0.55f}, 0.28f, white), Circle({0.3f, 0.55f}, 0.28f, white), Circle({0, 0.68f}, 0.3f, white),
-                   Box({-0.45f, 0.06f}, {0.45f, 0.5f}, white), Box({-0.47f, 0.04f}, {0.47f, 0.14f}, Rgb(225, 225, 232))}},
-      {"Cowboy", {Ellipse({0, 0.12f}, {0.95f, 0.13f}, brown), Box({-0.42f, 0.12f}, {0.42f, 0.62f}, brown),
-                     Box({-0.43f, 0.16f}, {0.43f, 0.26f}, Rgb(90, 55, 30))}},
+                 Circle({0, 0.23f}, 0.08f, Rgb(60, 200, 255)), Circle({-0.34f, 0.23f}, 0.06f, Rgb(255, 60, 120)),
+                 Circle({0.34f, 0.23f}, 0.06f, Rgb(255, 60, 120))}},
+      {"Viking", join({{Ellipse({0, 0.16f}, {0.62f, 0.4f}, Rgb(170, 175, 190)), Box({-0.64f, 0.0f}, {0.64f, 0.14f}, Rgb(200, 150, 60))},
+                       Pair(Tri({-0.5f, 0.3f}, {-0.95f, 0.85f}, {-0.72f, 0.2f}, Rgb(255, 248, 225)))})},
+      {"Knight", {Ellipse({0, 0.62f}, {0.13f, 0.32f}, Rgb(240, 40, 60), true), Ellipse({0, -0.2f}, {0.62f, 0.64f}, Rgb(190, 196, 210)),
+                  Box({-0.44f, -0.22f}, {0.44f, -0.06f}, Rgb(30, 30, 40)), Box({-0.03f, -0.7f}, {0.03f, -0.22f}, Rgb(150, 156, 172))}},
       {"BunnyEars", join({Pair(Ellipse({-0.26f, 0.62f}, {0.14f, 0.42f}, white)), Pair(Ellipse({-0.26f, 0.62f}, {0.07f, 0.3f}, pink))})},
-      {"Halo", {Ring({0, 0.58f}, {0.5f, 0.14f}, gold)}},
-      {"Horns", Pair(Tri({-0.42f, 0.16f}, {-0.62f, 0.72f}, {-0.16f, 0.26f}, red))},
-      {"Wizard", {Tri({-0.5f, 0.12f}, {0.1f, 0.98f}, {0.5f, 0.12f}, purple), Ellipse({0, 0.1f}, {0.75f, 0.11f}, purple),
-                     Circle({0.05f, 0.45f}, 0.08f, gold)}},
-      {"Pirate", {Ellipse({0, 0.28f}, {0.8f, 0.3f}, black), Tri({-0.8f, 0.2f}, {0, 0.75f}, {0.8f, 0.2f}, black),
-                     Circle({0, 0.38f}, 0.1f, white)}},
-      {"Knight", {Ellipse({0, 0.0f}, {0.66f, 0.58f}, Rgb(60, 130, 230), true), Box({-0.5f, -0.2f}, {0.5f, 0.02f}, Rgb(60, 70, 90)),
-                  Box({-0.66f, 0.05f}, {0.66f, 0.14f}, white)}},
-      {"TopHat", {Ellipse({0, 0.12f}, {0.72f, 0.1f}, black), Box({-0.42f, 0.12f}, {0.42f, 0.85f}, black), Box({-0.43f, 0.16f}, {0.43f, 0.28f}, red)}},
-      {"Beanie", {Ellipse({0, 0.2f}, {0.6f, 0.44f}, green), Box({-0.62f, 0.02f}, {0.62f, 0.2f}, Rgb(40, 140, 70)), Circle({0, 0.7f}, 0.13f, white)}},
-      {"Mohawk", {Tri({-0.12f, 0.2f}, {0, 0.95f}, {0.12f, 0.2f}, pink), Ellipse({0, 0.4f}, {0.12f, 0.45f}, pink)}},
-      {"Sombrero", {Ellipse({0, 0.14f}, {1.0f, 0.16f}, Rgb(230, 190, 90)), Tri({-0.36f, 0.15f}, {0, 0.8f}, {0.36f, 0.15f}, Rgb(230, 190, 90)),
-                    Box({-0.3f, 0.18f}, {0.3f, 0.28f}, red)}},
-      {"PartyHat", {Tri({-0.36f, 0.18f}, {0, 0.9f}, {0.36f, 0.18f}, blue), Box({-0.24f, 0.38f}, {0.24f, 0.46f}, gold),
-                    Box({-0.14f, 0.58f}, {0.14f, 0.65f}, gold), Circle({0, 0.92f}, 0.09f, pink)}},
-      {"Antlers", join({Pair(Box({-0.4f, 0.2f}, {-0.32f, 0.75f}, brown)), Pair(Box({-0.7f, 0.55f}, {-0.32f, 0.63f}, brown)),
-                        Pair(Box({-0.62f, 0.55f}, {-0.54f, 0.85f}, brown))})},
-      {"CatEars", join({Pair(Tri({-0.56f, 0.12f}, {-0.48f, 0.7f}, {-0.12f, 0.28f}, black)),
-                        Pair(Tri({-0.46f, 0.2f}, {-0.44f, 0.52f}, {-0.22f, 0.3f}, pink))})},
-      {"DragonHorns", join({{Circle({0, -0.12f}, 0.8f, green, true)}, Pair(Tri({-0.4f, 0.5f}, {-0.55f, 0.95f}, {-0.15f, 0.6f}, gold)),
-                       {Tri({-0.1f, 0.62f}, {0, 0.9f}, {0.1f, 0.62f}, orange)}})},
-      {"Astronaut", {Circle({0, -0.12f}, 0.82f, white, true), Ellipse({0, -0.16f}, {0.5f, 0.38f}, Rgb(40, 70, 120)),
-                     Ellipse({-0.2f, -0.02f}, {0.12f, 0.08f}, Rgb(150, 190, 255))}},
-      {"Samurai", {Ellipse({0, 0.12f}, {0.7f, 0.42f}, Rgb(150, 30, 40)), Box({-0.72f, -0.05f}, {0.72f, 0.1f}, black),
-                   Tri({-0.45f, 0.35f}, {-0.7f, 0.9f}, {-0.1f, 0.45f}, gold), Tri({0.45f, 0.35f}, {0.7f, 0.9f}, {0.1f, 0.45f}, gold)}},
-      {"Jester", {Tri({-0.1f, 0.1f}, {-0.95f, 0.75f}, {-0.5f, 0.1f}, red), Tri({0.1f, 0.1f}, {0.95f, 0.75f}, {0.5f, 0.1f}, green),
-                  Box({-0.55f, 0.04f}, {0.55f, 0.2f}, purple), Circle({-0.95f, 0.75f}, 0.1f, gold), Circle({0.95f, 0.75f}, 0.1f, gold)}},
-      {"Unicorn", join({{Ellipse({-0.4f, 0.2f}, {0.2f, 0.42f}, pink), Tri({-0.1f, 0.25f}, {0, 0.98f}, {0.1f, 0.25f}, gold)},
-                        Pair(Tri({-0.5f, 0.2f}, {-0.42f, 0.55f}, {-0.25f, 0.28f}, white))})},
-      {"Goldenmask", {Box({-0.6f, -0.2f}, {0.6f, 0.02f}, gold), Tri({-0.6f, 0.02f}, {-0.75f, 0.2f}, {-0.4f, 0.02f}, gold),
-                      Tri({0.6f, 0.02f}, {0.75f, 0.2f}, {0.4f, 0.02f}, gold), Ellipse({-0.24f, -0.1f}, {0.11f, 0.07f}, black),
-                      Ellipse({0.24f, -0.1f}, {0.11f, 0.07f}, black)}},
+      {"CatEars", join({Pair(Tri({-0.56f, 0.12f}, {-0.48f, 0.7f}, {-0.12f, 0.28f}, Rgb(255, 150, 50))),
+                        Pair(Tri({-0.46f, 0.2f}, {-0.44f, 0.52f}, {-0.22f, 0.3f}, Rgb(255, 200, 210)))})},
+      {"BearEars", roundEars({-0.42f, 0.2f}, 0.19f, bear, Rgb(230, 180, 140))},
+      {"Mohawk", {Tri({-0.13f, 0.2f}, {0, 0.95f}, {0.13f, 0.2f}, Rgb(255, 60, 180)), Ellipse({0, 0.42f}, {0.07f, 0.36f}, Rgb(255, 120, 220))}},
+      {"Afro", {Circle({0, 0.22f}, 0.5f, afro, true), Circle({-0.4f, 0.06f}, 0.3f, afro, true), Circle({0.4f, 0.06f}, 0.3f, afro, true),
+                Circle({-0.25f, 0.14f}, 0.3f, afro, true), Circle({0.25f, 0.14f}, 0.3f, afro, true),
+                Ellipse({0, 0.16f}, {0.4f, 0.16f}, afro), Circle({-0.34f, 0.08f}, 0.14f, afro), Circle({0.34f, 0.08f}, 0.14f, afro)}},
+      {"Buns", {Clip(Circle({0, -0.2f}, 0.64f, blonde, true), {-9, -0.4f}, {9, 9}), Circle({-0.48f, 0.22f}, 0.21f, Rgb(240, 190, 40), true),
+                Circle({0.48f, 0.22f}, 0.21f, Rgb(240, 190, 40), true), Ellipse({0, 0.2f}, {0.58f, 0.28f}, blonde),
+                Tri({0, 0.34f}, {-0.2f, 0.46f}, {-0.2f, 0.22f}, Rgb(255, 70, 130)), Tri({0, 0.34f}, {0.2f, 0.46f}, {0.2f, 0.22f}, Rgb(255, 70, 130)),
+                Circle({0, 0.34f}, 0.06f, Rgb(220, 40, 100))}},
+      {"Chef", {Circle({-0.3f, 0.55f}, 0.28f, white), Circle({0.3f, 0.55f}, 0.28f, white), Circle({0, 0.68f}, 0.3f, white),
+                Box({-0.45f, 0.06f}, {0.45f, 0.5f}, white), Box({-0.47f, 0.04f}, {0.47f, 0.14f}, Rgb(225, 225, 232))}},
+      {"PartyHat", join({stripes(partyCone, 0.2f, 0.96f, 6, Rgb(255, 90, 170), Rgb(60, 220, 190)),
+                         {Circle({-0.08f, 0.96f}, 0.1f, Rgb(255, 230, 60))}})},
+      {"Wizard", {Tri({-0.5f, 0.12f}, {0.1f, 0.98f}, {0.5f, 0.12f}, wizard), Ellipse({0, 0.1f}, {0.78f, 0.11f}, wizard),
+                  Circle({0.05f, 0.45f}, 0.08f, Rgb(255, 230, 60))}},
+      {"Headphones", join({{Box({-0.62f, 0.36f}, {0.62f, 0.5f}, Rgb(40, 40, 50))}, Pair(Box({-0.68f, 0.0f}, {-0.56f, 0.44f}, Rgb(40, 40, 50))),
+                           Pair(Ellipse({-0.62f, -0.18f}, {0.14f, 0.24f}, Rgb(60, 220, 120)))})},
+      {"Propeller", {propellerDome.Colored(Rgb(255, 70, 70)), Clip(propellerDome.Colored(Rgb(255, 220, 50)), {-0.42f, 0.02f}, {0, 9}),
+                     Clip(propellerDome.Colored(Rgb(60, 200, 90)), {0, 0.02f}, {0.42f, 9}),
+                     Clip(propellerDome.Colored(Rgb(60, 140, 255)), {0.42f, 0.02f}, {9, 9}),
+                     Box({-0.04f, 0.5f}, {0.04f, 0.7f}, Rgb(80, 80, 90)), Ellipse({-0.27f, 0.72f}, {0.26f, 0.06f}, Rgb(255, 70, 70)),
+                     Ellipse({0.27f, 0.72f}, {0.26f, 0.06f}, Rgb(255, 70, 70)), Circle({0, 0.72f}, 0.06f, Rgb(80, 80, 90))}},
+      {"Headband", {Tri({0.45f, 0.2f}, {0.88f, 0.36f}, {0.8f, -0.04f}, headbandRed, true), Box({-0.58f, 0.04f}, {0.58f, 0.22f}, headbandRed)}},
+      {"Pirate", {Ellipse({0, 0.14f}, {0.6f, 0.36f}, bandanaRed), Box({-0.6f, 0.0f}, {0.6f, 0.14f}, bandanaRed),
+                  Circle({0.56f, 0.02f}, 0.12f, bandanaRed), Tri({0.6f, 0.0f}, {0.84f, -0.22f}, {0.66f, -0.3f}, bandanaRed),
+                  Circle({-0.3f, 0.3f}, 0.05f, white), Circle({0.05f, 0.4f}, 0.05f, white), Circle({0.3f, 0.22f}, 0.05f, white),
+                  Circle({-0.1f, 0.12f}, 0.05f, white), Circle({-0.45f, 0.08f}, 0.04f, white),
+                  Circle({-0.2f, -0.18f}, 0.12f, Rgb(20, 20, 24))}},
+      {"TigerEars", roundEars({-0.4f, 0.2f}, 0.18f, tiger, Rgb(40, 30, 30))},
+      {"PandaEars", join({roundEars({-0.41f, 0.2f}, 0.19f, panda, Rgb(60, 60, 70)),
+                          {Ellipse({-0.2f, -0.18f}, {0.13f, 0.15f}, panda), Ellipse({0.2f, -0.18f}, {0.13f, 0.15f}, panda),
+                           Circle({-0.2f, -0.17f}, 0.04f, white), Circle({0.2f, -0.17f}, 0.04f, white)}})},
+      {"FrogEyes", join({Pair(Circle({-0.23f, 0.26f}, 0.21f, frog)), Pair(Circle({-0.23f, 0.3f}, 0.145f, white)),
+                         Pair(Circle({-0.23f, 0.3f}, 0.075f, Rgb(20, 20, 24)))})},
+      {"Unicorn", join({maneBalls, stripes(unicornHorn, 0.18f, 0.76f, 8, Rgb(255, 215, 80), Rgb(255, 245, 200))})},
+      {"Astronaut", {Box({0.28f, 0.44f}, {0.34f, 0.76f}, Rgb(200, 200, 210), true), Circle({0.31f, 0.78f}, 0.08f, Rgb(255, 60, 60), true),
+                     Circle({0, -0.18f}, 0.78f, Rgb(170, 220, 255, 110), true), Ellipse({-0.42f, 0.12f}, {0.08f, 0.18f}, Rgb(255, 255, 255, 170)),
+                     Box({-0.58f, -0.9f}, {0.58f, -0.72f}, Rgb(245, 245, 250))}},
+      {"DragonHorns", join({Pair(Tri({-0.36f, 0.14f}, {-0.52f, 0.76f}, {-0.16f, 0.22f}, horn, true)),
+                            Pair(Tri({-0.3f, 0.3f}, {-0.5f, 0.74f}, {-0.22f, 0.34f}, Rgb(255, 200, 90), true)),
+                            {Tri({-0.1f, 0.28f}, {0, 0.52f}, {0.1f, 0.28f}, Rgb(255, 200, 90), true)}})},
   };
 }
 
@@ -172,13 +222,20 @@ std::shared_ptr<Picture> Rasterise(const std::function<Vec4(Vec2)>& colorAt) {
   return picture;
 }
 
-Vec4 HeadAt(const Head& head, Vec2 p) {
+// Glass and gleams are see-through: they tint what lies below.
+Vec4 Over(Vec4 below, Vec4 above) {
+  const float a = above.a + below.a * (1 - above.a);
+  if (a <= 0) return Vec4(0);
+  return Vec4((Vec3(above) * above.a + Vec3(below) * below.a * (1 - above.a)) / a, a);
+}
+
+Vec4 HeadAt(const std::vector<Layer>& layers, Vec2 p) {
   Vec4 c(0);
-  for (const Layer& l : head.layers)
-    if (l.behind && Inside(l, p)) c = l.color;
+  for (const Layer& l : layers)
+    if (l.behind && Inside(l, p)) c = Over(c, l.color);
   if (Vec4 face = FaceAt(p); face.a > 0) c = face;
-  for (const Layer& l : head.layers)
-    if (!l.behind && Inside(l, p)) c = l.color;
+  for (const Layer& l : layers)
+    if (!l.behind && Inside(l, p)) c = Over(c, l.color);
   return c;
 }
 
@@ -211,12 +268,21 @@ void RegisterShopPictures() {
                                return color;
                              }));
   }
-  for (const Head& head : Heads()) {
-    PictureLibrary::Register(std::string("Shop/Skin/") + head.name, Rasterise([head](Vec2 p) { return HeadAt(head, p); }));
-    PictureLibrary::Register(std::string("Shop/Skin/Locked/") + head.name, Rasterise([head](Vec2 p) {
+  // The models name the pictures, so a card always shows the head it sells.
+  const auto drawings = HeadDrawings();
+  for (int location = 1; location <= HeadModelCount(); ++location) {
+    const std::string name(HeadModelName(location));
+    const auto found = drawings.find(name);
+    if (found == drawings.end()) {
+      Platform::Debug::LogError("Head model " + name + " has no shop picture");
+      continue;
+    }
+    const std::vector<Layer>& layers = found->second;
+    PictureLibrary::Register("Shop/Skin/" + name, Rasterise([&layers](Vec2 p) { return HeadAt(layers, p); }));
+    PictureLibrary::Register("Shop/Skin/Locked/" + name, Rasterise([&layers](Vec2 p) {
                                if (Padlock(p)) return Vec4(Rgb(255, 200, 40));
-                               const Vec4 c = HeadAt(head, p);
-                               return c.a > 0 ? Vec4(0.3f, 0.32f, 0.4f, 1) : c;
+                               const Vec4 c = HeadAt(layers, p);
+                               return c.a > 0 ? Vec4(0.3f, 0.32f, 0.4f, c.a) : c;
                              }));
   }
 }
