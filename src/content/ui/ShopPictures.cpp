@@ -105,7 +105,7 @@ std::unordered_map<std::string_view, std::vector<Layer>> HeadDrawings() {
     std::vector<Layer> out;
     for (int i = 0; i < count; ++i) {
       const float lo = y0 + (y1 - y0) * i / count, hi = y0 + (y1 - y0) * (i + 1) / count;
-      out.push_back(Clip(Layer{shape}.Colored(i % 2 ? second : first), {-9, lo}, {9, hi}));
+      out.push_back(Clip(shape.Colored(i % 2 ? second : first), {-9, lo}, {9, hi}));
     }
     return out;
   };
@@ -125,13 +125,11 @@ std::unordered_map<std::string_view, std::vector<Layer>> HeadDrawings() {
     maneBalls.push_back(Circle(kFace + 0.6f * Vec2(std::cos(a), std::sin(a)), 0.17f, mane[i], true));
   }
   // Round ears behind the head with a lighter or darker middle.
-  auto roundEars = [](Vec2 at, float r, Vec4 outer, Vec4 inner) {
-    std::vector<Layer> out = Pair(Circle(at, r, outer, true));
-    for (const Layer& l : Pair(Ellipse(at + Vec2(0, 0.02f), {r * 0.6f, r * 0.7f}, inner, true))) out.push_back(l);
-    return out;
+  auto roundEars = [&join](Vec2 at, float r, Vec4 outer, Vec4 inner) {
+    return join({Pair(Circle(at, r, outer, true)), Pair(Ellipse(at + Vec2(0, 0.02f), {r * 0.6f, r * 0.7f}, inner, true))});
   };
   return {
-      {"Cap", {Layer{capDome}.Colored(capRed), Box({-0.6f, 0.06f}, {0.6f, 0.2f}, capRed),
+      {"Cap", {capDome.Colored(capRed), Box({-0.6f, 0.06f}, {0.6f, 0.2f}, capRed),
                Box({0.1f, 0.06f}, {0.92f, 0.17f}, Rgb(190, 30, 45)), Circle({0, 0.56f}, 0.07f, white)}},
       {"TopHat", {Ellipse({0, 0.12f}, {0.72f, 0.1f}, hatBlack), Box({-0.42f, 0.12f}, {0.42f, 0.85f}, hatBlack),
                   Box({-0.43f, 0.16f}, {0.43f, 0.3f}, Rgb(230, 50, 90))}},
