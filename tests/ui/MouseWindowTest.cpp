@@ -66,10 +66,13 @@ class Game {
     }
   }
   pid_t Pid() const { return pid_; }
-  /// Presses and lifts the left button at (x, y) pixels from the window's top-left corner.
+  /// Presses and lifts the left button at (x, y) pixels from the window's top-left corner, then
+  /// gives the game a second to draw what the click opened: on a loaded two-core machine the
+  /// software renderer manages only a few frames a second, and a click on a panel that is not
+  /// drawn yet lands on what lies under it.
   void Click(const std::string& window, int x, int y) const {
     Shell("xdotool windowraise " + window + " mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-        " mousedown 1 sleep 0.1 mouseup 1");
+        " mousedown 1 sleep 0.1 mouseup 1 sleep 1");
   }
 
  private:

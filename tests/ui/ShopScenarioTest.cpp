@@ -276,8 +276,9 @@ TEST(ShopScenarioTest, EveryShippedItemHasItsCardPictureAndEveryHeadItsLockedOne
     SCOPED_TRACE("shop item " + std::to_string(item.id) + " " + item.shopImageLocation);
     EXPECT_TRUE(Platform::Ui::PictureLibrary::Contains(Selvarin::Game::UI::CardPicturePath(item, false)));
     // A reward item shows its locked picture until its level; every head has one.
-    if (item.useInRewardSection || item.shopItemType == Selvarin::Database::Tables::ShopItemType::Head)
+    if (item.useInRewardSection || item.shopItemType == Selvarin::Database::Tables::ShopItemType::Head) {
       EXPECT_TRUE(Platform::Ui::PictureLibrary::Contains(Selvarin::Game::UI::CardPicturePath(item, true)));
+    }
   }
 }
 
