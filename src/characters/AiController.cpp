@@ -231,8 +231,8 @@ void AiController::Sense() {
     const auto* body = hub ? hub->Character.Get() : nullptr;
     return body ? HorizontalDistance(here, body->GetTransform().Position()) : 0.0f;
   };
-  std::stable_sort(otherBlenders.begin(), otherBlenders.end(),
-                   [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+  std::sort(otherBlenders.begin(), otherBlenders.end(),
+            [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
 }
 
 Platform::Sequence AiController::Brain() {
