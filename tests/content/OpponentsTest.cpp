@@ -121,15 +121,20 @@ TEST(OpponentsTest, OnlyAStrongerOpponentChasesAndOnlyAPreyWithMoreThanOneUnit) 
     StartRun(game);
     auto& player = *game.Game()->RealPlayer;
     ParkPlayer(player, c.player);
-    int playerChases = 0, anyChases = 0;
+    int playerChases = 0, anyChases = 0, dumbbells = 0, wanders = 0;
     game.RunFrames(60 * 2.6);
     for (auto* racer : Opponents(game)) {
       playerChases += Ai(*racer).TaskCount(AiTask::GoAfterRealPlayer);
       anyChases += Chases(*racer);
+      dumbbells += Ai(*racer).TaskCount(AiTask::GoAfterDumbbell);
+      wanders += Ai(*racer).TaskCount(AiTask::MoveAround);
     }
     EXPECT_EQ(playerChases > 0, c.playerChased) << playerChases;
     if (!c.playerChased) {
       EXPECT_EQ(anyChases, 0) << "nobody is weaker than anybody, or nobody carries more than one";
+      // Without a prey the chase's share goes to the dumbbells, not to wandering.
+      EXPECT_GT(dumbbells, 0);
+      EXPECT_EQ(wanders, 0);
     }
   }
 }
