@@ -10,6 +10,7 @@
 #include "characters/ActionController.h"
 #include "characters/AiController.h"
 #include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
 #include "content/GameSession.h"
 #include "core/LevelData.h"
 #include "core/SelvarinGameManager.h"
@@ -289,6 +290,36 @@ TEST(OpponentsTest, ARowWhoseChancesDoNotAddUpPlaysWithTheDefaultAndSaysSo) {
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("plays with the default chances"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+int Decisions(CharacterGameLogic& racer) {
+  int tasks = 0;
+  for (int t = 0; t < static_cast<int>(AiTask::Count); ++t) tasks += Ai(racer).TaskCount(static_cast<AiTask>(t));
+  return tasks;
+}
+
+// When the race is decided every opponent that did not win stops where it is, for good.
+TEST(OpponentsTest, AtTheEndOfTheRaceTheOpponentsStopAndDecideNoMore) {
+  Testing::TempDir dir;
+  SaveWith(dir.Path(), "");
+  Testing::GameSession game(dir.Path(), 9);
+  StartRun(game);
+  game.RunFrames(60 * 6);
+  game.Game()->GameFinished(Selvarin::Game::Managers::WinState::Win);
+  game.RunFrames(60 * 1.5);
+  std::map<CharacterGameLogic*, int> decided;
+  for (auto* racer : Opponents(game)) decided[racer] = Decisions(*racer);
+  game.RunFrames(60 * 8);
+  for (auto* racer : Opponents(game)) {
+    SCOPED_TRACE(racer->CharacterInGameData().ID);
+    EXPECT_EQ(Decisions(*racer), decided[racer]);
+    EXPECT_TRUE(racer->InputController->LockInput());
+    EXPECT_LT(racer->InputController->MotorForce(), 0.1f);
+  }
 }
 
 }  // namespace
