@@ -107,6 +107,8 @@ void AiController::OnStart() {
   _droppedDumbbells.reserve(16);
   _entrances.reserve(8);
   if (auto* input = hub ? hub->InputController.Get() : nullptr) input->StopTheMovement();
+  // Outside a level (a line-up of looks) there is no race to play: the opponent just stands.
+  if (!_levelData) return;
   StartSequence(StartSequenceOfAi());
 }
 
