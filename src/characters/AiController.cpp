@@ -96,7 +96,7 @@ void AiController::OnStart() {
                {"GoAfterTarget", {"GoAfterTarget"}},
                {"GoAfterTarget2", {"GoAfterTarget2"}},
                {"MovingAround", {"MovingAround"}},
-               {"GoAfterPlayer", {"GoAfterPlayer", {}, false}}};
+               {"GoAfterPlayer", {"GoAfterPlayer"}}};
   auto at = [&](const char* id) { return &_aiStates.at(id); };
   _aiStates.at("Idle").AllowedStatesToTransition = {at("GoAfterTarget"), at("GoAfterTarget2"), at("MovingAround")};
   _aiStates.at("GoAfterTarget").AllowedStatesToTransition = {at("Idle"), at("MovingAround")};
