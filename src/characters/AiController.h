@@ -72,9 +72,6 @@ class AiController final : public Platform::Component {
   int TaskCount(AiTask task) const { return _taskCounts[static_cast<size_t>(task)]; }
   /// The bridge number being headed for, -1 when none.
   int EntranceBridge() const { return _entranceBridge; }
-  /// The current target point (x, 4, z).
-  Platform::Vec3 Target() const { return _target; }
-  bool IsAiEnable() const { return _isAiEnable; }
 
   Platform::Ref<Platform::Object> cube;  // marker moved to each new target
   std::shared_ptr<Character::CharacterGameLogic> CharacterGameLogic;
