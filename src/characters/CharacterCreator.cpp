@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "characters/AiController.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/CharacterLoader.h"
 #include "characters/CharacterParts.h"
@@ -71,7 +72,21 @@ const CharacterCreator::Registry& CharacterCreator::CreateAiBlenders(const std::
     CreateABlender(id, true, difficulty, colour);
     ++id;
   }
+  UpdateAiControllerBlenders();
   return _blendersGameLogic;
+}
+
+void CharacterCreator::UpdateAiControllerBlenders() {
+  for (const auto& [id, hub] : _blendersGameLogic) {
+    auto* ai = hub->AiController.Get();
+    if (!ai) continue;
+    ai->otherBlenders.clear();
+    ai->RealPlayer.reset();
+    for (const auto& [otherId, other] : _blendersGameLogic) {
+      if (!other->CharacterInGameData().IsAi) ai->RealPlayer = other;
+      else if (otherId != id) ai->otherBlenders.push_back(other);
+    }
+  }
 }
 
 CharacterGameLogic& CharacterCreator::CreateABlender(int id, bool isAi, int difficulty, int colorId) {
@@ -161,6 +176,7 @@ void CharacterCreator::DestroyBlender(int id) {
   if (it == _blendersGameLogic.end()) return;
   Platform::Destroy(it->second->Root.Get());
   _blendersGameLogic.erase(it);
+  UpdateAiControllerBlenders();
 }
 
 void CharacterCreator::DestroyPlayer() {

@@ -36,6 +36,8 @@ class CharacterCreator final : public Platform::Component {
   /// The registered character; an absent id throws.
   CharacterGameLogic& GetBlenderGameLogicById(int id) const;
   const Registry& Blenders() const { return _blendersGameLogic; }
+  /// Tells every opponent who the player and the other opponents are.
+  void UpdateAiControllerBlenders();
   /// Removes every opponent and keeps the player.
   void DestroyAllAis();
   void DestroyBlender(int id);

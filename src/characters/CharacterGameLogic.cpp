@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "characters/ActionController.h"
+#include "characters/AiController.h"
 #include "characters/AnimatorController.h"
 #include "characters/AudioController.h"
 #include "characters/CanvasController.h"
@@ -30,6 +31,7 @@ void CharacterGameLogic::SetCharacterInGameData(const Character::CharacterInGame
   wire(EffectsController, root->GetComponentInChildren<Character::EffectsController>(true));
   wire(AnimatorController, root->GetComponentInChildren<Character::AnimatorController>(true));
   wire(DumbbellHitDetector, root->GetComponentInChildren<Character::DumbbellHitDetector>(true));
+  wire(AiController, root->GetComponentInChildren<Character::AiController>(true));
   AudioController = root->GetComponentInChildren<Character::AudioController>(true);
   CanvasController = root->GetComponentInChildren<Character::CanvasController>(true);
 }

@@ -16,6 +16,7 @@ class Object;
 namespace Selvarin::Game::Character {
 
 class ActionController;
+class AiController;
 class AnimatorController;
 class AudioController;
 class CanvasController;
@@ -63,6 +64,7 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
   Platform::Ref<Character::AudioController> AudioController;
   Platform::Ref<Character::CanvasController> CanvasController;
   Platform::Ref<Character::DumbbellHitDetector> DumbbellHitDetector;
+  Platform::Ref<Character::AiController> AiController;  // opponents only
 
  private:
   Database::Tables::GameData _gameData;

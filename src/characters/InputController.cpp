@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "characters/AiController.h"
 #include "characters/AnimatorController.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/JoyStickController.h"
@@ -243,6 +244,10 @@ void InputController::ToggleMovements(bool stop, bool setRotation, float rotatio
     if (auto* collider = GetObject().GetComponent<Platform::Collider>()) collider->SetEnabled(!stop);
   SetLockInput(stop);
   if (setRotation) SetRotation(rotation);
+  if (auto* ai = _characterGameLogic ? _characterGameLogic->AiController.Get() : nullptr) {
+    if (stop) ai->Deactivate();
+    else ai->Activate();
+  }
 }
 
 Platform::Animator* InputController::ModelAnimator() {

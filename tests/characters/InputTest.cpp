@@ -4,6 +4,7 @@
 
 #include "CharacterFixture.h"
 #include "analytics/RemoteConfigManager.h"
+#include "characters/AiController.h"
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
 #include "core/EndGameManager.h"
@@ -273,6 +274,8 @@ TEST_F(SteeringTest, AnOpponentTurnsAtFourTenthsOfThePlayersRate) {
   InputController& player = StartedPlayer();
   player.StartTheGame();
   InputController& opponent = *Creator().CreateABlender(1, true, 1, 3).InputController;
+  RunFrames(1);
+  opponent.CharacterGameLogic()->AiController->Deactivate();  // its own brain holds still
   for (InputController* c : {&player, &opponent}) {
     c->SetMotorForce(0.5f);
     c->SetRotation(90);

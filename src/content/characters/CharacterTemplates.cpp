@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "characters/ActionController.h"
+#include "characters/AiController.h"
 #include "characters/AnimatorController.h"
 #include "characters/AudioController.h"
 #include "characters/CanvasController.h"
@@ -284,6 +285,11 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
   effects.markMeshes = Content::ColorMarkMeshes();
   effects.markPictures = Content::ColorMarkPictures();
   body.AddComponent<Selvarin::Game::Character::AnimatorController>();
+  if (!isPlayer) {
+    // The opponent's brain; its target marker stays with the root, not with the moving body.
+    auto& ai = body.AddComponent<Selvarin::Game::Character::AiController>();
+    ai.cube = scene.CreateObject("Ai Target", &root.GetTransform());
+  }
   auto& audio = body.AddComponent<AudioController>();
   for (const char* id : {"Run", "FailPunch", "Punch", "Yelling", "Kick", "Bubble", "BoxItem"}) {
     Object& o = scene.CreateObject(std::string("Sound ") + id, &body.GetTransform());

@@ -1,7 +1,12 @@
 #include "content/race/RaceScene.h"
 
-#include "characters/ActionController.h"
+#include <cstdio>
 #include <set>
+
+#include <fmt/core.h>
+
+#include "characters/ActionController.h"
+#include "characters/AiController.h"
 
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
@@ -15,6 +20,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 
 namespace Content {
 
@@ -73,6 +79,7 @@ class RaceDirector final : public Component {
   }
 
   // More opponents through the creator, in colours nobody wears yet; floor 0 recolours for them.
+ public:
   static void FillUp(SelvarinGameManager& game) {
     auto* creator = game.GetObject().GetComponent<Selvarin::Game::Character::CharacterCreator>();
     if (!creator) return;
@@ -92,7 +99,10 @@ class RaceDirector final : public Component {
       racer.NewFloorReachedCallback = [&game](int floor) { game.NewFloorReached(floor); };
     }
     game.NewFloorReached(0);
+    creator->UpdateAiControllerBlenders();
   }
+
+ private:
 
   // The player near the camera at level 1, a level-8 racer beside it, the others at their stacks.
   static void Stage(SelvarinGameManager& game) {
@@ -121,14 +131,68 @@ class RaceDirector final : public Component {
   }
 };
 
+// Seconds between two reports of what every opponent has done so far.
+constexpr double kReportEvery = 10;
+
+// The run started by the tap, the floor filled up to six racers, then nothing but the opponents'
+// own decisions; what they chose goes to the log now and then.
+class OpponentsDirector final : public Component {
+ protected:
+  void OnCreate() override { StartSequence(Direct()); }
+
+ private:
+  Sequence Direct() {
+    Engine::Current().Scenes().Load(kLoadingScene);
+    co_await Until([] {
+      return SelvarinGameManager::GetInstance() && Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame();
+    });
+    auto* game = SelvarinGameManager::GetInstance();
+    game->RealPlayer->InputController->StartTheGame();
+    co_await NextFrame();
+    const Ref<SelvarinGameManager> manager = game;
+    RaceDirector::FillUp(*game);
+    // High above the player's end of the floor, so the whole floor is in view.
+    if (auto* camera = game->gameCamera.Get()) {
+      camera->offset = Vec3(0, 30, -12);
+      camera->lookAtOffset = Vec3(0, 0, 14);
+    }
+    while (manager) {
+      co_await Seconds(kReportEvery);
+      if (manager) Report(*manager);
+    }
+  }
+
+  static void Report(SelvarinGameManager& game) {
+    using Selvarin::Game::Character::AiTask;
+    for (auto& [id, racer] : game.AiGameLogics()) {
+      const auto* ai = racer->AiController.Get();
+      if (!ai) continue;
+      const auto& r = racer->CharacterInGameData();
+      // On the standard output: the developer log is off outside the editor.
+      fmt::print(
+          "Opponent {} (profile {}, level {}, {} units, floor {}): dumbbells {}, dropped {}, player {}, "
+          "opponents {}, bridges {}, turbo {}, wander {}, idle {}\n",
+          id, ai->GetDifficulty().id, r.Level, r.CollectedItemCount, r.FloorNumber, ai->TaskCount(AiTask::GoAfterDumbbell),
+          ai->TaskCount(AiTask::GoAfterDroppedDumbbell), ai->TaskCount(AiTask::GoAfterRealPlayer),
+          ai->TaskCount(AiTask::GoAfterOpponent), ai->TaskCount(AiTask::GoAfterEntrance), ai->TaskCount(AiTask::TurboMode),
+          ai->TaskCount(AiTask::MoveAround), ai->TaskCount(AiTask::Idle));
+      std::fflush(stdout);
+    }
+  }
+};
+
+template <class Director>
 void Build(Scene& scene) {
   Object& director = scene.CreateObject("Race Director");
-  director.AddComponent<RaceDirector>();
+  director.AddComponent<Director>();
   Engine::Current().Scenes().KeepAcrossScenes(director);
 }
 
 }  // namespace
 
-void RegisterRaceScene() { SceneManager::Register(kRaceScene, Build); }
+void RegisterRaceScene() {
+  SceneManager::Register(kRaceScene, Build<RaceDirector>);
+  SceneManager::Register(kOpponentsScene, Build<OpponentsDirector>);
+}
 
 }  // namespace Content
