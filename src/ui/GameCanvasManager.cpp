@@ -1,5 +1,8 @@
 #include "ui/GameCanvasManager.h"
 
+#include "analytics/AnalyticsData.h"
+#include "persistence/PlayerDataService.h"
+
 namespace Selvarin::Game::UI {
 
 namespace {
@@ -28,6 +31,11 @@ void GameCanvasManager::ActiveGameCanvas(bool gemLevel) {
 
 void GameCanvasManager::PauseGame() { Show(inGameCanvas, false); }
 void GameCanvasManager::ResumeGame() { Show(inGameCanvas, true); }
+void GameCanvasManager::IncreaseCoinWithBox(int coins) {
+  Database::PlayerDataService::GetInstance(0).UpdatePlayerCoin(coins);
+  if (Analytics::SelvarinAnalyticsData::IsGemLevel) Analytics::AnalyticsData::GemLevelCoins += coins;
+}
+
 void GameCanvasManager::ToggleNormalMapCoinController(bool status) { Show(normalMapCurrentCoinController, status); }
 
 }  // namespace Selvarin::Game::UI

@@ -24,6 +24,8 @@ class GameCanvasManager final : public Platform::Component {
   void ActiveGameCanvas(bool gemLevel);
   void PauseGame();
   void ResumeGame();
+  /// A burst coin box pays `coins` to the player; on a gem level they count to the run's total.
+  void IncreaseCoinWithBox(int coins);
   /// Shows or hides the coin counter of the normal-map canvas.
   void ToggleNormalMapCoinController(bool status);
 
