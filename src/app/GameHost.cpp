@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsTransports.h"
 #include "content/characters/CharacterTemplates.h"
 #include "content/race/RaceScene.h"
+#include "content/scenes/EndDialogScenes.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
@@ -22,6 +23,7 @@ void GameHost::RegisterContent() {
   registered = true;
   Content::RegisterLoadingScene();
   Content::RegisterLevelScene();
+  Content::RegisterEndDialogScenes();
   Content::RegisterShowcaseScene();
   Content::RegisterWorldTemplates();
   Content::RegisterCharacterTemplates();

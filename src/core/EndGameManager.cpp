@@ -73,6 +73,9 @@ Platform::Sequence EndGameManager::EndOfRun(bool win) {
 Platform::Sequence EndGameManager::Confetti() {
   co_await Platform::Seconds(0.5);
   if (auto* confetti = confettiObject.Get()) {
+    // Thrown up round the player, wherever the run ended.
+    if (Platform::Object* character = _run ? _run->PlayerCharacter() : nullptr)
+      confetti->GetTransform().SetPosition(character->GetTransform().Position());
     confetti->SetActive(true);
     std::vector<Platform::ParticleSystem*> systems;
     confetti->GetComponentsInChildren(systems, true);
