@@ -8,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Object.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 #include "util/GameUtility.h"
@@ -56,6 +57,11 @@ void MultiplierGateController::Refresh() {
   const std::string label = Label(type, count);
   if (auto* t = text.Get()) t->SetText(label);
   if (auto* icon = advIcon.Get()) icon->SetActive(showAdvIcon);
+  if (auto* p = panel.Get()) {
+    const bool gain = type == MultiplierGateType::Multiply || type == MultiplierGateType::Plus;
+    const Platform::Color tint = gain ? Platform::Color(0.2f, 0.7f, 1.0f, 0.55f) : Platform::Color(1.0f, 0.25f, 0.3f, 0.55f);
+    p->GetMaterialInstance().SetColor("_Color", tint);
+  }
 }
 
 void MultiplierGateController::ExplodeAndCollect(ChangeMuscle changeMuscleAction, int level, int d, bool isAi,

@@ -12,6 +12,7 @@
 
 namespace Platform {
 class Animator;
+class MeshRenderer;
 class Object;
 class ParticleSystem;
 class SoundSource;
@@ -56,6 +57,7 @@ class MultiplierGateController : public Platform::Component {
   Platform::Ref<Advertising::RewardVideoAdController> rewardVideoAdController;
   Platform::Ref<Platform::SoundSource> destroyParticlesAudioSource;
   std::vector<Platform::Ref<Platform::Object>> objectsToDisableWhenExplode;
+  Platform::Ref<Platform::MeshRenderer> panel;  // tinted by kind: cool for gains, red for losses
 
  protected:
   void OnStart() override { Refresh(); }

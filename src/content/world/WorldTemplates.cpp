@@ -28,6 +28,7 @@
 #include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
 #include "world/MessyGenerator.h"
+#include "world/MultiplierGateController.h"
 #include "world/FinishStageController.h"
 #include "world/MapGenerator.h"
 #include "world/MuscleWayEntrance.h"
@@ -43,6 +44,8 @@ using namespace Platform;
 using Selvarin::Game::World::BodyGuard;
 using Selvarin::Game::World::BridgeCube;
 using Selvarin::Game::World::CoinBoxController;
+using Selvarin::Game::World::CoinBoxGenerator;
+using Selvarin::Game::World::MultiplierGateController;
 using Selvarin::Game::World::CollectibleItemController;
 using Selvarin::Game::World::CollectibleItemGenerator;
 using Selvarin::Game::World::CollectibleItemPart;
@@ -58,7 +61,7 @@ constexpr float kFloorDepth = 60;
 
 struct WorldTemplateIds {
   TemplateId inRangePlatform, messyPlatform, finishStage, bodyGuardCube, coinCube, spawnLocations, normalEntrance,
-      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell;
+      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell, coinBox, coinBurst, gate;
 };
 WorldTemplateIds g_ids;
 
@@ -135,6 +138,25 @@ std::shared_ptr<Mesh> WindowsMesh(float height) {
   return s.Done();
 }
 
+// The gem level's box places: a 6 x 5 grid over the floor, found row by row from the near end,
+// so the first wave (places 16 to 18) stands in the middle of the floor, ahead of the player.
+void BuildBoxPlaces(Object& root) {
+  Object& generator = Child(root, "Coin Box Generator");
+  generator.SetTag("StackGenerator");
+  auto& boxes = generator.AddComponent<CoinBoxGenerator>();
+  boxes.boxTemplate = g_ids.coinBox;
+  constexpr int columns = 6, rows = 5;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const float x = -15 + 6.0f * static_cast<float>(column) + (row % 2 ? 1.5f : -1.5f);
+      const float z = -16 + 9.0f * static_cast<float>(row);
+      Object& place = Child(generator, "Box Place", Vec3(x, 0, z));
+      auto& box = place.AddComponent<BoxCollider>(Vec3(1));
+      box.SetTrigger(true);
+      box.SetEnabled(false);  // only a place: it meets nothing
+    }
+}
+
 void BuildFloor(Object& root, bool messy) {
   auto& platform = root.AddComponent<PlatformController>();
   platform.aroundCube = g_ids.aroundCube;
@@ -192,6 +214,8 @@ void BuildFloor(Object& root, bool messy) {
   areaBox.SetTrigger(true);
   areaBox.SetEnabled(false);  // only its bounds are read; in the world it would meet every racer
   stacks.placeToCreate = areaBox;
+  stacks.multiplierGateTemplate = g_ids.gate;
+  BuildBoxPlaces(root);
   if (messy) {
     Object& mess = Child(root, "Messy Generator");
     mess.SetTag("MessyGenerator");
@@ -424,6 +448,94 @@ void BuildCoinCube(Object& root) {
   cube.middleObject = middle;
 }
 
+// A gem level's coin box: a big crate with its coins on a label, that pops in and bursts.
+void BuildCoinBox(Object& root) {
+  root.SetName("Coin Box");
+  root.SetTag("ItemsBox");
+  root.AddComponent<BoxCollider>(Vec3(2.2f)).SetCenter(Vec3(0, 1.1f, 0));
+  root.GetComponent<BoxCollider>()->SetTrigger(true);
+  Object& crate = Child(root, "Crate");
+  crate.GetTransform().SetLocalScale(Vec3(6.5f));
+  Draw(crate, CrateMesh(), Paint("Coin Crate", Color(1)));
+  Object& label = Child(root, "Label");
+  auto& box = root.AddComponent<CoinBoxController>();
+  box.labels.emplace_back(AddLabel(label, Vec3(0, 3.1f, 0), Rgb(255, 220, 60)));
+  box.objsToHideWhenExploding = {crate, label};
+  box.objsToShowAfterSpawn = {crate, label};
+  box.explodeEffectTemplate = g_ids.coinBurst;
+  Object& puff = Child(root, "Spawn Puff", Vec3(0, 0.5f, 0));
+  auto& spawn = puff.AddComponent<ParticleSystem>();
+  spawn.startColor = Rgb(255, 255, 255);
+  spawn.startSize = 0.6f;
+  spawn.startSpeed = 3;
+  spawn.coneAngle = 90;
+  spawn.startLifetime = 0.5f;
+  spawn.bursts = {{0, 16}};
+  box.spawnParticleSystem = spawn;
+  puff.SetActive(false);
+}
+
+// Gold coins thrown out of a burst box; the box sets the count by its size.
+void BuildCoinBurst(Object& root) {
+  root.SetName("Coin Burst");
+  root.GetTransform().SetPosition(Vec3(0, 1.2f, 0));
+  auto& burst = root.AddComponent<ParticleSystem>();
+  burst.startColor = Rgb(255, 205, 40);
+  burst.endColor = Color(1, 0.9f, 0.5f, 0.2f);
+  burst.startSize = 0.45f;
+  burst.endSizeFactor = 0.6f;
+  burst.startSpeed = 9;
+  burst.coneAngle = 70;
+  burst.startLifetime = 1.2f;
+  burst.gravity = Vec3(0, -14, 0);
+  burst.bursts = {{0, 50}};
+  burst.maxParticles = 200;
+}
+
+// A multiplier gate: a tinted panel between two posts with its kind and count in big letters,
+// and a video badge over it when the player must watch a video for it.
+void BuildMultiplierGate(Object& root) {
+  root.SetName("Multiplier Gate");
+  root.SetTag("MultiplierGate");
+  constexpr float width = 6, height = 3.2f;
+  root.AddComponent<BoxCollider>(Vec3(width, height, 0.6f)).SetCenter(Vec3(0, height / 2 - 0.5f, 0));
+  root.GetComponent<BoxCollider>()->SetTrigger(true);
+  auto& gate = root.AddComponent<MultiplierGateController>();
+  Object& posts = Child(root, "Posts", Vec3(0, -0.5f, 0));
+  Shape frame("Gate Frame");
+  for (float x : {-width / 2, width / 2}) frame.Round(Vec3(0.35f, height + 0.3f, 0.35f), At(Vec3(x, (height + 0.3f) / 2, 0)), Rgb(245, 245, 250), 0.12f);
+  frame.Round(Vec3(width + 0.35f, 0.3f, 0.35f), At(Vec3(0, height + 0.15f, 0)), Rgb(245, 245, 250), 0.12f);
+  Draw(posts, frame.Done(), Paint("Gate Frame", Color(1)));
+  Object& panel = Child(root, "Panel", Vec3(0, height / 2 - 0.5f, 0));
+  Shape p("Gate Panel");
+  p.Box(glm::scale(Mat4(1), Vec3(width - 0.1f, height - 0.1f, 0.08f)), Color(1));
+  gate.panel = Draw(panel, p.Done(), std::make_shared<Material>("Gate Panel", Color(0.2f, 0.7f, 1.0f, 0.55f), true), false);
+  Object& label = Child(root, "Label");
+  Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f, .faceCamera = false},
+                                        {.size = {560, 260}}, &label.GetTransform());
+  canvas.GetTransform().SetLocalPosition(Vec3(0, height / 2 - 0.5f, -0.1f));
+  canvas.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));
+  gate.text = Ui::CreateText(canvas.GetTransform(), "Text", Ui::kStretch, {.fontSize = 210, .color = Color(1), .wrap = false});
+  Object& icon = Child(root, "Video Icon", Vec3(0, height + 0.9f, 0));
+  Ui::Canvas& badge = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
+                                       {.size = {240, 130}}, &icon.GetTransform());
+  Ui::Image& back = Ui::CreateImage(badge.GetTransform(), "Badge", Ui::kStretch, {.color = Rgb(255, 70, 90), .cornerRadius = 40, .raycastTarget = false});
+  Ui::CreateText(back.GetTransform(), "Play", Ui::kStretch, {.text = "▶ AD", .fontSize = 80, .color = Color(1), .wrap = false});
+  gate.advIcon = icon;
+  Object& sparks = Child(root, "Burst", Vec3(0, height / 2, 0));
+  auto& burst = sparks.AddComponent<ParticleSystem>();
+  burst.startColor = Rgb(120, 220, 255);
+  burst.startSize = 0.4f;
+  burst.startSpeed = 8;
+  burst.coneAngle = 180;
+  burst.shapeRadius = 1.5f;
+  burst.startLifetime = 0.8f;
+  burst.gravity = Vec3(0, -6, 0);
+  burst.bursts = {{0, 80}};
+  gate.destroyParticles = burst;
+  gate.objectsToDisableWhenExplode = {posts, panel, label, icon};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Entrances and exits
 
@@ -605,6 +717,9 @@ void RegisterWorldTemplates() {
   g_ids.aroundCube = Templates::Register("AroundCube", BuildAroundCube);
   g_ids.burst = Templates::Register("DumbbellBurst", BuildBurst);
   g_ids.stack = Templates::Register(kStackTemplate, BuildStack);
+  g_ids.coinBurst = Templates::Register("CoinBurst", BuildCoinBurst);
+  g_ids.coinBox = Templates::Register(kCoinBoxTemplate, BuildCoinBox);
+  g_ids.gate = Templates::Register(kMultiplierGateTemplate, BuildMultiplierGate);
   g_ids.droppedDumbbell = Templates::Register(kDroppedDumbbellTemplate, BuildDroppedDumbbell);
   g_ids.inRangePlatform = Templates::Register("InRangePlatform", [](Object& root) {
     root.SetName("InRange Platform");
