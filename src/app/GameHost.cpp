@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsTransports.h"
 #include "content/characters/CharacterTemplates.h"
 #include "content/race/RaceScene.h"
+#include "content/race/EndScenes.h"
 #include "content/scenes/EndDialogScenes.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
@@ -28,6 +29,7 @@ void GameHost::RegisterContent() {
   Content::RegisterWorldTemplates();
   Content::RegisterCharacterTemplates();
   Content::RegisterRaceScene();
+  Content::RegisterEndScenes();
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

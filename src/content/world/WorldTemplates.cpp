@@ -9,6 +9,7 @@
 
 #include "content/world/ColorMarkArt.h"
 #include "core/LevelData.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -138,8 +139,8 @@ std::shared_ptr<Mesh> WindowsMesh(float height) {
   return s.Done();
 }
 
-// The gem level's box places: a 6 x 5 grid over the floor, found row by row from the near end,
-// so the first wave (places 16 to 18) stands in the middle of the floor, ahead of the player.
+// The gem level's box places: a 6 x 5 grid over the near half of the floor, where the player
+// starts, found row by row; the first wave (places 16 to 18) stands in the middle of it.
 void BuildBoxPlaces(Object& root) {
   Object& generator = Child(root, "Coin Box Generator");
   generator.SetTag("StackGenerator");
@@ -148,8 +149,8 @@ void BuildBoxPlaces(Object& root) {
   constexpr int columns = 6, rows = 5;
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
-      const float x = -15 + 6.0f * static_cast<float>(column) + (row % 2 ? 1.5f : -1.5f);
-      const float z = -16 + 9.0f * static_cast<float>(row);
+      const float x = -13 + 5.2f * static_cast<float>(column) + (row % 2 ? 1.3f : -1.3f);
+      const float z = -15 + 5.5f * static_cast<float>(row);
       Object& place = Child(generator, "Box Place", Vec3(x, 0, z));
       auto& box = place.AddComponent<BoxCollider>(Vec3(1));
       box.SetTrigger(true);
@@ -459,7 +460,12 @@ void BuildCoinBox(Object& root) {
   Draw(crate, CrateMesh(), Paint("Coin Crate", Color(1)));
   Object& label = Child(root, "Label");
   auto& box = root.AddComponent<CoinBoxController>();
-  box.labels.emplace_back(AddLabel(label, Vec3(0, 3.1f, 0), Rgb(255, 220, 60)));
+  Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
+                                        {.size = {320, 150}}, &label.GetTransform());
+  canvas.GetTransform().SetLocalPosition(Vec3(0, 3.0f, 0));
+  Ui::Image& pill = Ui::CreateImage(canvas.GetTransform(), "Pill", Ui::kStretch, {.color = {0.1f, 0.12f, 0.2f, 0.8f}, .cornerRadius = 75, .raycastTarget = false});
+  box.labels.emplace_back(Ui::CreateText(pill.GetTransform(), "Label", Ui::kStretch,
+                                         {.fontSize = 110, .color = Rgb(255, 220, 60), .wrap = false}));
   box.objsToHideWhenExploding = {crate, label};
   box.objsToShowAfterSpawn = {crate, label};
   box.explodeEffectTemplate = g_ids.coinBurst;
@@ -514,7 +520,6 @@ void BuildMultiplierGate(Object& root) {
   Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f, .faceCamera = false},
                                         {.size = {560, 260}}, &label.GetTransform());
   canvas.GetTransform().SetLocalPosition(Vec3(0, height / 2 - 0.5f, -0.1f));
-  canvas.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));
   gate.text = Ui::CreateText(canvas.GetTransform(), "Text", Ui::kStretch, {.fontSize = 210, .color = Color(1), .wrap = false});
   Object& icon = Child(root, "Video Icon", Vec3(0, height + 0.9f, 0));
   Ui::Canvas& badge = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
@@ -615,6 +620,48 @@ std::shared_ptr<Mesh> FanMesh(int seed) {
   return s.Done();
 }
 
+// The fans' and fan cubes' animation: idle, up (a cube rising into view) and two cheers.
+std::shared_ptr<const AnimatorController> FanController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Fan";
+    c->parameters = {{"GoUp"}, {"Cheer1"}, {"Cheer2"}};
+    c->states = {{.name = "Idle"}, {.name = "GoUp", .loop = false}, {.name = "Cheer1", .length = 0.45f},
+                 {.name = "Cheer2", .length = 0.7f}};
+    for (const char* trigger : {"GoUp", "Cheer1", "Cheer2"})
+      c->transitions.push_back({.to = trigger, .conditions = {{.parameter = trigger}}});
+    c->defaultState = "Idle";
+    c->Compile();
+    return c;
+  }();
+  return controller;
+}
+
+// Poses a fan or a fan cube by its animator's state: a cube rises from below, fans jump.
+class FanPose final : public Component {
+ protected:
+  void OnCreate() override { _rest = GetTransform().LocalPosition(); }
+  void OnUpdate() override {
+    const auto* animator = GetObject().GetComponent<Animator>();
+    if (!animator) return;
+    const float t = animator->NormalizedTime();
+    float lift = 0;
+    if (animator->IsInState("GoUp")) lift = -2.5f * std::max(0.0f, 1 - t);
+    else if (animator->IsInState("Cheer1") || animator->IsInState("Cheer2"))
+      lift = 0.6f * std::abs(std::sin(glm::pi<float>() * t));
+    GetTransform().SetLocalPosition(_rest + Vec3(0, lift, 0));
+  }
+
+ private:
+  Vec3 _rest{0};
+};
+
+Animator& Animate(Object& o) {
+  auto& animator = o.AddComponent<Animator>(FanController());
+  o.AddComponent<FanPose>();
+  return animator;
+}
+
 void BuildFinishStage(Object& root) {
   root.SetName("Finish Stage");
   auto& finish = root.AddComponent<FinishStageController>();
@@ -683,6 +730,7 @@ void BuildFinishStage(Object& root) {
         Object& fan = Child(stands, "Fan", Vec3(x, y, -11 + 4.4f * static_cast<float>(i) + 0.8f * static_cast<float>(row)));
         fan.GetTransform().SetLocalEulerAngles(Vec3(0, side < 0 ? 90 : 270, 0));
         Draw(fan, FanMesh(row * 7 + i + (side < 0 ? 0 : 3)), Paint("Fan", Color(1)));
+        finish.fansAnimator.emplace_back(Animate(fan));
       }
     for (int i = 0; i < 3; ++i) {
       Object& flag = Child(root, "Flag", Vec3(side * (width / 2 - 0.5f), 2.2f, -12 + 12.0f * static_cast<float>(i)));
@@ -693,12 +741,50 @@ void BuildFinishStage(Object& root) {
       Draw(flag, fl.Done(), Paint("Flag", Color(1)));
     }
   }
+  Object& confetti = Child(root, "End Game Confetti");
+  finish.endGameConfetti = confetti;
+  const Color confettiColours[] = {Rgb(255, 90, 200), Rgb(80, 200, 255), Rgb(255, 220, 60)};
   for (float x : {-14.0f, 14.0f}) {
     Object& stand = Child(root, "Confetti Stand", Vec3(x, 0, 9));
     Shape cs("Confetti Stand");
     cs.Tube(0.9f, 1.4f, At(Vec3(0, 0.7f, 0)), Rgb(60, 70, 100), 14);
     cs.Tube(1.0f, 0.3f, At(Vec3(0, 1.5f, 0)), Rgb(255, 90, 200), 14);
     Draw(stand, cs.Done(), Paint("Confetti Stand", Color(1)));
+    // Each stand shoots the celebration's confetti up in three colours.
+    for (const Color& colour : confettiColours) {
+      Object& jet = Child(confetti, "Confetti Jet", Vec3(x, 1.8f, 9));
+      auto& particles = jet.AddComponent<ParticleSystem>();
+      particles.startColor = colour;
+      particles.endColor = Color(1, 1, 1, 1);
+      particles.startSize = 0.4f;
+      particles.endSizeFactor = 0.8f;
+      particles.startSpeed = 14;
+      particles.coneAngle = 20;
+      particles.startLifetime = 3;
+      particles.gravity = Vec3(0, -6, 0);
+      particles.drag = 1;
+      particles.bursts = {{0, 50}, {0.5f, 40}, {1.0f, 30}};
+      particles.duration = 1.5f;
+    }
+  }
+  // Guards beside the podium and fan cubes behind it come up for the winner.
+  for (float x : {-9.0f, 9.0f}) {
+    Object& guard = Child(root, "Finish Guard", Vec3(x, 0, 6));
+    guard.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));
+    Draw(guard, BodyGuardMesh(), Paint("Finish Guard", Color(1)));
+    guard.SetActive(false);
+    finish.bodyGuards.emplace_back(guard);
+  }
+  for (int i = 0; i < 4; ++i) {
+    Object& cube = Child(root, "Fan Cube", Vec3(-12 + 8.0f * static_cast<float>(i), 0, 13));
+    Shape c("Fan Cube");
+    c.Round(Vec3(3, 2, 3), At(Vec3(0, 1, 0)), Rgb(255, 120 + 30 * i, 90), 0.3f);
+    Draw(cube, c.Done(), Paint("Fan Cube", Color(1)));
+    Object& fan = Child(cube, "Fan", Vec3(0, 2, 0));
+    fan.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));
+    Draw(fan, FanMesh(i + 20), Paint("Fan", Color(1)));
+    finish.fanCubeAnimators.emplace_back(Animate(cube));
+    cube.SetActive(false);
   }
 }
 
