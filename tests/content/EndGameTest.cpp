@@ -8,18 +8,36 @@
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
 #include "content/GameSession.h"
+#include "content/scenes/EndDialogScenes.h"
 #include "content/world/WorldTemplates.h"
+#include "core/EndDialogManagers.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/SelvarinGameManager.h"
+#include "persistence/AnalyticsDataService.h"
+#include "persistence/LevelDataService.h"
+#include "persistence/MainDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/core/Templates.h"
+#include "platform/services/Services.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/RewardWidgets.h"
 #include "world/MultiplierGateController.h"
 
 namespace {
 
 using Platform::PointerAction;
+using Selvarin::Analytics::AnalyticsData;
+using Selvarin::Database::AnalyticsDataService;
+using Selvarin::Database::PlayerDataService;
+using Selvarin::Game::Managers::GameState;
+using Selvarin::Game::Managers::LevelCompleteManager;
+using Selvarin::Game::Managers::LooseDialogManager;
 using Selvarin::Game::Managers::SelvarinGameManager;
+using Selvarin::Game::Managers::WinState;
 using Selvarin::Game::World::MultiplierGateController;
 using Selvarin::Game::World::MultiplierGateType;
 
@@ -33,6 +51,60 @@ bool StartRace(Testing::GameSession& game) {
 }
 
 // A gate on the level's floor, as the floor's generator would place it.
+// A finger on the middle of a widget, down and up, as a player taps it.
+void Tap(Testing::GameSession& game, const Platform::Component& widget) {
+  const Platform::Vec2 c = widget.GetObject().GetComponent<Platform::Ui::RectTransform>()->ScreenRect().Center();
+  const auto& facts = Platform::Device::Facts();
+  const Platform::Vec2 at{c.x / facts.screenWidth, 1 - c.y / facts.screenHeight};
+  game.Touch(PointerAction::Down, at);
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, at);
+  game.RunFrames(2);
+}
+
+int Coins() { return PlayerDataService::GetInstance(0).GetPlayerCoin(); }
+
+std::vector<nlohmann::ordered_json> Events(const std::filesystem::path& dir, const std::string& name) {
+  std::vector<nlohmann::ordered_json> found;
+  std::ifstream in(dir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto json = nlohmann::ordered_json::parse(line);
+    if (json["kind"] == "event" && json["event"] == name) found.push_back(json);
+  }
+  return found;
+}
+
+// A race that ends with the first finisher; the run counted 30 pickups and 2 landed punches.
+bool FinishRace(Testing::GameSession& game, WinState first) {
+  if (!StartRace(game)) return false;
+  game.RunFrames(60);
+  AnalyticsData::EatCount = 30;
+  AnalyticsData::HitOtherCount = 2;
+  AnalyticsData::HitByOtherCount = 1;
+  game.Game()->GameFinished(first);
+  const bool open = game.RunUntil([&] { return first == WinState::Win ? LevelCompleteManager::GetInstance() != nullptr
+                                                                      : LooseDialogManager::GetInstance() != nullptr; },
+                                  60 * 5);
+  game.RunFrames(2);  // the dialog's scene has started
+  return open;
+}
+
+// The next level scene in menu mode, after an end dialog has led back to it.
+bool BackInTheMenu(Testing::GameSession& game, const SelvarinGameManager* race) {
+  const Platform::Ref<SelvarinGameManager> old(const_cast<SelvarinGameManager*>(race));
+  return game.RunUntil([&] { return !old && game.Game() && GameState::IsRightPlaceToStartGame(); }, 60 * 10);
+}
+
+std::pair<int, int> LevelAndStage() {
+  const auto& player = PlayerDataService::GetInstance(0).GetPlayer();
+  return {player.level, player.stage};
+}
+
+// The stage after `where`: the next stage of the level, or the next level's first.
+std::pair<int, int> NextStage(std::pair<int, int> where, int stages) {
+  return where.second < stages ? std::pair(where.first, where.second + 1) : std::pair(where.first + 1, 1);
+}
+
 MultiplierGateController& GateAt(Platform::Vec3 at, MultiplierGateType type, int count, bool video) {
   auto& level = SelvarinGameManager::GetInstance()->GetObject().GetScene();
   auto& gate = *Platform::Templates::Instantiate(Platform::Templates::Find(Content::kMultiplierGateTemplate), level, at)
@@ -54,6 +126,92 @@ TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
   game.RunFrames(60);
   EXPECT_TRUE(gate.IsExploding());
   EXPECT_EQ(player->CharacterInGameData().CollectedItemCount, 14 + 28);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndGameTest, AWinPaysTheRaceFormulaThroughContinueAndMovesThePlayerOn) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  const auto where = LevelAndStage();
+  const int stages = Selvarin::Database::LevelDataService::GetInstance(0).GetLastLevel().stageCount;
+  ASSERT_TRUE(FinishRace(game, WinState::Win));
+  auto* race = game.Game();
+  const int before = Coins();
+  auto* dialog = LevelCompleteManager::GetInstance();
+  EXPECT_TRUE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
+  EXPECT_FALSE(dialog->gemLevelCompleteDialog->ActiveSelf());
+  EXPECT_EQ(dialog->levelCompleteContinueController->text->GetText(), "150金币") << "30 + 10 x 2 + 100";
+  EXPECT_EQ(GameState::GetCurrentState(), Selvarin::Game::Managers::GameStateType::InEndGame);
+
+  // A second racer reaching the finish now changes nothing.
+  race->GameFinished(WinState::Loose);
+  game.RunFrames(90);
+  EXPECT_EQ(LooseDialogManager::GetInstance(), nullptr);
+
+  Tap(game, *dialog->levelCompleteContinueController);
+  Tap(game, *dialog->levelCompleteContinueController);  // a second tap pays nothing more
+  EXPECT_EQ(Coins(), before + 150);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  EXPECT_EQ(Coins(), before + 150);
+  EXPECT_EQ(NextStage(where, stages), LevelAndStage()) << "one stage on";
+
+  const auto figures = AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  EXPECT_EQ(figures.winStreak, 1);
+  EXPECT_EQ(figures.eatCount, 30);
+  EXPECT_EQ(figures.hitOtherCount, 2);
+  EXPECT_EQ(figures.hitByOtherCount, 1);
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetLevelAnalytics(1).startCount, 1);
+  const auto finishes = Events(dir.Path(), "level_finish");
+  ASSERT_EQ(finishes.size(), 1u) << "one finish, whoever comes second";
+  const auto& params = finishes[0]["params"];
+  EXPECT_EQ(params["result"], "win");
+  EXPECT_EQ(params["progress"], 100);
+  EXPECT_EQ(params["punch_other_count"], 2);
+  EXPECT_EQ(params["punch_by_other_count"], 1);
+  EXPECT_EQ(params["collected_dumbbell_count"], 30);
+  EXPECT_NEAR(params["time"].get<double>(), 4, 1) << "the tap to the win dialog";
+  std::vector<std::string> tail;
+  for (auto it = params.begin(); it != params.end(); ++it) tail.push_back(it.key());
+  const std::vector<std::string> order{"result", "time", "progress", "continue", "interstitial_viewed",
+                                       "punch_other_count", "punch_by_other_count", "collected_dumbbell_count"};
+  ASSERT_GE(tail.size(), order.size());
+  EXPECT_EQ(std::vector<std::string>(tail.end() - static_cast<long>(order.size()), tail.end()), order);
+}
+
+TEST(EndGameTest, ALossPaysAQuarterOfTheBonusKeepsTheStageAndLowersTheDifficultyByAThird) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec(
+      "UPDATE GameData SET RepeatedWinToIncreaseDifficulty = 3");
+  auto figures = AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  figures.levelDifficulty = 1.5f;
+  Selvarin::Database::MainDataService::GetInstance(0).Update(figures);
+  const auto where = LevelAndStage();
+  ASSERT_TRUE(FinishRace(game, WinState::Loose));
+  auto* race = game.Game();
+  const int before = Coins();
+  auto* dialog = LooseDialogManager::GetInstance();
+  EXPECT_EQ(dialog->continueController->text->GetText(), "75金币") << "30 + 10 x 2 + 25";
+  EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 225);
+  EXPECT_NEAR(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().levelDifficulty, 1.5 - 1.0 / 3, 1e-4);
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().winStreak, 0);
+  Tap(game, *dialog->continueController);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  EXPECT_EQ(Coins(), before + 75);
+  EXPECT_EQ(LevelAndStage(), where) << "the same stage again";
+  const auto stage = Events(dir.Path(), "stage_finish");
+  const auto level = Events(dir.Path(), "level_finish");
+  ASSERT_EQ(level.size(), 1u);
+  ASSERT_FALSE(stage.empty());
+  EXPECT_EQ(stage.back()["params"]["progress"], 0);
+  EXPECT_EQ(level[0]["params"]["result"], "lose");
+  EXPECT_EQ(level[0]["params"]["level_diff"], "very_easy") << "the band before the run";
+  EXPECT_LE(stage.back()["time"].get<double>(), level[0]["time"].get<double>());
 }
 
 }  // namespace
