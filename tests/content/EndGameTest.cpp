@@ -22,7 +22,10 @@
 #include "platform/core/Object.h"
 #include "platform/core/Templates.h"
 #include "platform/services/Services.h"
+#include "platform/services/views/AdOverlayCanvas.h"
+#include "platform/services/views/ServiceViews.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/RewardWidgets.h"
 #include "world/MultiplierGateController.h"
@@ -90,8 +93,7 @@ bool FinishRace(Testing::GameSession& game, WinState first) {
 }
 
 // The next level scene in menu mode, after an end dialog has led back to it.
-bool BackInTheMenu(Testing::GameSession& game, const SelvarinGameManager* race) {
-  const Platform::Ref<SelvarinGameManager> old(const_cast<SelvarinGameManager*>(race));
+bool BackInTheMenu(Testing::GameSession& game, const Platform::Ref<SelvarinGameManager>& old) {
   return game.RunUntil([&] { return !old && game.Game() && GameState::IsRightPlaceToStartGame(); }, 60 * 10);
 }
 
@@ -139,7 +141,7 @@ TEST(EndGameTest, AWinPaysTheRaceFormulaThroughContinueAndMovesThePlayerOn) {
   const auto where = LevelAndStage();
   const int stages = Selvarin::Database::LevelDataService::GetInstance(0).GetLastLevel().stageCount;
   ASSERT_TRUE(FinishRace(game, WinState::Win));
-  auto* race = game.Game();
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
   const int before = Coins();
   auto* dialog = LevelCompleteManager::GetInstance();
   EXPECT_TRUE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
@@ -193,7 +195,7 @@ TEST(EndGameTest, ALossPaysAQuarterOfTheBonusKeepsTheStageAndLowersTheDifficulty
   Selvarin::Database::MainDataService::GetInstance(0).Update(figures);
   const auto where = LevelAndStage();
   ASSERT_TRUE(FinishRace(game, WinState::Loose));
-  auto* race = game.Game();
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
   const int before = Coins();
   auto* dialog = LooseDialogManager::GetInstance();
   EXPECT_EQ(dialog->continueController->text->GetText(), "75金币") << "30 + 10 x 2 + 25";
@@ -212,6 +214,93 @@ TEST(EndGameTest, ALossPaysAQuarterOfTheBonusKeepsTheStageAndLowersTheDifficulty
   EXPECT_EQ(level[0]["params"]["result"], "lose");
   EXPECT_EQ(level[0]["params"]["level_diff"], "very_easy") << "the band before the run";
   EXPECT_LE(stage.back()["time"].get<double>(), level[0]["time"].get<double>());
+}
+
+}  // namespace
+
+namespace {
+
+// Taps through the end of a won race: continue, and past the offer of a coming gem level.
+bool WinAndContinue(Testing::GameSession& game) {
+  if (!FinishRace(game, WinState::Win)) return false;
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  auto* dialog = LevelCompleteManager::GetInstance();
+  Tap(game, *dialog->levelCompleteContinueController);
+  game.RunUntil([&] { return !LevelCompleteManager::GetInstance() || dialog->gemLevelDialog->ActiveSelf(); }, 60 * 4);
+  if (LevelCompleteManager::GetInstance() && dialog->gemLevelDialog->ActiveSelf())
+    Tap(game, *dialog->gemLevelDialog->GetTransform().Find("Card")->Find("Skip")->GetObject().GetComponent<Platform::Ui::Button>());
+  return BackInTheMenu(game, race);
+}
+
+TEST(EndGameTest, TheConfiguredRunOfWinsRaisesTheDifficultyBand) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec(
+      "UPDATE GameData SET RepeatedWinToIncreaseDifficulty = 3");
+  for (int win = 1; win <= 3; ++win) {
+    EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetLevelDifficulty(), 0) << "before win " << win;
+    ASSERT_TRUE(WinAndContinue(game)) << "win " << win;
+  }
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetLevelDifficulty(), 1);
+  const auto figures = AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  EXPECT_EQ(figures.winStreak, 3);
+  EXPECT_EQ(figures.maxWinStreak, 3);
+}
+
+// The lose dialog's x3 offer: a video closed before its end pays nothing and leaves the
+// dialog usable; the continue button then pays the plain coins.
+TEST(EndGameTest, ACancelledRewardedVideoPaysNothing) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(FinishRace(game, WinState::Loose));
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  auto* dialog = LooseDialogManager::GetInstance();
+  const int before = Coins();
+  Tap(game, *dialog->x3CoinController);
+  EXPECT_TRUE(GameState::IsGettingReward);
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+  game.RunFrames(30);
+  Tap(game, Platform::CurrentAdOverlay()->CloseButton());
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+  game.RunFrames(60 * 3);
+  EXPECT_EQ(Coins(), before) << "no coins for a cancelled video";
+  EXPECT_FALSE(GameState::IsGettingReward);
+  EXPECT_EQ(LooseDialogManager::GetInstance(), dialog) << "the dialog stays";
+  Tap(game, *dialog->continueController);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  EXPECT_EQ(Coins(), before + 75);
+}
+
+TEST(EndGameTest, TheWheelPaysTheSegmentUnderItsPointerOnce) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(FinishRace(game, WinState::Win));
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  auto* dialog = LevelCompleteManager::GetInstance();
+  auto& wheel = *dialog->spinWheelEol;
+  auto& spinning = *wheel.GetObject().GetComponent<SelvarinKit::Menu::WheelAnimation>();
+  const float a0 = spinning.Angle();
+  game.RunFrames(20);
+  EXPECT_NE(spinning.Angle(), a0) << "the wheel spins";
+  const int before = Coins();
+  Platform::Component* claim = wheel.GetObject().GetTransform().Parent()->Find("Claim")->GetObject().GetComponent<Platform::Ui::Button>();
+  Tap(game, *claim);
+  Tap(game, *claim);  // the second tap starts no second video
+  const float stopped = spinning.Angle();
+  const int multiplier = Content::kWheelSegments[spinning.SegmentAt(stopped)];
+  EXPECT_EQ(wheel.Multiplier(), multiplier);
+  EXPECT_EQ(wheel.Reward(), 150 * multiplier);
+  Tap(game, *dialog->levelCompleteContinueController);  // one reward flow at a time
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+  EXPECT_EQ(spinning.Angle(), stopped) << "the pointer stays on its segment";
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));  // watched to the end
+  game.RunFrames(5);
+  EXPECT_EQ(Coins(), before + 150 * multiplier);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  game.RunFrames(60 * 4);
+  EXPECT_EQ(Coins(), before + 150 * multiplier) << "paid once";
+  EXPECT_FALSE(Platform::Services::LocalAds().IsShowingAd()) << "no second video";
 }
 
 }  // namespace
