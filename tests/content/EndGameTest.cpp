@@ -12,7 +12,11 @@
 #include "content/world/WorldTemplates.h"
 #include "core/EndDialogManagers.h"
 #include "core/EndGameManager.h"
+#include "ads/AdMediationObjectScript.h"
 #include "core/GameState.h"
+#include "core/LevelData.h"
+#include "world/CollectibleItemGenerator.h"
+#include "world/PlatformController.h"
 #include "core/SelvarinGameManager.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
@@ -301,6 +305,69 @@ TEST(EndGameTest, TheWheelPaysTheSegmentUnderItsPointerOnce) {
   game.RunFrames(60 * 4);
   EXPECT_EQ(Coins(), before + 150 * multiplier) << "paid once";
   EXPECT_FALSE(Platform::Services::LocalAds().IsShowingAd()) << "no second video";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndGameTest, GatesChangeTheDumbbellsByTheirKind) {
+  struct Case {
+    MultiplierGateType type;
+    int count, level, perLevel, change;
+    const char* label;
+  };
+  for (const Case& c : {Case{MultiplierGateType::Multiply, 3, 4, 7, 56, "x3"}, Case{MultiplierGateType::Divide, 2, 7, 7, -25, "÷2"},
+                        Case{MultiplierGateType::Minus, 3, 1, 7, -21, "-3"}, Case{MultiplierGateType::Plus, 5, 2, 7, 35, "+5"}}) {
+    EXPECT_EQ(MultiplierGateController::Reward(c.type, c.count, c.level, c.perLevel), c.change) << c.label;
+    EXPECT_EQ(MultiplierGateController::Label(c.type, c.count), c.label);
+  }
+}
+
+TEST(EndGameTest, OnlyTheFirstOfTwoCharactersTouchingAGateInOneFrameGetsIt) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(StartRace(game));
+  auto& gate = GateAt({0, 0.5f, 20}, MultiplierGateType::Plus, 2, false);
+  game.RunFrames(1);
+  int first = 0, second = 0, reduced = 0;
+  gate.ExplodeAndCollect([&](int n) { first += n; }, 3, 7, true, [&] { ++reduced; });
+  gate.ExplodeAndCollect([&](int n) { second += n; }, 3, 7, false, [&] { ++reduced; });
+  game.RunFrames(30);
+  EXPECT_EQ(first, 14);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(reduced, 1);
+  const Platform::Ref<MultiplierGateController> burst(gate);
+  game.RunFrames(70);
+  EXPECT_FALSE(burst) << "the gate is gone a second after its effect";
+}
+
+TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStands) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(StartRace(game));
+  auto* generator = Selvarin::Game::Managers::LevelData::GetInstance()
+                        ->platformDetails.at(0).platformController->collectibleItemGenerator.Get();
+  ASSERT_NE(generator, nullptr);
+  generator->maxMultiplierGate = -100;  // the floor spawns no gate of its own meanwhile
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsRewardedAdReady("rewarded") ||
+                                        Selvarin::Advertising::AdMediationObjectScript::GetInstance()->IsRewardVideoReady(); },
+                            60 * 10));
+  const int gates = generator->multiplierGateCount;
+  auto* player = game.Game()->RealPlayer;
+  const int count = player->CharacterInGameData().CollectedItemCount;
+  const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
+  auto& gate = GateAt({p.x, 0.5f, p.z}, MultiplierGateType::Plus, 4, true);
+  EXPECT_TRUE(gate.advIcon->ActiveSelf()) << "a video is ready: the badge shows";
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+  EXPECT_TRUE(gate.IsExploding());
+  game.RunFrames(30);
+  Tap(game, Platform::CurrentAdOverlay()->CloseButton());
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+  game.RunFrames(60 * 2);
+  EXPECT_FALSE(gate.IsExploding()) << "the gate can be taken again";
+  EXPECT_EQ(player->CharacterInGameData().CollectedItemCount, count);
+  EXPECT_EQ(generator->multiplierGateCount, gates - 1) << "its floor counts one gate fewer";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "ads/RewardVideoAdController.h"
 #include "content/world/ColorMarkArt.h"
 #include "core/LevelData.h"
 #include "platform/anim/Animator.h"
@@ -507,6 +508,7 @@ void BuildMultiplierGate(Object& root) {
   root.AddComponent<BoxCollider>(Vec3(width, height, 0.6f)).SetCenter(Vec3(0, height / 2 - 0.5f, 0));
   root.GetComponent<BoxCollider>()->SetTrigger(true);
   auto& gate = root.AddComponent<MultiplierGateController>();
+  gate.rewardVideoAdController = root.AddComponent<Selvarin::Advertising::RewardVideoAdController>("multiplier_gate");
   Object& posts = Child(root, "Posts", Vec3(0, -0.5f, 0));
   Shape frame("Gate Frame");
   for (float x : {-width / 2, width / 2}) frame.Round(Vec3(0.35f, height + 0.3f, 0.35f), At(Vec3(x, (height + 0.3f) / 2, 0)), Rgb(245, 245, 250), 0.12f);
