@@ -15,6 +15,9 @@
 #include "ads/AdMediationObjectScript.h"
 #include "core/GameState.h"
 #include "core/LevelData.h"
+#include "core/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "world/CoinBoxController.h"
 #include "world/CollectibleItemGenerator.h"
 #include "world/PlatformController.h"
 #include "core/SelvarinGameManager.h"
@@ -368,6 +371,106 @@ TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStands)
   EXPECT_FALSE(gate.IsExploding()) << "the gate can be taken again";
   EXPECT_EQ(player->CharacterInGameData().CollectedItemCount, count);
   EXPECT_EQ(generator->multiplierGateCount, gates - 1) << "its floor counts one gate fewer";
+}
+
+}  // namespace
+
+namespace {
+
+// After a race, the first designed gem level opened as the end dialogs open the next stage.
+bool OpenGemLevel(Testing::GameSession& game) {
+  if (!StartRace(game)) return false;
+  auto& levels = Selvarin::Database::LevelDataService::GetInstance(0);
+  auto player = PlayerDataService::GetInstance(0).GetPlayer();
+  for (int id = 1; id <= 34; ++id)
+    if (levels.GetStage(id, 1).stageType == Selvarin::Database::Tables::StageType::GemLevel) {
+      player.level = id;
+      break;
+    }
+  player.stage = 1;
+  PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();
+  game.RunFrames(2);
+  return game.WaitForMenu() && game.Game()->IsGemLevel();
+}
+
+Selvarin::Game::World::CoinBoxGenerator* BoxGenerator() {
+  std::vector<Platform::Object*> tagged;
+  Platform::Engine::Current().FindAllWithTag("StackGenerator", tagged);
+  for (auto* o : tagged)
+    if (auto* g = o->GetComponent<Selvarin::Game::World::CoinBoxGenerator>()) return g;
+  return nullptr;
+}
+
+// Runs the gem level until the player's punch has burst a box of size 1; its coins.
+int PunchABox(Testing::GameSession& game) {
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  auto* boxes = BoxGenerator();
+  if (!boxes) return 0;
+  Selvarin::Game::World::CoinBoxController* box = nullptr;
+  game.RunUntil([&] {
+    for (const auto& o : boxes->CreatedBoxes())
+      if (auto* b = o ? o->GetComponent<Selvarin::Game::World::CoinBoxController>() : nullptr; b && b->Size() == 1 && b->IsSpawnFinished())
+        box = b;
+    return box != nullptr;
+  }, 60 * 10);
+  if (!box) return 0;
+  // The player steps up to the box, its fists in reach.
+  auto* player = game.Game()->RealPlayer;
+  const Platform::Vec3 fist = player->ActionController->punchCollider->GetTransform().Position();
+  const Platform::Vec3 target = box->GetTransform().Position();
+  Platform::Transform& body = player->Character->GetTransform();
+  body.SetPosition(body.Position() + Platform::Vec3(target.x - fist.x, 0, target.z - fist.z));
+  game.RunUntil([&] { return box->IsExploding(); }, 60 * 3);
+  return box->IsExploding() ? box->coinPackSize : 0;
+}
+
+TEST(EndGameTest, AGemLevelPaysItsBoxesAndEndsWithTheBonusDialog) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(OpenGemLevel(game));
+  const int before = Coins();
+  const int pack = PunchABox(game);
+  ASSERT_EQ(pack, 50) << "the player's punch bursts a size-1 box";
+  EXPECT_EQ(Coins(), before + 50) << "paid at once";
+  EXPECT_EQ(AnalyticsData::GemLevelCoins, 50);
+  ASSERT_TRUE(game.RunUntil([] { return LevelCompleteManager::GetInstance() != nullptr; }, 60 * 40));
+  game.RunFrames(2);
+  EXPECT_TRUE(BoxGenerator()->CreatedBoxes().empty()) << "the boxes go when the time is up";
+  // The player stood among the boxes and kept punching: every box paid as it burst.
+  const int boxes = AnalyticsData::GemLevelCoins;
+  EXPECT_EQ(Coins(), before + boxes);
+  auto* dialog = LevelCompleteManager::GetInstance();
+  EXPECT_TRUE(dialog->gemLevelCompleteDialog->ActiveSelf());
+  EXPECT_FALSE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
+  EXPECT_EQ(dialog->gemLevelCoinText->GetText(), std::to_string(boxes));
+  EXPECT_EQ(dialog->gemLevelContinueController->text->GetText(), std::to_string(boxes) + "金币");
+  EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 3 * boxes);
+  EXPECT_EQ(dialog->Reward(), 100) << "the wheel's base keeps the race formula";
+  Tap(game, *dialog->gemLevelContinueController);
+  game.RunFrames(5);
+  EXPECT_EQ(Coins(), before + 2 * boxes) << "the box coins once more, as the button said";
+}
+
+TEST(EndGameTest, AGameKilledDuringARunReportsItAtTheNextStartAndKeepsThePaidCoins) {
+  Testing::TempDir dir;
+  int paid = 0;
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(OpenGemLevel(game));
+    paid = Coins();
+    ASSERT_EQ(PunchABox(game), 50);
+    paid = Coins();
+  }  // killed in the middle of the run
+  Testing::GameSession next(dir.Path());
+  ASSERT_TRUE(next.WaitForMenu());
+  next.RunFrames(2);
+  const auto finishes = Events(dir.Path(), "level_finish");
+  ASSERT_FALSE(finishes.empty());
+  EXPECT_EQ(finishes.back()["params"]["result"], "game_closed");
+  EXPECT_EQ(Coins(), paid);
 }
 
 }  // namespace
