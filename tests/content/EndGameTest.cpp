@@ -28,6 +28,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/core/Templates.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/services/Services.h"
 #include "platform/services/views/AdOverlayCanvas.h"
 #include "platform/services/views/ServiceViews.h"
@@ -132,8 +133,10 @@ TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
   // Right where the player's punch trigger is, in front of it.
   const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
   auto& gate = GateAt({p.x, 0.5f, p.z}, MultiplierGateType::Multiply, 3, false);
-  game.RunFrames(60);
+  game.RunFrames(25);
   EXPECT_TRUE(gate.IsExploding());
+  EXPECT_GT(gate.destroyParticles->ParticleCount(), 0u) << "the gate bursts";
+  game.RunFrames(35);
   EXPECT_EQ(player->CharacterInGameData().CollectedItemCount, 14 + 28);
 }
 

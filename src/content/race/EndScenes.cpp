@@ -1,5 +1,6 @@
 #include "content/race/EndScenes.h"
 
+#include "ads/AdMediationObjectScript.h"
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
+#include "platform/core/Time.h"
 #include "world/MultiplierGateController.h"
 
 namespace Content {
@@ -74,8 +76,13 @@ class EndDirector final : public Component {
       Tap(*SelvarinGameManager::GetInstance());
       co_return;
     }
-    // Long enough for the first rewarded video to be ready, so a gate may show its badge.
-    co_await Seconds(staging_ == Staging::Gate ? 4 : 1.5);
+    co_await Seconds(1.5);
+    // A gate shows its video badge only while a rewarded video is ready.
+    if (staging_ == Staging::Gate)
+      co_await Until([] {
+        const auto* ads = Selvarin::Advertising::AdMediationObjectScript::GetInstance();
+        return !ads || ads->IsRewardVideoReady();
+      });
     auto* game = SelvarinGameManager::GetInstance();
     if (!game) co_return;
     if (staging_ == Staging::Gate) {
@@ -83,10 +90,15 @@ class EndDirector final : public Component {
       // and a ÷2.
       if (auto* actions = game->RealPlayer->ActionController.Get()) actions->ChangeCharacterMuscle(14);
       const Vec3 p = game->RealPlayer->Character->GetTransform().Position();
-      Gate(Vec3(p.x + 7, 0.5f, p.z + 6), MultiplierGateType::Plus, 12, true);
-      Gate(Vec3(p.x - 7, 0.5f, p.z + 6), MultiplierGateType::Divide, 2, false);
+      Gate(Vec3(p.x + 5.5f, 0.5f, p.z + 7), MultiplierGateType::Plus, 12, true);
+      Gate(Vec3(p.x - 5.5f, 0.5f, p.z + 7), MultiplierGateType::Divide, 2, false);
       const Vec3 fist = game->RealPlayer->ActionController->punchCollider->GetTransform().Position();
-      Gate(Vec3(fist.x, 0.5f, fist.z), MultiplierGateType::Multiply, 3, false);
+      const Ref<MultiplierGateController> passed = *Gate(Vec3(fist.x, 0.5f, fist.z), MultiplierGateType::Multiply, 3, false)
+                                                        .GetComponent<MultiplierGateController>();
+      // Held still in the middle of the burst, for the picture.
+      co_await Until([passed] { return !passed || passed->IsExploding(); });
+      co_await Seconds(0.4);
+      Time::SetTimeScale(0);
       co_return;
     }
     // The first racer onto the finish: the player, or an opponent.

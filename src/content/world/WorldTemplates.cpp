@@ -151,7 +151,7 @@ void BuildBoxPlaces(Object& root) {
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
       const float x = -13 + 5.2f * static_cast<float>(column) + (row % 2 ? 1.3f : -1.3f);
-      const float z = -15 + 5.5f * static_cast<float>(row);
+      const float z = -18 + 4.2f * static_cast<float>(row);
       Object& place = Child(generator, "Box Place", Vec3(x, 0, z));
       auto& box = place.AddComponent<BoxCollider>(Vec3(1));
       box.SetTrigger(true);
@@ -531,14 +531,17 @@ void BuildMultiplierGate(Object& root) {
   gate.advIcon = icon;
   Object& sparks = Child(root, "Burst", Vec3(0, height / 2, 0));
   auto& burst = sparks.AddComponent<ParticleSystem>();
-  burst.startColor = Rgb(120, 220, 255);
-  burst.startSize = 0.4f;
-  burst.startSpeed = 8;
+  burst.startColor = Rgb(90, 200, 255);
+  burst.endColor = Color(1, 1, 1, 0.3f);
+  burst.startSize = 0.75f;
+  burst.endSizeFactor = 0.4f;
+  burst.startSpeed = 7;
   burst.coneAngle = 180;
-  burst.shapeRadius = 1.5f;
-  burst.startLifetime = 0.8f;
-  burst.gravity = Vec3(0, -6, 0);
-  burst.bursts = {{0, 80}};
+  burst.shapeRadius = 1.8f;
+  burst.startLifetime = 0.9f;
+  burst.gravity = Vec3(0, -4, 0);
+  burst.drag = 1.5f;
+  burst.bursts = {{0, 140}};
   gate.destroyParticles = burst;
   gate.objectsToDisableWhenExplode = {posts, panel, label, icon};
 }
