@@ -1,5 +1,6 @@
 #include "ui/RewardWidgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameState.h"
@@ -57,7 +58,8 @@ Platform::Sequence CurrentCoinsController::CountUp(int reward) {
   const int step = reward / 10;
   // A purchase, or a reward under ten, shows the new total at once.
   for (int remaining = reward; remaining > 0 && step > 0; remaining -= step) {
-    shown += step;
+    // The last tenth may overshoot when the reward is not a multiple of ten.
+    shown = std::min(shown + step, final);
     Show(shown);
     co_await Platform::Seconds(kCountStep);
   }
