@@ -5,6 +5,7 @@
 #include "core/GameState.h"
 #include "persistence/DatabaseFunctions.h"
 #include "platform/core/Object.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/UiBuilder.h"
 #include "support/TestEngine.h"
 #include "ui/RewardWidgets.h"
@@ -89,6 +90,27 @@ TEST_F(RewardWidgetsTest, OneRewardFlowAtATimeAndContinueOnce) {
   RunFrames(60 * 3);
   EXPECT_EQ(coins, 1480) << "continue pays once";
   EXPECT_EQ(continued, 1);
+}
+
+TEST_F(RewardWidgetsTest, AReplayKeepsTheLevelNumberAndACancelledOneChangesNothing) {
+  Platform::Settings::SetInt("Analytics_Level_Number", 7);
+  auto& replay = Widget<ReplayController>();
+  replay.Initialize(40);
+  std::function<void()> reward, cancel;
+  replay.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) { reward = r, cancel = c; };
+  int replays = 0;
+  replay.rewardGetCallback = [&] { ++replays; };
+  replay.ShowVideo();
+  cancel();
+  EXPECT_FALSE(GameState::IsGettingReward);
+  EXPECT_EQ(Platform::Settings::GetInt("Analytics_Level_Number", 1), 7);
+  replay.ShowVideo();
+  reward();
+  RunFrames(2);
+  EXPECT_EQ(Platform::Settings::GetInt("Analytics_Level_Number", 1), 6) << "the level is played again under its number";
+  EXPECT_EQ(coins, 1040);
+  EXPECT_EQ(replays, 1);
+  EXPECT_FALSE(GameState::IsGettingReward);
 }
 
 }  // namespace
