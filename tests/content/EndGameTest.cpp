@@ -28,6 +28,8 @@
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/core/Templates.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/Services.h"
 #include "platform/services/views/AdOverlayCanvas.h"
@@ -474,6 +476,48 @@ TEST(EndGameTest, AGameKilledDuringARunReportsItAtTheNextStartAndKeepsThePaidCoi
   ASSERT_FALSE(finishes.empty());
   EXPECT_EQ(finishes.back()["params"]["result"], "game_closed");
   EXPECT_EQ(Coins(), paid);
+}
+
+}  // namespace
+
+namespace {
+
+// A real race: the player runs up floor 0 collecting its dumbbells, then an opponent finishes.
+TEST(EndGameTest, ALostRaceReportsWhatThePlayerDidAndShowsTheLossAtOnce) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  for (int i = 1; i <= 10; ++i) {
+    game.Touch(PointerAction::Move, {0.5f + 0.01f * i, 0.6f - 0.02f * i});
+    game.RunFrames(1);
+  }
+  game.RunFrames(60 * 6);
+  game.Touch(PointerAction::Up, {0.6f, 0.4f});
+  game.RunFrames(2);
+  const int eaten = AnalyticsData::EatCount;
+  ASSERT_GT(eaten, 0) << "the run collected dumbbells";
+  auto* race = game.Game();
+  race->GameFinished(WinState::Loose);
+  game.RunFrames(2);
+  auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+  EXPECT_EQ(Platform::FollowCamera::Active(), end->cameraLoose.Get()) << "the lose camera at once";
+  EXPECT_NE(LooseDialogManager::GetInstance(), nullptr) << "and the lose dialog";
+  auto* animator = race->RealPlayer->CharacterModel->GetComponent<Platform::Animator>();
+  EXPECT_FALSE(animator->IsInState("Defeat"));
+  game.RunFrames(70);
+  EXPECT_TRUE(animator->IsInState("Defeat")) << "the losing animation a second later";
+
+  const auto finishes = Events(dir.Path(), "level_finish");
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_EQ(finishes[0]["params"]["collected_dumbbell_count"], eaten);
+  EXPECT_EQ(finishes[0]["params"]["punch_other_count"], AnalyticsData::HitOtherCount);
+  EXPECT_EQ(finishes[0]["params"]["result"], "lose");
+  EXPECT_EQ(finishes[0]["params"]["progress"], 0) << "still on floor 1 of the level";
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().eatCount, eaten);
+  EXPECT_EQ(LooseDialogManager::GetInstance()->continueController->text->GetText(),
+            std::to_string(eaten + 10 * AnalyticsData::HitOtherCount + 25) + "金币");
 }
 
 }  // namespace
