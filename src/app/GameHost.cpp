@@ -3,6 +3,8 @@
 #include "analytics/AnalyticsTransports.h"
 #include "content/characters/CharacterTemplates.h"
 #include "content/race/RaceScene.h"
+#include "content/race/EndScenes.h"
+#include "content/scenes/EndDialogScenes.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/showcase/ShowcaseScene.h"
@@ -23,11 +25,13 @@ void GameHost::RegisterContent() {
   registered = true;
   Content::RegisterLoadingScene();
   Content::RegisterLevelScene();
+  Content::RegisterEndDialogScenes();
   Content::RegisterShowcaseScene();
   Content::RegisterWorldTemplates();
   Content::RegisterCharacterTemplates();
   Content::RegisterRaceScene();
   Content::RegisterMenuScenes();
+  Content::RegisterEndScenes();
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

@@ -18,10 +18,14 @@ class CharacterRoster final : public World::RaceRoster {
   void GetRacers(std::vector<World::RacerColor>& out) const override;
   int PlayerColorId() const override;
   bool IsRewardVideoReady() const override { return rewardVideoReady && rewardVideoReady(); }
+  void ReduceGateCount(int floor) override {
+    if (reduceGateCount) reduceGateCount(floor);
+  }
 
   const CharacterMap* characters = nullptr;
   const CharacterGameLogic* player = nullptr;
   std::function<bool()> rewardVideoReady;
+  std::function<void(int)> reduceGateCount;
 };
 
 }  // namespace Selvarin::Game::Character

@@ -15,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "util/GameUtility.h"
+#include "world/CoinBoxController.h"
 #include "world/CollectibleItemController.h"
 
 namespace Selvarin::Game::Character {
@@ -87,6 +88,7 @@ Platform::Sequence DumbbellHitDetector::OpenBox(Platform::Ref<Platform::Object> 
   co_await Platform::Seconds(0.25);
   if (!box) co_return;
   if (auto* audio = CharacterGameLogic->AudioController.Get()) audio->PlaySound("BoxItem");
+  if (auto* coins = box->GetComponent<World::CoinBoxController>()) coins->ExplodeAndCollect();
 }
 
 void DumbbellHitDetector::HitLogic(CollectibleItemController& dumbbell) {

@@ -8,9 +8,13 @@
 #include "characters/CharacterParts.h"
 #include "characters/EffectsController.h"
 #include "characters/InputController.h"
+#include "core/LevelData.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 #include "util/GameUtility.h"
+#include "world/CoinBoxController.h"
+#include "world/MultiplierGateController.h"
+#include "world/RaceRoster.h"
 
 namespace Selvarin::Game::Character {
 
@@ -45,6 +49,22 @@ void HitController::OnTriggerEnter(Platform::Collider& other) {
   const Platform::Object& o = other.GetObject();
   auto* self = hub->ActionController.Get();
   if (!self) return;
+  if (o.CompareTag("MultiplierGate")) {
+    if (auto* gate = o.GetComponentInParent<World::MultiplierGateController>()) {
+      const auto* layout = Managers::LevelData::GetInstance();
+      const auto& record = hub->CharacterInGameData();
+      const int floor = record.FloorNumber;
+      Platform::Ref<ActionController> actions(self);
+      gate->ExplodeAndCollect(
+          [actions](int change) {
+            if (auto* a = actions.Get()) a->ChangeCharacterMuscle(change);
+          },
+          record.Level, layout ? layout->dumbbellPerLevel : 7, record.IsAi, [floor] {
+            if (auto* roster = World::RaceRoster::Current()) roster->ReduceGateCount(floor);
+          });
+    }
+    return;
+  }
   if (o.CompareTag("ItemsBox")) {
     if (IsGemLevel(hub)) self->StartPunchAnimation();
     return;
@@ -71,8 +91,10 @@ void PunchHitController::OnTriggerEnter(Platform::Collider& other) {
   if (!hub) return;
   const Platform::Object& o = other.GetObject();
   if (o.CompareTag("ItemsBox")) {
-    if (IsGemLevel(hub))
+    if (IsGemLevel(hub)) {
       if (auto* audio = hub->AudioController.Get()) audio->PlaySound("BoxItem");
+      if (auto* box = o.GetComponent<World::CoinBoxController>()) box->ExplodeAndCollect();
+    }
     return;
   }
   if (!IsCharacterTag(o)) return;

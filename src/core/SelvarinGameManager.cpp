@@ -4,6 +4,9 @@
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/AnalyticsData.h"
 #include "characters/ActionController.h"
+#include "characters/AnimatorController.h"
+#include "characters/CanvasController.h"
+#include "characters/EffectsController.h"
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -23,6 +26,8 @@
 #include "platform/render/Camera.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
+#include "world/BridgeCube.h"
+#include "world/CoinBoxController.h"
 #include "world/CollectibleItemGenerator.h"
 #include "world/MessyGenerator.h"
 
@@ -54,6 +59,7 @@ void SelvarinGameManager::OnCreate() {
     const auto* ads = Advertising::AdMediationObjectScript::GetInstance();
     return ads && ads->IsRewardVideoReady();
   };
+  _roster.reduceGateCount = [this](int floor) { ReduceGateCount(floor); };
   World::RaceRoster::SetCurrent(&_roster);
   CollectTagged("StackGenerator", _generatorObjects);
   CollectTagged("MessyGenerator", _messyGenerators);
@@ -85,6 +91,7 @@ void SelvarinGameManager::Initialize() {
   if (_characterCreator->blenderSpawnLocations.empty())
     if (auto* layout = LevelData::GetInstance()) _characterCreator->blenderSpawnLocations = layout->blenderSpawnLocations;
   _endGameManager = self.GetComponent<EndGameManager>();
+  if (auto* end = _endGameManager.Get()) end->SetRun(this);
   CreateRealPlayer();
 }
 
@@ -134,12 +141,16 @@ void SelvarinGameManager::OnGameStart() {
   RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
   for (auto& [id, character] : AiGameLogics())
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
-  // Floor 0 fills now; the coin boxes of a gem level are laid out by their own generator.
-  if (!IsGemLevel()) {
-    CollectTagged("StackGenerator", _generatorObjects);
-    for (const auto& object : _generatorObjects)
-      if (auto* generator = object ? object->GetComponent<World::CollectibleItemGenerator>() : nullptr)
+  // Floor 0 fills now: with dumbbells, or on a gem level with coin boxes.
+  CollectTagged("StackGenerator", _generatorObjects);
+  for (const auto& object : _generatorObjects) {
+    if (!object) continue;
+    if (!IsGemLevel()) {
+      if (auto* generator = object->GetComponent<World::CollectibleItemGenerator>())
         if (generator->floorNumber == 0) generator->Generate();
+    } else if (auto* boxes = object->GetComponent<World::CoinBoxGenerator>()) {
+      boxes->Generate();
+    }
   }
   for (const auto& object : _messyGenerators)
     if (auto* generator = object ? object->GetComponent<World::MessyGenerator>() : nullptr)
@@ -193,6 +204,47 @@ void SelvarinGameManager::PauseGame() {
     }
   if (auto* canvas = _gameCanvasManager.Get()) canvas->PauseGame();
 }
+
+void SelvarinGameManager::FreezeRun() {
+  if (auto* layout = LevelData::GetInstance())
+    for (auto& ref : layout->bodyGuardCubes)
+      if (auto* cube = ref.Get()) {
+        cube->IsGameFinished = true;
+        cube->ToggleCanvas(false);
+      }
+  for (auto& [id, character] : AiGameLogics())
+    if (character && character->CharacterInGameData().IsAi) character->ToggleHeadCanvas(false);
+  if (RealPlayer)
+    if (auto* canvas = RealPlayer->CanvasController.Get()) canvas->GameFinished();
+}
+
+void SelvarinGameManager::HidePlayerHeadCanvas() {
+  if (RealPlayer) RealPlayer->ToggleHeadCanvas(false);
+}
+
+void SelvarinGameManager::HideWinObjects() {
+  if (RealPlayer)
+    if (auto* effects = RealPlayer->EffectsController.Get()) effects->HideWinObjects();
+}
+
+void SelvarinGameManager::HideLooseObject() {
+  if (RealPlayer)
+    if (auto* effects = RealPlayer->EffectsController.Get()) effects->HideLooseObject();
+}
+
+void SelvarinGameManager::PlayLooseGame() {
+  if (RealPlayer)
+    if (auto* animator = RealPlayer->AnimatorController.Get()) animator->PlayLooseGame();
+}
+
+void SelvarinGameManager::DestroyCoinBoxes() {
+  std::vector<Platform::Object*> generators;
+  Platform::Engine::Current().FindAllWithTag("StackGenerator", generators);
+  for (auto* object : generators)
+    if (auto* boxes = object->GetComponent<World::CoinBoxGenerator>()) boxes->DestroyAll();
+}
+
+Platform::Object* SelvarinGameManager::PlayerCharacter() const { return RealPlayer ? RealPlayer->Character.Get() : nullptr; }
 
 void SelvarinGameManager::ResumeGame() {
   if (auto* canvas = _gameCanvasManager.Get()) canvas->ResumeGame();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "characters/CharacterRoster.h"
+#include "core/EndGameManager.h"
 #include "persistence/Tables.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -26,12 +27,11 @@ class GameCanvasManager;
 
 namespace Selvarin::Game::Managers {
 
-class EndGameManager;
 class GameTimeManager;
 
 enum class WinState { Win = 0, Loose = 1, NotFinished = 2 };
 
-class SelvarinGameManager final : public Platform::Component {
+class SelvarinGameManager final : public Platform::Component, public FinishingRun {
  public:
   using CharacterMap = std::map<int, std::shared_ptr<Character::CharacterGameLogic>>;
 
@@ -49,7 +49,7 @@ class SelvarinGameManager final : public Platform::Component {
   /// The manager of the current level scene, or null.
   static SelvarinGameManager* GetInstance();
 
-  bool IsGemLevel() const;
+  bool IsGemLevel() const override;
   const Database::Tables::Stage& CurrentStage() const { return _stage; }
   /// Replaces the player's character with a new one (also after a change of looks).
   void CreateRealPlayer();
@@ -63,11 +63,20 @@ class SelvarinGameManager final : public Platform::Component {
   void GameFinished(WinState result);
   /// Hands the view to `camera` and points it at the player.
   void SetActiveCamera(Platform::FollowCamera& camera);
-  void PauseGame();
+  void PauseGame() override;
   void ResumeGame();
   void DestroyAis();
   void PauseGameAndDestroyOthers();
   int MaxFloorReached() const { return _maxFloorReached; }
+
+  // The closing sequence's view of the run.
+  void FreezeRun() override;
+  void HidePlayerHeadCanvas() override;
+  void HideWinObjects() override;
+  void HideLooseObject() override;
+  void PlayLooseGame() override;
+  void DestroyCoinBoxes() override;
+  Platform::Object* PlayerCharacter() const override;
 
  protected:
   void OnCreate() override;

@@ -105,12 +105,13 @@ void GameCanvasManager::ToggleNormalMapCoinController(bool status) { Show(normal
 
 void GameCanvasManager::IncreaseCoinWithBox(int coins) {
   Database::PlayerDataService::GetInstance(0).UpdatePlayerCoin(coins);
+  // The total the bonus dialog pays out belongs to the run, whichever canvas shows it.
+  if (Analytics::SelvarinAnalyticsData::IsGemLevel) Analytics::AnalyticsData::GemLevelCoins += coins;
   if (!GemLevel()) {
     if (auto* counter = normalMapCurrentCoinController.Get())
       if (auto* c = counter->GetComponent<CurrentCoinsController>()) c->Refresh();
     return;
   }
-  Analytics::AnalyticsData::GemLevelCoins += coins;
   if (auto* counter = gemLevelCurrentCoinsController.Get()) {
     counter->Shake();
     counter->Refresh();

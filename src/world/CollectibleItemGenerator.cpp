@@ -13,7 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "util/GameUtility.h"
 #include "world/CollectibleItemController.h"
-#include "world/MultiplierGate.h"
+#include "world/MultiplierGateController.h"
 #include "world/RaceRoster.h"
 
 namespace Selvarin::Game::World {
@@ -165,7 +165,7 @@ Platform::Sequence CollectibleItemGenerator::GenerateMultiplierGates() {
     const AreaVolume volume(*area);
     Object& gate = SelvarinKit::Utility::GameUtility::CreateObjectInsideBox(multiplierGateTemplate, volume, root, 0.5f,
                                                                            false, false);
-    if (auto* g = gate.GetComponentInChildren<MultiplierGate>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
+    if (auto* g = gate.GetComponentInChildren<MultiplierGateController>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
   }
 }
 

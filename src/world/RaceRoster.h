@@ -25,6 +25,9 @@ class RaceRoster {
   /// A rewarded video could be shown now (gates may then offer one).
   virtual bool IsRewardVideoReady() const = 0;
 
+  /// A gate of `floor` is gone: the floor may spawn another.
+  virtual void ReduceGateCount(int /*floor*/) {}
+
   /// The roster of the running level, or null.
   static RaceRoster* Current();
   /// Installs (or with null removes) the roster of the running level.

@@ -12,7 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
-#include "world/MultiplierGate.h"
+#include "world/MultiplierGateController.h"
 #include "world/RaceRoster.h"
 
 namespace {
@@ -21,7 +21,7 @@ using namespace Testing;
 using Selvarin::Game::World::CollectibleItemController;
 using Selvarin::Game::World::CollectibleItemGenerator;
 using Selvarin::Game::World::DumbbellColor;
-using Selvarin::Game::World::MultiplierGate;
+using Selvarin::Game::World::MultiplierGateController;
 using Selvarin::Game::World::MultiplierGateType;
 using Selvarin::Game::World::RaceRoster;
 using Selvarin::Game::World::RacerColor;
@@ -268,15 +268,15 @@ TEST(MultiplierGateChoice, PositiveGatesFollowThePlayersLevel) {
 }
 
 TEST_F(DumbbellTest, NoFifthGateStandsWhileFourDo) {
-  Platform::Templates::Register("Test Gate", [](Platform::Object& root) { root.AddComponent<MultiplierGate>(); });
+  Platform::Templates::Register("Test Gate", [](Platform::Object& root) { root.AddComponent<MultiplierGateController>(); });
   Racers({0, 1}, {1, 1});
   auto& g = Generator(1, 40, 60);
   g.multiplierGateTemplate = Platform::Templates::Find("Test Gate");
   g.Generate();
   RunFrames(60 * 200);
-  std::vector<MultiplierGate*> gates;
+  std::vector<MultiplierGateController*> gates;
   for (auto& o : Scene().Objects())
-    if (auto* gate = o->GetComponent<MultiplierGate>()) gates.push_back(gate);
+    if (auto* gate = o->GetComponent<MultiplierGateController>()) gates.push_back(gate);
   EXPECT_EQ(gates.size(), 4u);
   EXPECT_EQ(g.multiplierGateCount, 4);
   for (auto* gate : gates) {
@@ -291,7 +291,7 @@ TEST_F(DumbbellTest, NoFifthGateStandsWhileFourDo) {
   RunFrames(60 * 150);
   int after = 0;
   for (auto& o : Scene().Objects())
-    if (o->GetComponent<MultiplierGate>()) ++after;
+    if (o->GetComponent<MultiplierGateController>()) ++after;
   EXPECT_EQ(after, 4);
 }
 

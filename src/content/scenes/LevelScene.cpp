@@ -18,6 +18,7 @@
 #include "platform/core/Templates.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
@@ -69,6 +70,32 @@ FollowCamera& MakeFollowCamera(Scene& scene, const char* name, Vec3 offset, floa
   return camera;
 }
 
+// Confetti of a win: bursts in four colours, thrown up over the player and raining down.
+Object& BuildConfetti(Scene& scene) {
+  Object& confetti = scene.CreateObject("Confetti");
+  const Vec4 colours[] = {{1, 0.3f, 0.45f, 1}, {0.3f, 0.75f, 1, 1}, {1, 0.85f, 0.2f, 1}, {0.45f, 0.95f, 0.4f, 1}};
+  for (const Vec4& colour : colours) {
+    Object& burst = scene.CreateObject("Confetti Burst");
+    burst.GetTransform().SetParent(&confetti.GetTransform(), false);
+    auto& particles = burst.AddComponent<ParticleSystem>();
+    particles.startColor = colour;
+    particles.endColor = Color(1, 1, 1, 1);
+    particles.startSize = 0.35f;
+    particles.endSizeFactor = 0.8f;
+    particles.startLifetime = 3.5f;
+    particles.startSpeed = 11;
+    particles.speedSpread = 0.5f;
+    particles.coneAngle = 50;
+    particles.shapeRadius = 2;
+    particles.gravity = Vec3(0, -5, 0);
+    particles.drag = 1.2f;
+    particles.bursts = {{0, 60}, {0.6f, 40}};
+    particles.duration = 1.5f;
+  }
+  confetti.SetActive(false);
+  return confetti;
+}
+
 void BuildLevelScene(Scene& scene) {
   ApplyLevelLighting();
   ApplyDumbbellLayerSettings();
@@ -89,6 +116,14 @@ void BuildLevelScene(Scene& scene) {
   // Close and low: the feet sit at the screen centre, so the shop panel below leaves the whole body in view.
   FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 1.5f, -4.4f}, 45, false);
   FollowCamera& bridgeCamera = MakeFollowCamera(scene, "Muscle Way Camera", {-10, 14, -12}, 60, false);
+  // The end cameras: in front of the winner, high over the gem floor, over the loser's shoulder,
+  // and close on the player arriving at the finish's end position.
+  FollowCamera& winCamera = MakeFollowCamera(scene, "Win Camera", {0, 3.5f, 9}, 55, false);
+  winCamera.lookAtOffset = Vec3(0, 1, 0);
+  FollowCamera& gemEndCamera = MakeFollowCamera(scene, "Gem Level End Camera", {0, 16, -14}, 60, false);
+  FollowCamera& looseCamera = MakeFollowCamera(scene, "Loose Camera", {3, 6, -8}, 55, false);
+  FollowCamera& starCamera = MakeFollowCamera(scene, "Star Getting Camera", {0, 2.5f, 6}, 50, false);
+  starCamera.lookAtOffset = Vec3(0, 1, 0);
 
   Canvas& inGame = CreateCanvas(scene, "InGameCanvas");
   auto& joystick = CreateJoyStickWidget(inGame.GetTransform());
@@ -120,7 +155,13 @@ void BuildLevelScene(Scene& scene) {
   creator.aiTemplate = Templates::Find(kAiTemplate);
   auto& countdown = manager.AddComponent<Selvarin::Game::Managers::GameTimeManager>();
   countdown.timerText = timer;
-  manager.AddComponent<Selvarin::Game::Managers::EndGameManager>();
+  auto& end = manager.AddComponent<Selvarin::Game::Managers::EndGameManager>();
+  end.cameraMain = gameCamera;
+  end.cameraWin = winCamera;
+  end.cameraGemLevel = gemEndCamera;
+  end.cameraLoose = looseCamera;
+  end.cameraStarGetting = starCamera;
+  end.confettiObject = BuildConfetti(scene);
   auto& game = manager.AddComponent<SelvarinGameManager>();
   game.gameCamera = gameCamera;
   game.virtualCameraMenu = menuCamera;

@@ -7,8 +7,10 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "ads/RewardVideoAdController.h"
 #include "content/world/ColorMarkArt.h"
 #include "core/LevelData.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -28,6 +30,7 @@
 #include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
 #include "world/MessyGenerator.h"
+#include "world/MultiplierGateController.h"
 #include "world/FinishStageController.h"
 #include "world/MapGenerator.h"
 #include "world/MuscleWayEntrance.h"
@@ -43,6 +46,8 @@ using namespace Platform;
 using Selvarin::Game::World::BodyGuard;
 using Selvarin::Game::World::BridgeCube;
 using Selvarin::Game::World::CoinBoxController;
+using Selvarin::Game::World::CoinBoxGenerator;
+using Selvarin::Game::World::MultiplierGateController;
 using Selvarin::Game::World::CollectibleItemController;
 using Selvarin::Game::World::CollectibleItemGenerator;
 using Selvarin::Game::World::CollectibleItemPart;
@@ -58,7 +63,7 @@ constexpr float kFloorDepth = 60;
 
 struct WorldTemplateIds {
   TemplateId inRangePlatform, messyPlatform, finishStage, bodyGuardCube, coinCube, spawnLocations, normalEntrance,
-      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell;
+      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell, coinBox, coinBurst, gate;
 };
 WorldTemplateIds g_ids;
 
@@ -135,6 +140,25 @@ std::shared_ptr<Mesh> WindowsMesh(float height) {
   return s.Done();
 }
 
+// The gem level's box places: a 6 x 5 grid over the near half of the floor, where the player
+// starts, found row by row; the first wave (places 16 to 18) stands in the middle of it.
+void BuildBoxPlaces(Object& root) {
+  Object& generator = Child(root, "Coin Box Generator");
+  generator.SetTag("StackGenerator");
+  auto& boxes = generator.AddComponent<CoinBoxGenerator>();
+  boxes.boxTemplate = g_ids.coinBox;
+  constexpr int columns = 6, rows = 5;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const float x = -13 + 5.2f * static_cast<float>(column) + (row % 2 ? 1.3f : -1.3f);
+      const float z = -18 + 4.2f * static_cast<float>(row);
+      Object& place = Child(generator, "Box Place", Vec3(x, 0, z));
+      auto& box = place.AddComponent<BoxCollider>(Vec3(1));
+      box.SetTrigger(true);
+      box.SetEnabled(false);  // only a place: it meets nothing
+    }
+}
+
 void BuildFloor(Object& root, bool messy) {
   auto& platform = root.AddComponent<PlatformController>();
   platform.aroundCube = g_ids.aroundCube;
@@ -192,6 +216,8 @@ void BuildFloor(Object& root, bool messy) {
   areaBox.SetTrigger(true);
   areaBox.SetEnabled(false);  // only its bounds are read; in the world it would meet every racer
   stacks.placeToCreate = areaBox;
+  stacks.multiplierGateTemplate = g_ids.gate;
+  BuildBoxPlaces(root);
   if (messy) {
     Object& mess = Child(root, "Messy Generator");
     mess.SetTag("MessyGenerator");
@@ -424,6 +450,102 @@ void BuildCoinCube(Object& root) {
   cube.middleObject = middle;
 }
 
+// A gem level's coin box: a big crate with its coins on a label, that pops in and bursts.
+void BuildCoinBox(Object& root) {
+  root.SetName("Coin Box");
+  root.SetTag("ItemsBox");
+  root.AddComponent<BoxCollider>(Vec3(2.2f)).SetCenter(Vec3(0, 1.1f, 0));
+  root.GetComponent<BoxCollider>()->SetTrigger(true);
+  Object& crate = Child(root, "Crate");
+  crate.GetTransform().SetLocalScale(Vec3(6.5f));
+  Draw(crate, CrateMesh(), Paint("Coin Crate", Color(1)));
+  Object& label = Child(root, "Label");
+  auto& box = root.AddComponent<CoinBoxController>();
+  Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
+                                        {.size = {320, 150}}, &label.GetTransform());
+  canvas.GetTransform().SetLocalPosition(Vec3(0, 3.0f, 0));
+  Ui::Image& pill = Ui::CreateImage(canvas.GetTransform(), "Pill", Ui::kStretch, {.color = {0.1f, 0.12f, 0.2f, 0.8f}, .cornerRadius = 75, .raycastTarget = false});
+  box.labels.emplace_back(Ui::CreateText(pill.GetTransform(), "Label", Ui::kStretch,
+                                         {.fontSize = 110, .color = Rgb(255, 220, 60), .wrap = false}));
+  box.objsToHideWhenExploding = {crate, label};
+  box.objsToShowAfterSpawn = {crate, label};
+  box.explodeEffectTemplate = g_ids.coinBurst;
+  Object& puff = Child(root, "Spawn Puff", Vec3(0, 0.5f, 0));
+  auto& spawn = puff.AddComponent<ParticleSystem>();
+  spawn.startColor = Rgb(255, 255, 255);
+  spawn.startSize = 0.6f;
+  spawn.startSpeed = 3;
+  spawn.coneAngle = 90;
+  spawn.startLifetime = 0.5f;
+  spawn.bursts = {{0, 16}};
+  box.spawnParticleSystem = spawn;
+  puff.SetActive(false);
+}
+
+// Gold coins thrown out of a burst box; the box sets the count by its size.
+void BuildCoinBurst(Object& root) {
+  root.SetName("Coin Burst");
+  root.GetTransform().SetPosition(Vec3(0, 1.2f, 0));
+  auto& burst = root.AddComponent<ParticleSystem>();
+  burst.startColor = Rgb(255, 205, 40);
+  burst.endColor = Color(1, 0.9f, 0.5f, 0.2f);
+  burst.startSize = 0.45f;
+  burst.endSizeFactor = 0.6f;
+  burst.startSpeed = 9;
+  burst.coneAngle = 70;
+  burst.startLifetime = 1.2f;
+  burst.gravity = Vec3(0, -14, 0);
+  burst.bursts = {{0, 50}};
+  burst.maxParticles = 200;
+}
+
+// A multiplier gate: a tinted panel between two posts with its kind and count in big letters,
+// and a video badge over it when the player must watch a video for it.
+void BuildMultiplierGate(Object& root) {
+  root.SetName("Multiplier Gate");
+  root.SetTag("MultiplierGate");
+  constexpr float width = 6, height = 3.2f;
+  root.AddComponent<BoxCollider>(Vec3(width, height, 0.6f)).SetCenter(Vec3(0, height / 2 - 0.5f, 0));
+  root.GetComponent<BoxCollider>()->SetTrigger(true);
+  auto& gate = root.AddComponent<MultiplierGateController>();
+  gate.rewardVideoAdController = root.AddComponent<Selvarin::Advertising::RewardVideoAdController>("multiplier_gate");
+  Object& posts = Child(root, "Posts", Vec3(0, -0.5f, 0));
+  Shape frame("Gate Frame");
+  for (float x : {-width / 2, width / 2}) frame.Round(Vec3(0.35f, height + 0.3f, 0.35f), At(Vec3(x, (height + 0.3f) / 2, 0)), Rgb(245, 245, 250), 0.12f);
+  frame.Round(Vec3(width + 0.35f, 0.3f, 0.35f), At(Vec3(0, height + 0.15f, 0)), Rgb(245, 245, 250), 0.12f);
+  Draw(posts, frame.Done(), Paint("Gate Frame", Color(1)));
+  Object& panel = Child(root, "Panel", Vec3(0, height / 2 - 0.5f, 0));
+  Shape p("Gate Panel");
+  p.Box(glm::scale(Mat4(1), Vec3(width - 0.1f, height - 0.1f, 0.08f)), Color(1));
+  gate.panel = Draw(panel, p.Done(), std::make_shared<Material>("Gate Panel", Color(0.2f, 0.7f, 1.0f, 0.55f), true), false);
+  Object& label = Child(root, "Label");
+  Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f, .faceCamera = false},
+                                        {.size = {560, 260}}, &label.GetTransform());
+  canvas.GetTransform().SetLocalPosition(Vec3(0, height / 2 - 0.5f, -0.1f));
+  gate.text = Ui::CreateText(canvas.GetTransform(), "Text", Ui::kStretch, {.fontSize = 210, .color = Color(1), .wrap = false});
+  Object& icon = Child(root, "Video Icon", Vec3(0, height + 0.9f, 0));
+  Ui::Canvas& badge = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
+                                       {.size = {240, 130}}, &icon.GetTransform());
+  Ui::Image& back = Ui::CreateImage(badge.GetTransform(), "Badge", Ui::kStretch, {.color = Rgb(255, 70, 90), .cornerRadius = 40, .raycastTarget = false});
+  Ui::CreateText(back.GetTransform(), "Play", Ui::kStretch, {.text = "▶ AD", .fontSize = 80, .color = Color(1), .wrap = false});
+  gate.advIcon = icon;
+  Object& sparks = Child(root, "Burst", Vec3(0, height / 2, 0));
+  auto& burst = sparks.AddComponent<ParticleSystem>();
+  burst.startColor = Rgb(90, 200, 255);
+  burst.endColor = Color(1, 1, 1, 0.3f);
+  burst.startSize = 0.75f;
+  burst.endSizeFactor = 0.4f;
+  burst.startSpeed = 7;
+  burst.coneAngle = 180;
+  burst.shapeRadius = 1.8f;
+  burst.startLifetime = 0.9f;
+  burst.gravity = Vec3(0, -4, 0);
+  burst.drag = 1.5f;
+  burst.bursts = {{0, 140}};
+  gate.destroyParticles = burst;
+  gate.objectsToDisableWhenExplode = {posts, panel, label, icon};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Entrances and exits
 
@@ -503,6 +625,48 @@ std::shared_ptr<Mesh> FanMesh(int seed) {
   return s.Done();
 }
 
+// The fans' and fan cubes' animation: idle, up (a cube rising into view) and two cheers.
+std::shared_ptr<const AnimatorController> FanController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Fan";
+    c->parameters = {{"GoUp"}, {"Cheer1"}, {"Cheer2"}};
+    c->states = {{.name = "Idle"}, {.name = "GoUp", .loop = false}, {.name = "Cheer1", .length = 0.45f},
+                 {.name = "Cheer2", .length = 0.7f}};
+    for (const char* trigger : {"GoUp", "Cheer1", "Cheer2"})
+      c->transitions.push_back({.to = trigger, .conditions = {{.parameter = trigger}}});
+    c->defaultState = "Idle";
+    c->Compile();
+    return c;
+  }();
+  return controller;
+}
+
+// Poses a fan or a fan cube by its animator's state: a cube rises from below, fans jump.
+class FanPose final : public Component {
+ protected:
+  void OnCreate() override { _rest = GetTransform().LocalPosition(); }
+  void OnUpdate() override {
+    const auto* animator = GetObject().GetComponent<Animator>();
+    if (!animator) return;
+    const float t = animator->NormalizedTime();
+    float lift = 0;
+    if (animator->IsInState("GoUp")) lift = -2.5f * std::max(0.0f, 1 - t);
+    else if (animator->IsInState("Cheer1") || animator->IsInState("Cheer2"))
+      lift = 0.6f * std::abs(std::sin(glm::pi<float>() * t));
+    GetTransform().SetLocalPosition(_rest + Vec3(0, lift, 0));
+  }
+
+ private:
+  Vec3 _rest{0};
+};
+
+Animator& Animate(Object& o) {
+  auto& animator = o.AddComponent<Animator>(FanController());
+  o.AddComponent<FanPose>();
+  return animator;
+}
+
 void BuildFinishStage(Object& root) {
   root.SetName("Finish Stage");
   auto& finish = root.AddComponent<FinishStageController>();
@@ -571,6 +735,7 @@ void BuildFinishStage(Object& root) {
         Object& fan = Child(stands, "Fan", Vec3(x, y, -11 + 4.4f * static_cast<float>(i) + 0.8f * static_cast<float>(row)));
         fan.GetTransform().SetLocalEulerAngles(Vec3(0, side < 0 ? 90 : 270, 0));
         Draw(fan, FanMesh(row * 7 + i + (side < 0 ? 0 : 3)), Paint("Fan", Color(1)));
+        finish.fansAnimator.emplace_back(Animate(fan));
       }
     for (int i = 0; i < 3; ++i) {
       Object& flag = Child(root, "Flag", Vec3(side * (width / 2 - 0.5f), 2.2f, -12 + 12.0f * static_cast<float>(i)));
@@ -581,12 +746,50 @@ void BuildFinishStage(Object& root) {
       Draw(flag, fl.Done(), Paint("Flag", Color(1)));
     }
   }
+  Object& confetti = Child(root, "End Game Confetti");
+  finish.endGameConfetti = confetti;
+  const Color confettiColours[] = {Rgb(255, 90, 200), Rgb(80, 200, 255), Rgb(255, 220, 60)};
   for (float x : {-14.0f, 14.0f}) {
     Object& stand = Child(root, "Confetti Stand", Vec3(x, 0, 9));
     Shape cs("Confetti Stand");
     cs.Tube(0.9f, 1.4f, At(Vec3(0, 0.7f, 0)), Rgb(60, 70, 100), 14);
     cs.Tube(1.0f, 0.3f, At(Vec3(0, 1.5f, 0)), Rgb(255, 90, 200), 14);
     Draw(stand, cs.Done(), Paint("Confetti Stand", Color(1)));
+    // Each stand shoots the celebration's confetti up in three colours.
+    for (const Color& colour : confettiColours) {
+      Object& jet = Child(confetti, "Confetti Jet", Vec3(x, 1.8f, 9));
+      auto& particles = jet.AddComponent<ParticleSystem>();
+      particles.startColor = colour;
+      particles.endColor = Color(1, 1, 1, 1);
+      particles.startSize = 0.4f;
+      particles.endSizeFactor = 0.8f;
+      particles.startSpeed = 14;
+      particles.coneAngle = 20;
+      particles.startLifetime = 3;
+      particles.gravity = Vec3(0, -6, 0);
+      particles.drag = 1;
+      particles.bursts = {{0, 50}, {0.5f, 40}, {1.0f, 30}};
+      particles.duration = 1.5f;
+    }
+  }
+  // Guards beside the podium and fan cubes behind it come up for the winner.
+  for (float x : {-9.0f, 9.0f}) {
+    Object& guard = Child(root, "Finish Guard", Vec3(x, 0, 6));
+    guard.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));
+    Draw(guard, BodyGuardMesh(), Paint("Finish Guard", Color(1)));
+    guard.SetActive(false);
+    finish.bodyGuards.emplace_back(guard);
+  }
+  for (int i = 0; i < 4; ++i) {
+    Object& cube = Child(root, "Fan Cube", Vec3(-12 + 8.0f * static_cast<float>(i), 0, 13));
+    Shape c("Fan Cube");
+    c.Round(Vec3(3, 2, 3), At(Vec3(0, 1, 0)), Rgb(255, 120 + 30 * i, 90), 0.3f);
+    Draw(cube, c.Done(), Paint("Fan Cube", Color(1)));
+    Object& fan = Child(cube, "Fan", Vec3(0, 2, 0));
+    fan.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));
+    Draw(fan, FanMesh(i + 20), Paint("Fan", Color(1)));
+    finish.fanCubeAnimators.emplace_back(Animate(cube));
+    cube.SetActive(false);
   }
 }
 
@@ -605,6 +808,9 @@ void RegisterWorldTemplates() {
   g_ids.aroundCube = Templates::Register("AroundCube", BuildAroundCube);
   g_ids.burst = Templates::Register("DumbbellBurst", BuildBurst);
   g_ids.stack = Templates::Register(kStackTemplate, BuildStack);
+  g_ids.coinBurst = Templates::Register("CoinBurst", BuildCoinBurst);
+  g_ids.coinBox = Templates::Register(kCoinBoxTemplate, BuildCoinBox);
+  g_ids.gate = Templates::Register(kMultiplierGateTemplate, BuildMultiplierGate);
   g_ids.droppedDumbbell = Templates::Register(kDroppedDumbbellTemplate, BuildDroppedDumbbell);
   g_ids.inRangePlatform = Templates::Register("InRangePlatform", [](Object& root) {
     root.SetName("InRange Platform");

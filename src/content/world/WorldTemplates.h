@@ -15,6 +15,9 @@ inline constexpr const char* kMapShowcaseScene = "mapshowcase";
 /// One dumbbell stack of a floor, and the dumbbell a knocked-over character drops.
 inline constexpr const char* kStackTemplate = "DumbbellStack";
 inline constexpr const char* kDroppedDumbbellTemplate = "DroppedDumbbell";
+/// A gem level's coin box, and a multiplier gate.
+inline constexpr const char* kCoinBoxTemplate = "CoinBox";
+inline constexpr const char* kMultiplierGateTemplate = "MultiplierGate";
 
 /// Dumbbells meet nothing in the physics step (characters find them by query): their layers
 /// are taken out of the collision matrix of the current physics world, if there is one.

@@ -1,0 +1,271 @@
+#include "content/scenes/EndDialogScenes.h"
+
+#include <cmath>
+#include <string>
+
+#include "ads/RewardVideoAdController.h"
+#include "analytics/AnalyticEventHelper.h"
+#include "core/EndDialogManagers.h"
+#include "core/SceneLoader.h"
+#include "persistence/LevelDataService.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/UiBuilder.h"
+#include "ui/Loading.h"
+#include "ui/RewardWidgets.h"
+#include "util/GameUtility.h"
+
+namespace Content {
+
+namespace {
+
+using namespace Platform;
+using namespace Platform::Ui;
+using namespace SelvarinKit::Menu;
+using Selvarin::Advertising::RewardVideoAdController;
+using Selvarin::Game::Managers::LevelCompleteManager;
+using Selvarin::Game::Managers::LooseDialogManager;
+
+// Over the level's canvases, under the advertisement and the consent dialog.
+constexpr int kDialogSortOrder = 20;
+const Vec4 kBackdrop{0.04f, 0.05f, 0.12f, 0.78f};
+const Vec4 kPill{0.1f, 0.12f, 0.2f, 0.85f};
+const Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
+const Vec4 kWhite{1, 1, 1, 1};
+const Vec4 kGreen{0.22f, 0.78f, 0.36f, 1};
+const Vec4 kOrange{1.0f, 0.55f, 0.15f, 1};
+const Vec4 kGrey{0.32f, 0.35f, 0.45f, 0.95f};
+constexpr float kWheelRadius = 330;
+
+RectDef Centre(Vec2 at, Vec2 size) { return {.position = at, .size = size}; }
+RectDef TopLeft(Vec2 at, Vec2 size) {
+  return {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = at, .size = size};
+}
+
+Text& Label(Transform& parent, const char* name, const RectDef& rect, std::string text, float size, Vec4 color) {
+  return CreateText(parent, name, rect, {.text = std::move(text), .fontSize = size, .color = color, .wrap = false});
+}
+
+Image& Coin(Transform& parent, const char* name, Vec2 at, float size) {
+  Image& coin = CreateImage(parent, name, Centre(at, {size, size}), {.color = kGold, .cornerRadius = size / 2, .raycastTarget = false});
+  CreateImage(coin.GetTransform(), "Inner", Centre({0, 0}, {size * 0.62f, size * 0.62f}),
+              {.color = {1.0f, 0.9f, 0.45f, 1}, .cornerRadius = size * 0.31f, .raycastTarget = false});
+  return coin;
+}
+
+// The player's coins, top left, counting up as rewards come in.
+CurrentCoinsController& CoinCounter(Transform& root) {
+  Image& pill = CreateImage(root, "Current Coins", TopLeft({40, -60}, {360, 110}), {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
+  Image& icon = Coin(pill.GetTransform(), "CoinIcon", {-120, 0}, 76);
+  Text& text = Label(pill.GetTransform(), "CoinText", Centre({40, 0}, {220, 100}), "0", 56, kWhite);
+  auto& counter = pill.GetObject().AddComponent<CurrentCoinsController>();
+  counter.coinText = text;
+  counter.coinImage = icon.GetObject();
+  counter.UpdateCoins();
+  return counter;
+}
+
+Canvas& DialogCanvas(Scene& scene, const char* name) {
+  Canvas& canvas = CreateCanvas(scene, name, {.sortOrder = kDialogSortOrder});
+  CreateImage(canvas.GetTransform(), "Backdrop", kStretch, {.color = kBackdrop});  // takes every tap
+  return canvas;
+}
+
+// A video button: a play badge and a label.
+Button& VideoButton(Transform& parent, const char* name, Vec2 at, Vec2 size, Vec4 color, const std::string& label) {
+  Button& button = CreateButton(parent, name, Centre(at, size), {.label = "", .background = {.color = color, .cornerRadius = size.y / 2}});
+  Image& badge = CreateImage(button.GetTransform(), "Video Icon", Centre({-size.x / 2 + size.y / 2 + 10, 0}, {size.y - 44, size.y - 44}),
+                             {.color = kWhite, .cornerRadius = 22, .raycastTarget = false});
+  Label(badge.GetTransform(), "Play", kStretch, "▶", 56, color);
+  Label(button.GetTransform(), "Text", Centre({size.y / 2 - 10, 0}, {size.x - size.y, size.y}), label, 64, kWhite);
+  return button;
+}
+
+// The continue button: its label shows the coins it pays.
+ContinueController& ContinueButton(Transform& parent, const char* name, Vec2 at, CurrentCoinsController& counter) {
+  Button& button = CreateButton(parent, name, Centre(at, {560, 140}),
+                                {.label = "", .background = {.color = kGrey, .cornerRadius = 70}, .text = {.fontSize = 58, .color = kWhite}});
+  Label(button.GetTransform(), "Continue", Centre({0, 100}, {560, 60}), "继续", 44, {0.8f, 0.84f, 0.95f, 1});
+  Text& text = Label(button.GetTransform(), "Text", kStretch, "", 58, kWhite);
+  auto& next = button.GetObject().AddComponent<ContinueController>();
+  next.text = text;
+  next.currentCoinsController = counter;
+  button.onClick.AddListener([&next] { next.OnContinue(); });
+  return next;
+}
+
+ShowVideoEvent VideoOf(RewardVideoAdController& video) {
+  Ref<RewardVideoAdController> ref(video);
+  return [ref](std::function<void()> onReward, std::function<void()> onCancel) {
+    if (auto* v = ref.Get()) v->ShowVideo(std::move(onReward), std::move(onCancel));
+  };
+}
+
+// The x3 offer: the coins it pays and its "= X 3".
+X3CoinController& X3Offer(Transform& parent, Vec2 at, CurrentCoinsController& counter, RewardVideoAdController& video) {
+  Button& button = VideoButton(parent, "X3 Coins", at, {700, 170}, kOrange, "");
+  Text& coins = Label(button.GetTransform(), "CoinToGet", Centre({-10, 0}, {300, 150}), "0", 72, kWhite);
+  Coin(button.GetTransform(), "CoinIcon", {140, 0}, 64);
+  Text& times = Label(button.GetTransform(), "XTime", Centre({270, 0}, {200, 150}), "", 52, kWhite);
+  auto& x3 = button.GetObject().AddComponent<X3CoinController>();
+  x3.xTimeText = times;
+  x3.coinToGetText = coins;
+  x3.currentCoinsController = counter;
+  x3.showVideoCallback = VideoOf(video);
+  button.onClick.AddListener([&x3] { x3.ShowVideo(); });
+  return x3;
+}
+
+Vec4 SegmentColour(int multiplier) {
+  switch (multiplier) {
+    case 5: return {0.95f, 0.25f, 0.35f, 1};
+    case 3: return {0.2f, 0.72f, 0.42f, 1};
+    default: return {0.25f, 0.55f, 0.95f, 1};
+  }
+}
+
+// The wheel: coloured segments round a hub and a hand that sweeps over them.
+SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter, RewardVideoAdController& video) {
+  RectTransform& root = CreateElement(parent, "Spin Wheel", Centre(at, {2 * kWheelRadius, 2 * kWheelRadius}));
+  Transform& t = root.GetTransform();
+  const float rim = 2 * kWheelRadius + 40;
+  CreateImage(t, "Rim", Centre({0, 0}, {rim, rim}), {.color = {0.98f, 0.85f, 0.3f, 1}, .cornerRadius = rim / 2, .raycastTarget = false});
+  const int n = static_cast<int>(std::size(kWheelSegments));
+  // Radial fills start at the top and run clockwise: the widest first, each next one covers less.
+  for (int k = n - 1; k >= 0; --k)
+    CreateImage(t, "Segment", Centre({0, 0}, {2 * kWheelRadius, 2 * kWheelRadius}),
+                {.color = SegmentColour(kWheelSegments[k]), .cornerRadius = kWheelRadius, .fill = FillMethod::Radial360,
+                 .fillAmount = static_cast<float>(k + 1) / static_cast<float>(n), .raycastTarget = false});
+  for (int k = 0; k < n; ++k) {
+    const float a = glm::radians((static_cast<float>(k) + 0.5f) * 360.0f / static_cast<float>(n));
+    const float r = kWheelRadius * 0.66f;
+    Label(t, "Segment Label", Centre({r * std::sin(a), r * std::cos(a)}, {160, 100}), "x" + std::to_string(kWheelSegments[k]), 76, kWhite);
+  }
+  auto& wheel = root.GetObject().AddComponent<WheelAnimation>();
+  wheel.segments.assign(std::begin(kWheelSegments), std::end(kWheelSegments));
+  wheel.radius = kWheelRadius - 30;
+  for (int i = 0; i < 7; ++i) {
+    const float size = i == 6 ? 64 : 30 + 3 * static_cast<float>(i);
+    Image& part = CreateImage(t, "Pointer", Centre({0, 0}, {size, size}),
+                              {.color = i == 6 ? kWhite : Vec4{0.12f, 0.12f, 0.2f, 1}, .cornerRadius = size / 2, .raycastTarget = false});
+    if (i == 6) CreateImage(part.GetTransform(), "Tip", Centre({0, 0}, {34, 34}), {.color = {0.12f, 0.12f, 0.2f, 1}, .cornerRadius = 17, .raycastTarget = false});
+    wheel.pointer.emplace_back(part.GetObject().GetComponent<RectTransform>());
+  }
+  CreateImage(t, "Hub", Centre({0, 0}, {130, 130}), {.color = {0.12f, 0.12f, 0.2f, 1}, .cornerRadius = 65, .raycastTarget = false});
+  Coin(t, "Hub Coin", {0, 0}, 84);
+
+  Image& pill = CreateImage(parent, "Wheel Reward", Centre({at.x, at.y - kWheelRadius - 110}, {420, 120}),
+                            {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
+  Coin(pill.GetTransform(), "CoinIcon", {-140, 0}, 80);
+  Text& coins = Label(pill.GetTransform(), "CoinText", Centre({40, 0}, {280, 110}), "0", 72, kGold);
+  auto& spin = root.GetObject().AddComponent<SpinWheelEOL>();
+  spin.coinText = coins;
+  spin.currentCoinsController = counter;
+  spin.showVideoEvent = VideoOf(video);
+  Button& claim = VideoButton(parent, "Claim", {at.x, at.y - kWheelRadius - 290}, {640, 170}, kGreen, "CLAIM");
+  claim.onClick.AddListener([&spin] { spin.ShowVideo(); });
+  return spin;
+}
+
+void BuildLevelComplete(Scene& scene) {
+  Canvas& canvas = DialogCanvas(scene, "LevelCompleteCanvas");
+  Transform& root = canvas.GetTransform();
+  Object& self = canvas.GetObject();
+  auto& manager = self.AddComponent<LevelCompleteManager>();
+  auto& video = self.AddComponent<RewardVideoAdController>("spin_wheel");
+  auto& x3Video = self.AddComponent<RewardVideoAdController>("x3_coin");
+  auto& counter = CoinCounter(root);
+  manager.currentCoinsController = counter;
+  auto load = [&manager] { manager.LoadMenu(); };
+
+  RectTransform& ordinary = CreateElement(root, "Ordinary Level Complete", kStretch);
+  Label(ordinary.GetTransform(), "Title", Centre({0, 700}, {1000, 160}), "LEVEL COMPLETE!", 104, kGold);
+  SpinWheelEOL& wheel = Wheel(ordinary.GetTransform(), {0, 200}, counter, video);
+  wheel.getRewardEvent = load;
+  manager.spinWheelEol = wheel;
+  ContinueController& next = ContinueButton(ordinary.GetTransform(), "Continue", {0, -690}, counter);
+  next.clickCallback = load;
+  manager.levelCompleteContinueController = next;
+  manager.ordinaryLevelCompleteDialog = ordinary.GetObject();
+
+  RectTransform& gem = CreateElement(root, "Gem Level Complete", kStretch);
+  Label(gem.GetTransform(), "Title", Centre({0, 620}, {1000, 160}), "BONUS COLLECTED!", 96, kGold);
+  Coin(gem.GetTransform(), "Big Coin", {0, 250}, 300);
+  manager.gemLevelCoinText = Label(gem.GetTransform(), "Gem Coins", Centre({0, 20}, {800, 170}), "0", 150, kWhite);
+  X3CoinController& x3 = X3Offer(gem.GetTransform(), {0, -260}, counter, x3Video);
+  x3.rewardGetCallback = load;
+  manager.x3CoinController = x3;
+  ContinueController& gemNext = ContinueButton(gem.GetTransform(), "Gem Continue", {0, -560}, counter);
+  gemNext.clickCallback = load;
+  manager.gemLevelContinueController = gemNext;
+  manager.gemLevelCompleteDialog = gem.GetObject();
+
+  // The offer of the coming gem level: play it after a video, or skip it.
+  RectTransform& offer = CreateElement(root, "Gem Level Dialog", kStretch);
+  auto& offerVideo = offer.GetObject().AddComponent<RewardVideoAdController>("gem_level");
+  Image& card = CreateImage(offer.GetTransform(), "Card", Centre({0, 0}, {900, 900}), {.color = {0.16f, 0.18f, 0.3f, 1}, .cornerRadius = 60});
+  Label(card.GetTransform(), "Title", Centre({0, 300}, {820, 140}), "BONUS LEVEL!", 96, kGold);
+  CreateText(card.GetTransform(), "Text", Centre({0, 110}, {760, 220}),
+             {.text = "Burst coin boxes for 30 seconds", .fontSize = 56, .color = kWhite});
+  Button& play = VideoButton(card.GetTransform(), "Play", {0, -120}, {640, 170}, kGreen, "PLAY");
+  play.onClick.AddListener([&offerVideo] {
+    Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("load_gem_level");
+    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {});
+  });
+  Button& skip = CreateButton(card.GetTransform(), "Skip", Centre({0, -320}, {480, 120}),
+                              {.label = "不,谢谢!", .background = {.color = {0, 0, 0, 0}}, .text = {.fontSize = 54, .color = {0.8f, 0.84f, 0.95f, 1}}});
+  skip.onClick.AddListener([] {
+    Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("skip_gem_level");
+    Platform::Settings::SetInt("Analytics_Level_Number", SelvarinKit::Utility::GameUtility::GetLevelNumber() + 1);
+    Selvarin::Database::LevelDataService::GetInstance(0).IncreaseStage();
+    Selvarin::Game::Managers::SceneLoader::LoadMenu();
+  });
+  offer.GetObject().SetActive(false);
+  manager.gemLevelDialog = offer.GetObject();
+}
+
+void BuildLoose(Scene& scene) {
+  Canvas& canvas = DialogCanvas(scene, "LooseCanvas");
+  Transform& root = canvas.GetTransform();
+  Object& self = canvas.GetObject();
+  auto& manager = self.AddComponent<LooseDialogManager>();
+  auto& video = self.AddComponent<RewardVideoAdController>("x3_coin");
+  auto& counter = CoinCounter(root);
+  manager.currentCoinsController = counter;
+  auto load = [&manager] { manager.LoadMenu(); };
+
+  Label(root, "Title", Centre({0, 620}, {1000, 160}), "YOU LOST!", 116, {1.0f, 0.42f, 0.45f, 1});
+  Label(root, "Subtitle", Centre({0, 490}, {1000, 90}), "Another racer reached the finish first", 50, {0.8f, 0.84f, 0.95f, 1});
+  CreateImage(root, "Face", Centre({0, 170}, {340, 340}), {.color = {1.0f, 0.82f, 0.35f, 1}, .cornerRadius = 170, .raycastTarget = false});
+  for (float x : {-60.0f, 60.0f})
+    CreateImage(root, "Eye", Centre({x, 220}, {44, 60}), {.color = {0.2f, 0.15f, 0.1f, 1}, .cornerRadius = 22, .raycastTarget = false});
+  CreateImage(root, "Mouth", Centre({0, 80}, {150, 30}), {.color = {0.2f, 0.15f, 0.1f, 1}, .cornerRadius = 15, .raycastTarget = false});
+  Label(root, "Keep", Centre({0, -100}, {900, 90}), "Keep your coins, or triple them:", 52, kWhite);
+  X3CoinController& x3 = X3Offer(root, {0, -280}, counter, video);
+  x3.rewardGetCallback = load;
+  manager.x3CoinController = x3;
+  ContinueController& next = ContinueButton(root, "Continue", {0, -600}, counter);
+  next.clickCallback = load;
+  manager.continueController = next;
+}
+
+void BuildVideoLoading(Scene& scene) {
+  Canvas& canvas = CreateCanvas(scene, "VideoLoadingCanvas", {.sortOrder = kDialogSortOrder + 1});
+  Transform& root = canvas.GetTransform();
+  CreateImage(root, "Backdrop", kStretch, {.color = kBackdrop});
+  Image& spinner = CreateImage(root, "Loading", Centre({0, 80}, {160, 160}), {.color = kWhite, .cornerRadius = 80, .raycastTarget = false});
+  auto& loading = spinner.GetObject().AddComponent<Loading>();
+  Label(root, "Text", Centre({0, -100}, {900, 100}), "Loading video...", 60, kWhite);
+  canvas.GetObject().AddComponent<VideoLoadingDialog>().loading = loading;
+}
+
+}  // namespace
+
+void RegisterEndDialogScenes() {
+  SceneManager::Register(kLevelCompleteDialogScene, BuildLevelComplete);
+  SceneManager::Register(kLooseDialogScene, BuildLoose);
+  SceneManager::Register(kVideoLoadingDialogScene, BuildVideoLoading);
+}
+
+}  // namespace Content

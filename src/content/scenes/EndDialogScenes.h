@@ -1,0 +1,17 @@
+#pragma once
+// The overlay scenes of the end of a run: "LevelCompleteDialog" (the wheel, or on a gem level
+// the box coins with the x3 offer, and the offer of a coming gem level), "LooseDialog" and
+// "Video Loading Dialog".
+namespace Content {
+
+inline constexpr const char* kLevelCompleteDialogScene = "LevelCompleteDialog";
+inline constexpr const char* kLooseDialogScene = "LooseDialog";
+inline constexpr const char* kVideoLoadingDialogScene = "Video Loading Dialog";
+
+/// The wheel's segments, clockwise from the top.
+inline constexpr int kWheelSegments[] = {2, 3, 2, 5, 2, 3};
+
+/// Registers the three scenes.
+void RegisterEndDialogScenes();
+
+}  // namespace Content

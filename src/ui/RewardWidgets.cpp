@@ -1,0 +1,231 @@
+#include "ui/RewardWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameState.h"
+#include "persistence/DatabaseFunctions.h"
+#include "platform/core/Object.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/Loading.h"
+#include "util/GameUtility.h"
+
+namespace SelvarinKit::Menu {
+
+namespace {
+
+using Selvarin::Game::Managers::GameState;
+
+constexpr double kCountStartDelay = 0.5;
+constexpr double kCountStep = 0.1;
+
+int PlayerCoins() { return DatabaseFunctions::GETPlayerCoin ? DatabaseFunctions::GETPlayerCoin() : 0; }
+
+void SetText(const Platform::Ref<Platform::Ui::Text>& label, const std::string& text) {
+  if (auto* t = label.Get()) t->SetText(text);
+}
+
+void Fire(const std::function<void()>& event) {
+  if (event) event();
+}
+
+}  // namespace
+
+void PayCoins(int amount, CurrentCoinsController* counter) {
+  if (DatabaseFunctions::UpdatePlayerCoin) DatabaseFunctions::UpdatePlayerCoin(amount);
+  if (counter) counter->UpdateCoinsWithAnim(amount);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CurrentCoinsController::Show(int coins) { SetText(coinText, std::to_string(coins)); }
+
+void CurrentCoinsController::UpdateCoins() { Show(PlayerCoins()); }
+
+void CurrentCoinsController::UpdateCoinsWithAnim(int reward) {
+  StopSequence(_counting);
+  _counting = StartSequence(CountUp(reward));
+}
+
+Platform::Sequence CurrentCoinsController::CountUp(int reward) {
+  const int final = PlayerCoins();
+  int shown = final - reward;
+  Show(shown);
+  co_await Platform::Seconds(kCountStartDelay);
+  const int step = reward / 10;
+  // A purchase, or a reward under ten, shows the new total at once.
+  for (int remaining = reward; remaining > 0 && step > 0; remaining -= step) {
+    // The last tenth may overshoot when the reward is not a multiple of ten.
+    shown = std::min(shown + step, final);
+    Show(shown);
+    co_await Platform::Seconds(kCountStep);
+  }
+  Show(final);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int WheelAnimation::SegmentAt(float angle) const {
+  if (segments.empty()) return -1;
+  const float a = std::fmod(std::fmod(angle, 360.0f) + 360.0f, 360.0f);
+  const int n = static_cast<int>(segments.size());
+  return std::min(n - 1, static_cast<int>(a / (360.0f / static_cast<float>(n))));
+}
+
+void WheelAnimation::SetAngle(float angle) {
+  _angle = std::fmod(angle, 360.0f);
+  const float r = glm::radians(_angle);
+  const size_t parts = pointer.size();
+  for (size_t i = 0; i < parts; ++i)
+    if (auto* part = pointer[i].Get()) {
+      const float along = radius * static_cast<float>(i + 1) / static_cast<float>(parts);
+      part->SetAnchoredPosition({along * std::sin(r), along * std::cos(r)});
+    }
+  const int segment = SegmentAt(_angle);
+  if (segment != _segment) {
+    _segment = segment;
+    if (segment >= 0 && onSegment) onSegment(segments[static_cast<size_t>(segment)]);
+  }
+}
+
+void WheelAnimation::OnUpdate() { SetAngle(_angle + degreesPerSecond * Platform::Time::DeltaTime()); }
+
+// ---------------------------------------------------------------------------------------------
+
+void SpinWheelEOL::Initialize(int coin) {
+  _baseCoinCount = coin;
+  _animator = GetObject().GetComponent<WheelAnimation>();
+  if (auto* wheel = _animator.Get())
+    wheel->onSegment = [this](int x) {
+      switch (x) {
+        case 2: TwoTimesReward(); break;
+        case 3: ThreeTimesReward(); break;
+        case 5: FiveTimesReward(); break;
+        default: break;
+      }
+    };
+  SetText(coinText, std::to_string(_baseCoinCount));
+}
+
+void SpinWheelEOL::SetMultiplier(int x) {
+  _xNumber = x;
+  _reward = _baseCoinCount * x;
+  SetText(coinText, std::to_string(_reward));
+}
+
+bool SpinWheelEOL::IsSpinning() const {
+  const auto* wheel = _animator.Get();
+  return wheel && wheel->Enabled();
+}
+
+void SpinWheelEOL::ShowVideo() {
+  if (!IsSpinning() || GameState::IsGettingReward) return;
+  GameState::IsGettingReward = true;
+  _animator->SetEnabled(false);  // the pointer stays on its segment, the reward stays shown
+  if (!showVideoEvent) return;
+  const Platform::Ref<SpinWheelEOL> self(this);
+  showVideoEvent(
+      [self] {
+        if (auto* wheel = self.Get()) wheel->StartSequence(wheel->PayOut());
+      },
+      [self] {
+        GameState::IsGettingReward = false;
+        if (auto* wheel = self.Get())
+          if (auto* animation = wheel->_animator.Get()) animation->SetEnabled(true);
+      });
+}
+
+Platform::Sequence SpinWheelEOL::PayOut() {
+  PayCoins(_reward, currentCoinsController.Get());
+  co_await Platform::Seconds(delayBeforeGetRewardEvent);
+  Fire(getRewardEvent);
+  GameState::IsGettingReward = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void X3CoinController::Initialize(int xTime, int coinToGet) {
+  _coinToGet = xTime * coinToGet;
+  SetText(xTimeText, "= X " + std::to_string(xTime));
+  SetText(coinToGetText, std::to_string(_coinToGet));
+}
+
+void X3CoinController::ShowVideo() {
+  if (GameState::IsGettingReward) return;
+  GameState::IsGettingReward = true;
+  if (!showVideoCallback) return;
+  const Platform::Ref<X3CoinController> self(this);
+  showVideoCallback(
+      [self] {
+        if (auto* offer = self.Get()) offer->StartSequence(offer->PayOut());
+      },
+      [] { GameState::IsGettingReward = false; });
+}
+
+Platform::Sequence X3CoinController::PayOut() {
+  PayCoins(_coinToGet, currentCoinsController.Get());
+  co_await Platform::Seconds(delayBeforeGetRewardEvent);
+  Fire(rewardGetCallback);
+  GameState::IsGettingReward = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ReplayController::ShowVideo() {
+  if (GameState::IsGettingReward) return;
+  GameState::IsGettingReward = true;
+  if (!showVideoCallback) return;
+  const Platform::Ref<ReplayController> self(this);
+  showVideoCallback(
+      [self] {
+        if (auto* replay = self.Get()) replay->StartSequence(replay->Replay());
+      },
+      [] { GameState::IsGettingReward = false; });
+}
+
+Platform::Sequence ReplayController::Replay() {
+  // The level is played again under the same running number.
+  Platform::Settings::SetInt("Analytics_Level_Number", Utility::GameUtility::GetLevelNumber() - 1);
+  if (giveCoin) {
+    PayCoins(_coinToGet, currentCoinsController.Get());
+    co_await Platform::Seconds(delayBeforeGetRewardEvent);
+  }
+  Fire(rewardGetCallback);
+  GameState::IsGettingReward = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ContinueController::Initialize(const std::string& textToUse, int reward) {
+  SetText(text, textToUse);
+  _coinToGet = reward;
+}
+
+void ContinueController::OnContinue() {
+  if (GameState::IsGettingReward || _clicked) return;
+  _clicked = true;
+  if (!giveCoin) {
+    Fire(clickCallback);
+    return;
+  }
+  GameState::IsGettingReward = true;
+  StartSequence(PayOut());
+}
+
+Platform::Sequence ContinueController::PayOut() {
+  PayCoins(_coinToGet, currentCoinsController.Get());
+  co_await Platform::Seconds(delayBeforeGetRewardEvent);
+  Fire(clickCallback);
+  GameState::IsGettingReward = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void VideoLoadingDialog::OnStart() {
+  if (auto* spinner = loading.Get()) spinner->Show();
+}
+
+}  // namespace SelvarinKit::Menu

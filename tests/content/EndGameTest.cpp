@@ -1,0 +1,524 @@
+// The end of a run and its rewards, headless through the real scenes: the finish, the end
+// dialogs and their widgets, coin boxes and multiplier gates.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
+#include "characters/CharacterGameLogic.h"
+#include "content/GameSession.h"
+#include "content/scenes/EndDialogScenes.h"
+#include "content/world/WorldTemplates.h"
+#include "core/EndDialogManagers.h"
+#include "core/EndGameManager.h"
+#include "ads/AdMediationObjectScript.h"
+#include "core/GameState.h"
+#include "core/LevelData.h"
+#include "core/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "world/CoinBoxController.h"
+#include "world/CollectibleItemGenerator.h"
+#include "world/PlatformController.h"
+#include "core/SelvarinGameManager.h"
+#include "persistence/AnalyticsDataService.h"
+#include "persistence/LevelDataService.h"
+#include "persistence/MainDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "platform/core/Device.h"
+#include "platform/core/Object.h"
+#include "platform/core/Templates.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/services/Services.h"
+#include "platform/services/views/AdOverlayCanvas.h"
+#include "platform/services/views/ServiceViews.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "ui/RewardWidgets.h"
+#include "world/MultiplierGateController.h"
+
+namespace {
+
+using Platform::PointerAction;
+using Selvarin::Analytics::AnalyticsData;
+using Selvarin::Database::AnalyticsDataService;
+using Selvarin::Database::PlayerDataService;
+using Selvarin::Game::Managers::GameState;
+using Selvarin::Game::Managers::LevelCompleteManager;
+using Selvarin::Game::Managers::LooseDialogManager;
+using Selvarin::Game::Managers::SelvarinGameManager;
+using Selvarin::Game::Managers::WinState;
+using Selvarin::Game::World::MultiplierGateController;
+using Selvarin::Game::World::MultiplierGateType;
+
+bool StartRace(Testing::GameSession& game) {
+  if (!game.WaitForMenu()) return false;
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(2);
+  return game.Game()->isGameStarted;
+}
+
+// A gate on the level's floor, as the floor's generator would place it.
+// A finger on the middle of a widget, down and up, as a player taps it.
+void Tap(Testing::GameSession& game, const Platform::Component& widget) {
+  const Platform::Vec2 c = widget.GetObject().GetComponent<Platform::Ui::RectTransform>()->ScreenRect().Center();
+  const auto& facts = Platform::Device::Facts();
+  const Platform::Vec2 at{c.x / facts.screenWidth, 1 - c.y / facts.screenHeight};
+  game.Touch(PointerAction::Down, at);
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, at);
+  game.RunFrames(2);
+}
+
+int Coins() { return PlayerDataService::GetInstance(0).GetPlayerCoin(); }
+
+std::vector<nlohmann::ordered_json> Events(const std::filesystem::path& dir, const std::string& name) {
+  std::vector<nlohmann::ordered_json> found;
+  std::ifstream in(dir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto json = nlohmann::ordered_json::parse(line);
+    if (json["kind"] == "event" && json["event"] == name) found.push_back(json);
+  }
+  return found;
+}
+
+// A race that ends with the first finisher; the run counted 30 pickups and 2 landed punches.
+bool FinishRace(Testing::GameSession& game, WinState first) {
+  if (!StartRace(game)) return false;
+  game.RunFrames(60);
+  AnalyticsData::EatCount = 30;
+  AnalyticsData::HitOtherCount = 2;
+  AnalyticsData::HitByOtherCount = 1;
+  game.Game()->GameFinished(first);
+  const bool open = game.RunUntil([&] { return first == WinState::Win ? LevelCompleteManager::GetInstance() != nullptr
+                                                                      : LooseDialogManager::GetInstance() != nullptr; },
+                                  60 * 5);
+  game.RunFrames(2);  // the dialog's scene has started
+  return open;
+}
+
+// The next level scene in menu mode, after an end dialog has led back to it.
+bool BackInTheMenu(Testing::GameSession& game, const Platform::Ref<SelvarinGameManager>& old) {
+  return game.RunUntil([&] { return !old && game.Game() && GameState::IsRightPlaceToStartGame(); }, 60 * 10);
+}
+
+std::pair<int, int> LevelAndStage() {
+  const auto& player = PlayerDataService::GetInstance(0).GetPlayer();
+  return {player.level, player.stage};
+}
+
+// The stage after `where`: the next stage of the level, or the next level's first.
+std::pair<int, int> NextStage(std::pair<int, int> where, int stages) {
+  return where.second < stages ? std::pair(where.first, where.second + 1) : std::pair(where.first + 1, 1);
+}
+
+MultiplierGateController& GateAt(Platform::Vec3 at, MultiplierGateType type, int count, bool video) {
+  auto& level = SelvarinGameManager::GetInstance()->GetObject().GetScene();
+  auto& gate = *Platform::Templates::Instantiate(Platform::Templates::Find(Content::kMultiplierGateTemplate), level, at)
+                    .GetComponent<MultiplierGateController>();
+  gate.Initialize(video, count, type);
+  return gate;
+}
+
+TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(StartRace(game));
+  auto* player = game.Game()->RealPlayer;
+  player->ActionController->ChangeCharacterMuscle(14 - player->CharacterInGameData().CollectedItemCount);
+  game.RunFrames(2);
+  // Right where the player's punch trigger is, in front of it.
+  const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
+  auto& gate = GateAt({p.x, 0.5f, p.z}, MultiplierGateType::Multiply, 3, false);
+  game.RunFrames(25);
+  EXPECT_TRUE(gate.IsExploding());
+  EXPECT_GT(gate.destroyParticles->ParticleCount(), 0u) << "the gate bursts";
+  game.RunFrames(35);
+  EXPECT_EQ(player->CharacterInGameData().CollectedItemCount, 14 + 28);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndGameTest, AWinPaysTheRaceFormulaThroughContinueAndMovesThePlayerOn) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  const auto where = LevelAndStage();
+  const int stages = Selvarin::Database::LevelDataService::GetInstance(0).GetLastLevel().stageCount;
+  ASSERT_TRUE(FinishRace(game, WinState::Win));
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  const int before = Coins();
+  auto* dialog = LevelCompleteManager::GetInstance();
+  EXPECT_TRUE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
+  EXPECT_FALSE(dialog->gemLevelCompleteDialog->ActiveSelf());
+  EXPECT_EQ(dialog->levelCompleteContinueController->text->GetText(), "150金币") << "30 + 10 x 2 + 100";
+  EXPECT_EQ(GameState::GetCurrentState(), Selvarin::Game::Managers::GameStateType::InEndGame);
+
+  // A second racer reaching the finish now changes nothing.
+  race->GameFinished(WinState::Loose);
+  game.RunFrames(90);
+  EXPECT_EQ(LooseDialogManager::GetInstance(), nullptr);
+
+  Tap(game, *dialog->levelCompleteContinueController);
+  Tap(game, *dialog->levelCompleteContinueController);  // a second tap pays nothing more
+  EXPECT_EQ(Coins(), before + 150);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  EXPECT_EQ(Coins(), before + 150);
+  EXPECT_EQ(NextStage(where, stages), LevelAndStage()) << "one stage on";
+
+  const auto figures = AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  EXPECT_EQ(figures.winStreak, 1);
+  EXPECT_EQ(figures.eatCount, 30);
+  EXPECT_EQ(figures.hitOtherCount, 2);
+  EXPECT_EQ(figures.hitByOtherCount, 1);
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetLevelAnalytics(1).startCount, 1);
+  const auto finishes = Events(dir.Path(), "level_finish");
+  ASSERT_EQ(finishes.size(), 1u) << "one finish, whoever comes second";
+  const auto& params = finishes[0]["params"];
+  EXPECT_EQ(params["result"], "win");
+  EXPECT_EQ(params["progress"], 100);
+  EXPECT_EQ(params["punch_other_count"], 2);
+  EXPECT_EQ(params["punch_by_other_count"], 1);
+  EXPECT_EQ(params["collected_dumbbell_count"], 30);
+  EXPECT_NEAR(params["time"].get<double>(), 4, 1) << "the tap to the win dialog";
+  std::vector<std::string> tail;
+  for (auto it = params.begin(); it != params.end(); ++it) tail.push_back(it.key());
+  const std::vector<std::string> order{"result", "time", "progress", "continue", "interstitial_viewed",
+                                       "punch_other_count", "punch_by_other_count", "collected_dumbbell_count"};
+  ASSERT_GE(tail.size(), order.size());
+  EXPECT_EQ(std::vector<std::string>(tail.end() - static_cast<long>(order.size()), tail.end()), order);
+}
+
+TEST(EndGameTest, ALossPaysAQuarterOfTheBonusKeepsTheStageAndLowersTheDifficultyByAThird) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec(
+      "UPDATE GameData SET RepeatedWinToIncreaseDifficulty = 3");
+  auto figures = AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  figures.levelDifficulty = 1.5f;
+  Selvarin::Database::MainDataService::GetInstance(0).Update(figures);
+  const auto where = LevelAndStage();
+  ASSERT_TRUE(FinishRace(game, WinState::Loose));
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  const int before = Coins();
+  auto* dialog = LooseDialogManager::GetInstance();
+  EXPECT_EQ(dialog->continueController->text->GetText(), "75金币") << "30 + 10 x 2 + 25";
+  EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 225);
+  EXPECT_NEAR(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().levelDifficulty, 1.5 - 1.0 / 3, 1e-4);
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().winStreak, 0);
+  Tap(game, *dialog->continueController);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  EXPECT_EQ(Coins(), before + 75);
+  EXPECT_EQ(LevelAndStage(), where) << "the same stage again";
+  const auto stage = Events(dir.Path(), "stage_finish");
+  const auto level = Events(dir.Path(), "level_finish");
+  ASSERT_EQ(level.size(), 1u);
+  ASSERT_FALSE(stage.empty());
+  EXPECT_EQ(stage.back()["params"]["progress"], 0);
+  EXPECT_EQ(level[0]["params"]["result"], "lose");
+  EXPECT_EQ(level[0]["params"]["level_diff"], "very_easy") << "the band before the run";
+  EXPECT_LE(stage.back()["time"].get<double>(), level[0]["time"].get<double>());
+}
+
+}  // namespace
+
+namespace {
+
+// Taps through the end of a won race: continue, and past the offer of a coming gem level.
+bool WinAndContinue(Testing::GameSession& game) {
+  if (!FinishRace(game, WinState::Win)) return false;
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  auto* dialog = LevelCompleteManager::GetInstance();
+  Tap(game, *dialog->levelCompleteContinueController);
+  game.RunUntil([&] { return !LevelCompleteManager::GetInstance() || dialog->gemLevelDialog->ActiveSelf(); }, 60 * 4);
+  if (LevelCompleteManager::GetInstance() && dialog->gemLevelDialog->ActiveSelf())
+    Tap(game, *dialog->gemLevelDialog->GetTransform().Find("Card")->Find("Skip")->GetObject().GetComponent<Platform::Ui::Button>());
+  return BackInTheMenu(game, race);
+}
+
+TEST(EndGameTest, TheConfiguredRunOfWinsRaisesTheDifficultyBand) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec(
+      "UPDATE GameData SET RepeatedWinToIncreaseDifficulty = 3");
+  for (int win = 1; win <= 3; ++win) {
+    EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetLevelDifficulty(), 0) << "before win " << win;
+    ASSERT_TRUE(WinAndContinue(game)) << "win " << win;
+  }
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetLevelDifficulty(), 1);
+  const auto figures = AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  EXPECT_EQ(figures.winStreak, 3);
+  EXPECT_EQ(figures.maxWinStreak, 3);
+}
+
+// The lose dialog's x3 offer: a video closed before its end pays nothing and leaves the
+// dialog usable; the continue button then pays the plain coins.
+TEST(EndGameTest, ACancelledRewardedVideoPaysNothing) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(FinishRace(game, WinState::Loose));
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  auto* dialog = LooseDialogManager::GetInstance();
+  const int before = Coins();
+  Tap(game, *dialog->x3CoinController);
+  EXPECT_TRUE(GameState::IsGettingReward);
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+  game.RunFrames(30);
+  Tap(game, Platform::CurrentAdOverlay()->CloseButton());
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+  game.RunFrames(60 * 3);
+  EXPECT_EQ(Coins(), before) << "no coins for a cancelled video";
+  EXPECT_FALSE(GameState::IsGettingReward);
+  EXPECT_EQ(LooseDialogManager::GetInstance(), dialog) << "the dialog stays";
+  Tap(game, *dialog->continueController);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  EXPECT_EQ(Coins(), before + 75);
+}
+
+TEST(EndGameTest, TheWheelPaysTheSegmentUnderItsPointerOnce) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(FinishRace(game, WinState::Win));
+  const Platform::Ref<SelvarinGameManager> race(game.Game());
+  auto* dialog = LevelCompleteManager::GetInstance();
+  auto& wheel = *dialog->spinWheelEol;
+  auto& spinning = *wheel.GetObject().GetComponent<SelvarinKit::Menu::WheelAnimation>();
+  const float a0 = spinning.Angle();
+  game.RunFrames(20);
+  EXPECT_NE(spinning.Angle(), a0) << "the wheel spins";
+  const int before = Coins();
+  Platform::Component* claim = wheel.GetObject().GetTransform().Parent()->Find("Claim")->GetObject().GetComponent<Platform::Ui::Button>();
+  Tap(game, *claim);
+  Tap(game, *claim);  // the second tap starts no second video
+  const float stopped = spinning.Angle();
+  const int multiplier = Content::kWheelSegments[spinning.SegmentAt(stopped)];
+  EXPECT_EQ(wheel.Multiplier(), multiplier);
+  EXPECT_EQ(wheel.Reward(), 150 * multiplier);
+  Tap(game, *dialog->levelCompleteContinueController);  // one reward flow at a time
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+  EXPECT_EQ(spinning.Angle(), stopped) << "the pointer stays on its segment";
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));  // watched to the end
+  game.RunFrames(5);
+  EXPECT_EQ(Coins(), before + 150 * multiplier);
+  ASSERT_TRUE(BackInTheMenu(game, race));
+  game.RunFrames(60 * 4);
+  EXPECT_EQ(Coins(), before + 150 * multiplier) << "paid once";
+  EXPECT_FALSE(Platform::Services::LocalAds().IsShowingAd()) << "no second video";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndGameTest, GatesChangeTheDumbbellsByTheirKind) {
+  struct Case {
+    MultiplierGateType type;
+    int count, level, perLevel, change;
+    const char* label;
+  };
+  for (const Case& c : {Case{MultiplierGateType::Multiply, 3, 4, 7, 56, "x3"}, Case{MultiplierGateType::Divide, 2, 7, 7, -25, "÷2"},
+                        Case{MultiplierGateType::Minus, 3, 1, 7, -21, "-3"}, Case{MultiplierGateType::Plus, 5, 2, 7, 35, "+5"}}) {
+    EXPECT_EQ(MultiplierGateController::Reward(c.type, c.count, c.level, c.perLevel), c.change) << c.label;
+    EXPECT_EQ(MultiplierGateController::Label(c.type, c.count), c.label);
+  }
+}
+
+TEST(EndGameTest, OnlyTheFirstOfTwoCharactersTouchingAGateInOneFrameGetsIt) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(StartRace(game));
+  auto& gate = GateAt({0, 0.5f, 20}, MultiplierGateType::Plus, 2, false);
+  game.RunFrames(1);
+  int first = 0, second = 0, reduced = 0;
+  gate.ExplodeAndCollect([&](int n) { first += n; }, 3, 7, true, [&] { ++reduced; });
+  gate.ExplodeAndCollect([&](int n) { second += n; }, 3, 7, false, [&] { ++reduced; });
+  game.RunFrames(30);
+  EXPECT_EQ(first, 14);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(reduced, 1);
+  const Platform::Ref<MultiplierGateController> burst(gate);
+  game.RunFrames(70);
+  EXPECT_FALSE(burst) << "the gate is gone a second after its effect";
+}
+
+TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStands) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(StartRace(game));
+  auto* generator = Selvarin::Game::Managers::LevelData::GetInstance()
+                        ->platformDetails.at(0).platformController->collectibleItemGenerator.Get();
+  ASSERT_NE(generator, nullptr);
+  generator->maxMultiplierGate = -100;  // the floor spawns no gate of its own meanwhile
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsRewardedAdReady("rewarded") ||
+                                        Selvarin::Advertising::AdMediationObjectScript::GetInstance()->IsRewardVideoReady(); },
+                            60 * 10));
+  const int gates = generator->multiplierGateCount;
+  auto* player = game.Game()->RealPlayer;
+  const int count = player->CharacterInGameData().CollectedItemCount;
+  const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
+  // A gain far beyond what the racer might pick up meanwhile (the opponents drop dumbbells nearby).
+  auto& gate = GateAt({p.x, 0.5f, p.z}, MultiplierGateType::Plus, 100, true);
+  EXPECT_TRUE(gate.advIcon->ActiveSelf()) << "a video is ready: the badge shows";
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+  EXPECT_TRUE(gate.IsExploding());
+  game.RunFrames(30);
+  Tap(game, Platform::CurrentAdOverlay()->CloseButton());
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+  game.RunFrames(60 * 2);
+  EXPECT_FALSE(gate.IsExploding()) << "the gate can be taken again";
+  EXPECT_LT(player->CharacterInGameData().CollectedItemCount, count + 100) << "the cancelled gate paid nothing";
+  EXPECT_EQ(generator->multiplierGateCount, gates - 1) << "its floor counts one gate fewer";
+}
+
+}  // namespace
+
+namespace {
+
+// After a race, the first designed gem level opened as the end dialogs open the next stage.
+bool OpenGemLevel(Testing::GameSession& game) {
+  if (!StartRace(game)) return false;
+  auto& levels = Selvarin::Database::LevelDataService::GetInstance(0);
+  auto player = PlayerDataService::GetInstance(0).GetPlayer();
+  for (int id = 1; id <= 34; ++id)
+    if (levels.GetStage(id, 1).stageType == Selvarin::Database::Tables::StageType::GemLevel) {
+      player.level = id;
+      break;
+    }
+  player.stage = 1;
+  PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  Selvarin::Game::Managers::SceneLoader::LoadMenu();
+  game.RunFrames(2);
+  return game.WaitForMenu() && game.Game()->IsGemLevel();
+}
+
+Selvarin::Game::World::CoinBoxGenerator* BoxGenerator() {
+  std::vector<Platform::Object*> tagged;
+  Platform::Engine::Current().FindAllWithTag("StackGenerator", tagged);
+  for (auto* o : tagged)
+    if (auto* g = o->GetComponent<Selvarin::Game::World::CoinBoxGenerator>()) return g;
+  return nullptr;
+}
+
+// Runs the gem level until the player's punch has burst a box of size 1; its coins.
+int PunchABox(Testing::GameSession& game) {
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  auto* boxes = BoxGenerator();
+  if (!boxes) return 0;
+  Selvarin::Game::World::CoinBoxController* box = nullptr;
+  game.RunUntil([&] {
+    for (const auto& o : boxes->CreatedBoxes())
+      if (auto* b = o ? o->GetComponent<Selvarin::Game::World::CoinBoxController>() : nullptr; b && b->Size() == 1 && b->IsSpawnFinished())
+        box = b;
+    return box != nullptr;
+  }, 60 * 10);
+  if (!box) return 0;
+  // The player steps up to the box, its fists in reach.
+  auto* player = game.Game()->RealPlayer;
+  const Platform::Vec3 fist = player->ActionController->punchCollider->GetTransform().Position();
+  const Platform::Vec3 target = box->GetTransform().Position();
+  Platform::Transform& body = player->Character->GetTransform();
+  body.SetPosition(body.Position() + Platform::Vec3(target.x - fist.x, 0, target.z - fist.z));
+  game.RunUntil([&] { return box->IsExploding(); }, 60 * 3);
+  return box->IsExploding() ? box->coinPackSize : 0;
+}
+
+TEST(EndGameTest, AGemLevelPaysItsBoxesAndEndsWithTheBonusDialog) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(OpenGemLevel(game));
+  const int before = Coins();
+  const int pack = PunchABox(game);
+  ASSERT_EQ(pack, 50) << "the player's punch bursts a size-1 box";
+  EXPECT_EQ(Coins(), before + 50) << "paid at once";
+  EXPECT_EQ(AnalyticsData::GemLevelCoins, 50);
+  ASSERT_TRUE(game.RunUntil([] { return LevelCompleteManager::GetInstance() != nullptr; }, 60 * 40));
+  game.RunFrames(2);
+  EXPECT_TRUE(BoxGenerator()->CreatedBoxes().empty()) << "the boxes go when the time is up";
+  // The player stood among the boxes and kept punching: every box paid as it burst.
+  const int boxes = AnalyticsData::GemLevelCoins;
+  EXPECT_EQ(Coins(), before + boxes);
+  auto* dialog = LevelCompleteManager::GetInstance();
+  EXPECT_TRUE(dialog->gemLevelCompleteDialog->ActiveSelf());
+  EXPECT_FALSE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
+  EXPECT_EQ(dialog->gemLevelCoinText->GetText(), std::to_string(boxes));
+  EXPECT_EQ(dialog->gemLevelContinueController->text->GetText(), std::to_string(boxes) + "金币");
+  EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 3 * boxes);
+  EXPECT_EQ(dialog->Reward(), 100) << "the wheel's base keeps the race formula";
+  Tap(game, *dialog->gemLevelContinueController);
+  game.RunFrames(5);
+  EXPECT_EQ(Coins(), before + 2 * boxes) << "the box coins once more, as the button said";
+}
+
+TEST(EndGameTest, AGameKilledDuringARunReportsItAtTheNextStartAndKeepsThePaidCoins) {
+  Testing::TempDir dir;
+  int paid = 0;
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(OpenGemLevel(game));
+    paid = Coins();
+    ASSERT_EQ(PunchABox(game), 50);
+    paid = Coins();
+  }  // killed in the middle of the run
+  Testing::GameSession next(dir.Path());
+  ASSERT_TRUE(next.WaitForMenu());
+  next.RunFrames(2);
+  const auto finishes = Events(dir.Path(), "level_finish");
+  ASSERT_FALSE(finishes.empty());
+  EXPECT_EQ(finishes.back()["params"]["result"], "game_closed");
+  EXPECT_EQ(Coins(), paid);
+}
+
+}  // namespace
+
+namespace {
+
+// A real race: the player runs up floor 0 collecting its dumbbells, then an opponent finishes.
+TEST(EndGameTest, ALostRaceReportsWhatThePlayerDidAndShowsTheLossAtOnce) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  for (int i = 1; i <= 10; ++i) {
+    game.Touch(PointerAction::Move, {0.5f + 0.01f * i, 0.6f - 0.02f * i});
+    game.RunFrames(1);
+  }
+  game.RunFrames(60 * 6);
+  game.Touch(PointerAction::Up, {0.6f, 0.4f});
+  game.RunFrames(2);
+  const int eaten = AnalyticsData::EatCount;
+  ASSERT_GT(eaten, 0) << "the run collected dumbbells";
+  auto* race = game.Game();
+  race->GameFinished(WinState::Loose);
+  game.RunFrames(2);
+  auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+  EXPECT_EQ(Platform::FollowCamera::Active(), end->cameraLoose.Get()) << "the lose camera at once";
+  EXPECT_NE(LooseDialogManager::GetInstance(), nullptr) << "and the lose dialog";
+  auto* animator = race->RealPlayer->CharacterModel->GetComponent<Platform::Animator>();
+  EXPECT_FALSE(animator->IsInState("Defeat"));
+  game.RunFrames(70);
+  EXPECT_TRUE(animator->IsInState("Defeat")) << "the losing animation a second later";
+
+  const auto finishes = Events(dir.Path(), "level_finish");
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_EQ(finishes[0]["params"]["collected_dumbbell_count"], eaten);
+  EXPECT_EQ(finishes[0]["params"]["punch_other_count"], AnalyticsData::HitOtherCount);
+  EXPECT_EQ(finishes[0]["params"]["result"], "lose");
+  EXPECT_EQ(finishes[0]["params"]["progress"], 0) << "still on floor 1 of the level";
+  EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().eatCount, eaten);
+  EXPECT_EQ(LooseDialogManager::GetInstance()->continueController->text->GetText(),
+            std::to_string(eaten + 10 * AnalyticsData::HitOtherCount + 25) + "金币");
+}
+
+}  // namespace
