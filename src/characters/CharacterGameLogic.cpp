@@ -11,6 +11,7 @@
 #include "characters/EffectsController.h"
 #include "characters/CharacterParts.h"
 #include "characters/InputController.h"
+#include "characters/MuscleWayAutoMover.h"
 #include "platform/core/Object.h"
 
 namespace Selvarin::Game::Character {
@@ -30,6 +31,7 @@ void CharacterGameLogic::SetCharacterInGameData(const Character::CharacterInGame
   wire(EffectsController, root->GetComponentInChildren<Character::EffectsController>(true));
   wire(AnimatorController, root->GetComponentInChildren<Character::AnimatorController>(true));
   wire(DumbbellHitDetector, root->GetComponentInChildren<Character::DumbbellHitDetector>(true));
+  wire(MuscleWayAutoMover, root->GetComponentInChildren<Character::MuscleWayAutoMover>(true));
   AudioController = root->GetComponentInChildren<Character::AudioController>(true);
   CanvasController = root->GetComponentInChildren<Character::CanvasController>(true);
 }

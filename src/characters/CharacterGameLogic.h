@@ -25,6 +25,7 @@ class CharacterParts;
 class DumbbellHitDetector;
 class EffectsController;
 class InputController;
+class MuscleWayAutoMover;
 
 class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGameLogic> {
  public:
@@ -45,6 +46,7 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
 
   std::function<void()> BeforeGameFinishCallback;  // player only
   std::function<void(int)> NewFloorReachedCallback;
+  std::function<void(bool isPlayer)> GameFinishedCallback;  // the first onto the finish decides the race
   bool IsInMiddle = false;
 
   Platform::Ref<CharacterCreator> Creator;
@@ -63,6 +65,7 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
   Platform::Ref<Character::AudioController> AudioController;
   Platform::Ref<Character::CanvasController> CanvasController;
   Platform::Ref<Character::DumbbellHitDetector> DumbbellHitDetector;
+  Platform::Ref<Character::MuscleWayAutoMover> MuscleWayAutoMover;
 
  private:
   Database::Tables::GameData _gameData;

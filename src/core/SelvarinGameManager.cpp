@@ -7,6 +7,7 @@
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
+#include "characters/MuscleWayAutoMover.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
@@ -132,8 +133,14 @@ void SelvarinGameManager::OnGameStart() {
   }
   _roster.characters = _aiGameLogics;
   RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
-  for (auto& [id, character] : AiGameLogics())
+  if (auto* mover = RealPlayer->MuscleWayAutoMover.Get()) {
+    mover->cameraOnMuscleWay = muscleWayCamera;
+    mover->setActiveCamera = [this](Platform::FollowCamera& camera) { SetActiveCamera(camera); };
+  }
+  for (auto& [id, character] : AiGameLogics()) {
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
+    character->GameFinishedCallback = [this](bool isPlayer) { GameFinished(isPlayer ? WinState::Win : WinState::Loose); };
+  }
   // Floor 0 fills now; the coin boxes of a gem level are laid out by their own generator.
   if (!IsGemLevel()) {
     CollectTagged("StackGenerator", _generatorObjects);
