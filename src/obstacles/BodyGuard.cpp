@@ -142,7 +142,8 @@ void BodyGuard::OnTriggerEnter(Platform::Collider& other) {
   Platform::Object& body = parent->GetObject();
   if (!body.CompareTag("Player") && !body.CompareTag("AiBlender")) return;
   auto* hub = HubOf(&body);
-  if (!hub || hub->CharacterInGameData().FloorNumber != floorNumber) return;
+  // Only racers on the bridge: one passing by on the floor is none of the guard's business.
+  if (!hub || !hub->IsInMiddle || hub->CharacterInGameData().FloorNumber != floorNumber) return;
   StartSequence(Meet(body));
 }
 

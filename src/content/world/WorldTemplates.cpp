@@ -470,9 +470,9 @@ void BuildBodyGuardCube(Object& root) {
   Object& guard = Child(middle, "Body Guard");
   guard.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));  // facing the runners
   auto& animator = guard.AddComponent<Animator>(BodyGuardController());
-  // A racer is met a few strides before the guard, so a kick lands as it arrives.
-  auto& reach = guard.AddComponent<BoxCollider>(Vec3(2.4f, 3, 3));
-  reach.SetCenter(Vec3(0, 1.4f, 3.5f));
+  // A racer is met a few strides before the guard, so a kick lands about as it arrives.
+  auto& reach = guard.AddComponent<BoxCollider>(Vec3(2.4f, 3, 2.6f));
+  reach.SetCenter(Vec3(0, 1.4f, 2.2f));
   reach.SetTrigger(true);
   Object& hips = Child(guard, "rig:Hips", Vec3(0, 0, 0));
   auto& body = hips.AddComponent<RigidBody>(PhysicsTuning::kBodyguardPartMass);
