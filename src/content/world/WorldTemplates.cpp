@@ -11,6 +11,8 @@
 #include "content/world/ColorMarkArt.h"
 #include "obstacles/BodyGuard.h"
 #include "obstacles/MuscleWayEntrance.h"
+#include "obstacles/TrapsAndWalls.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsTuning.h"
@@ -61,7 +63,7 @@ constexpr float kFloorDepth = 60;
 
 struct WorldTemplateIds {
   TemplateId inRangePlatform, messyPlatform, finishStage, bodyGuardCube, coinCube, spawnLocations, normalEntrance,
-      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell;
+      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell, punchTrap, brickingWall;
 };
 WorldTemplateIds g_ids;
 
@@ -613,6 +615,131 @@ void BuildExit(Object& root) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Traps and walls before the bridges
+
+// Down at rest; "PunchUp" pops the spring glove out of the plate, "PunchDown" pulls it back.
+std::shared_ptr<const AnimatorController> TrapController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "PunchTrap";
+    c->parameters = {{.name = "PunchUp"}, {.name = "PunchDown"}};
+    c->states = {{.name = "Down"}, {.name = "Up"}};
+    c->transitions = {{.to = "Up", .conditions = {{.parameter = "PunchUp"}}, .duration = 0.05f},
+                      {.to = "Down", .conditions = {{.parameter = "PunchDown"}}, .duration = 0.2f}};
+    c->defaultState = "Down";
+    c->Compile();
+    return c;
+  }();
+  return controller;
+}
+
+class TrapPose final : public Component {
+ public:
+  Ref<Animator> animator;
+  Ref<Object> glove;
+
+ protected:
+  void OnLateUpdate() override {
+    Animator* a = animator.Get();
+    Object* g = glove.Get();
+    if (!a || !g) return;
+    const bool up = a->IsInState("Up");
+    Vec3 p = g->GetTransform().LocalPosition();
+    p.y += ((up ? 1.6f : -0.6f) - p.y) * std::min(1.0f, Time::DeltaTime() * (up ? 30.0f : 6.0f));
+    g->GetTransform().SetLocalPosition(p);
+    g->SetActive(p.y > -0.5f);
+  }
+};
+
+void BuildPunchTrap(Object& root) {
+  root.SetName("Punch Trap");
+  auto& trigger = root.AddComponent<BoxCollider>(Vec3(3.4f, 1.2f, 3.4f));
+  trigger.SetCenter(Vec3(0, 0.6f, 0));
+  trigger.SetTrigger(true);
+  Shape frame("Trap Frame");
+  frame.Round(Vec3(3.6f, 0.12f, 3.6f), At(Vec3(0, 0.06f, 0)), Rgb(40, 42, 58), 0.1f);
+  for (int i = 0; i < 4; ++i) {
+    const float a = glm::half_pi<float>() * static_cast<float>(i);
+    frame.Box(glm::rotate(glm::scale(At(Vec3(1.62f * std::cos(a), 0.13f, 1.62f * std::sin(a))), Vec3(0.3f, 0.03f, 0.3f)), a,
+                          Vec3(0, 1, 0)),
+              Rgb(255, 205, 40));
+  }
+  Draw(Child(root, "Trap Frame"), frame.Done(), Paint("Trap Frame", Color(1)), false).receiveShadows = true;
+  Object& inside = Child(root, "Inside", Vec3(0, 0.13f, 0));
+  Shape plate("Trap Plate");
+  plate.Round(Vec3(2.7f, 0.06f, 2.7f), Mat4(1), Color(1), 0.08f);
+  // An exclamation mark, so the plate reads as a danger from the camera's height.
+  plate.Box(glm::scale(At(Vec3(0, 0.035f, 0.25f)), Vec3(0.28f, 0.02f, 1.0f)), Rgb(40, 20, 10));
+  plate.Box(glm::scale(At(Vec3(0, 0.035f, -0.6f)), Vec3(0.28f, 0.02f, 0.28f)), Rgb(40, 20, 10));
+  auto& plateRenderer = Draw(inside, plate.Done(), Paint("Trap Plate", Rgb(255, 170, 40)), false);
+  Object& glove = Child(root, "Spring Glove", Vec3(0, -0.6f, 0));
+  Shape g("Spring Glove");
+  g.Tube(0.12f, 1.2f, At(Vec3(0, -0.6f, 0)), Rgb(170, 170, 185));
+  g.Round(Vec3(1.1f, 0.9f, 1.1f), At(Vec3(0, 0.25f, 0)), Rgb(235, 40, 50), 0.35f);
+  Draw(glove, g.Done(), Paint("Spring Glove", Color(1)));
+  glove.SetActive(false);
+  Object& blast = Child(root, "Blast", Vec3(0, 0.3f, 0));
+  for (const Color& c : {Rgb(255, 220, 60), Rgb(255, 100, 30), Rgb(255, 255, 255)}) {
+    Object& o = Child(blast, "Blast Burst");
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.startColor = c;
+    ps.startSize = 1.3f;
+    ps.endSizeFactor = 0.15f;
+    ps.startSpeed = 11;
+    ps.coneAngle = 70;
+    ps.startLifetime = 0.7f;
+    ps.gravity = Vec3(0, -6, 0);
+    ps.drag = 2.5f;
+    ps.endColor = Color(1, 1, 1, 0.1f);
+    ps.bursts = {{0, 40}};
+    ps.maxParticles = 48;
+  }
+  blast.SetActive(false);
+  Object& sound = Child(root, "Explode Sound");
+  auto& audio = sound.AddComponent<SoundSource>("Burst");
+  auto& animator = root.AddComponent<Animator>(TrapController());
+  auto& pose = root.AddComponent<TrapPose>();
+  pose.animator = animator;
+  pose.glove = glove;
+  auto& trap = root.AddComponent<Selvarin::Game::Obstacles::PunchTrap>();
+  trap.insideMesh = plateRenderer;
+  trap.particleSystemParent = blast;
+  trap.explodeAudio = audio;
+}
+
+void BuildBrickingWall(Object& root) {
+  root.SetName("Bricking Wall");
+  // One unit wide: the map stretches it across the bridge. The trigger reaches in front of the
+  // solid part, so a racer touches it before it is stopped.
+  auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 3, 2.2f));
+  trigger.SetCenter(Vec3(0, 1.5f, 0));
+  trigger.SetTrigger(true);
+  Object& solid = Child(root, "Wall Body");
+  solid.AddComponent<BoxCollider>(Vec3(1, 2.8f, 0.7f)).SetCenter(Vec3(0, 1.4f, 0));
+  constexpr int columns = 5, rows = 5;
+  const float w = 1.0f / columns, h = 2.8f / rows;
+  static const auto brickMesh = [&] {
+    Shape b("Brick");
+    b.Round(Vec3(w * 0.94f, h * 0.9f, 0.7f), Mat4(1), Color(1), 0.04f);
+    return b.Done();
+  }();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const float shift = r % 2 ? w / 2 : 0;
+      const float x = -0.5f + w / 2 + w * static_cast<float>(c) + shift;
+      if (x > 0.5f) continue;
+      Object& brick = Child(root, "Brick", Vec3(x, h / 2 + h * static_cast<float>(r), 0));
+      const int tone = (r * 7 + c * 3) % 3;
+      Draw(brick, brickMesh, Paint("Brick", tone == 0 ? Rgb(214, 96, 64) : tone == 1 ? Rgb(196, 82, 56) : Rgb(228, 116, 80)));
+      auto& body = brick.AddComponent<RigidBody>(0.3f);
+      body.SetKinematic(true);
+      brick.AddComponent<BoxCollider>(Vec3(w * 0.94f, h * 0.9f, 0.7f)).SetTrigger(true);
+    }
+  auto& wall = root.AddComponent<Selvarin::Game::Obstacles::BrickingWall>();
+  wall.label = AddLabel(root, Vec3(0, 3.4f, 0), Rgb(255, 240, 120));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Finish stage
 
 std::shared_ptr<Mesh> FanMesh(int seed) {
@@ -747,6 +874,8 @@ void RegisterWorldTemplates() {
   g_ids.normalEntrance = Templates::Register("NormalEntrance", BuildNormalEntrance);
   g_ids.rewardEntrance = Templates::Register("RewardEntrance", BuildRewardEntrance);
   g_ids.exit = Templates::Register("BridgeExit", BuildExit);
+  g_ids.punchTrap = Templates::Register("PunchTrap", BuildPunchTrap);
+  g_ids.brickingWall = Templates::Register("BrickingWall", BuildBrickingWall);
   RegisterMapShowcaseScene();
 }
 
@@ -767,6 +896,8 @@ void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator) {
   generator.normalEntranceTemplate = g_ids.normalEntrance;
   generator.rewardEntranceTemplate = g_ids.rewardEntrance;
   generator.exitTemplate = g_ids.exit;
+  generator.punchTrapTemplate = g_ids.punchTrap;
+  generator.brickingWallTemplate = g_ids.brickingWall;
 }
 
 Selvarin::Game::World::MapGenerator& CreateLevelMap(Platform::Scene& scene, bool generateInRunTime) {

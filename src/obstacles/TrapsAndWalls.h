@@ -8,8 +8,12 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Mesh.h"
+#include "world/BrickingWall.h"
 
 namespace Platform {
+namespace Ui {
+class Text;
+}
 class Animator;
 class Collider;
 class MeshRenderer;
@@ -43,16 +47,17 @@ class PunchTrap final : public Platform::Component {
   bool _isExploding = false;
 };
 
-class BrickingWall final : public Platform::Component {
+class BrickingWall final : public World::BrickingWall {
  public:
   bool IsDestroying() const { return _isDestroying; }
 
-  int muscleCount = 10;
+  Platform::Ref<Platform::Ui::Text> label;  // shows the strength to beat
   float explosionForce = 400;
   float explosionRadius = 4;
 
  protected:
   void OnCreate() override;
+  void OnStart() override;
   void OnTriggerEnter(Platform::Collider& other) override;
 
  private:

@@ -1,4 +1,4 @@
-#include "obstacles/PunchTrap.h"
+#include "obstacles/TrapsAndWalls.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +19,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/core/Random.h"
+#include "platform/ui/Text.h"
 
 namespace Selvarin::Game::Obstacles {
 
@@ -127,6 +128,10 @@ void BrickingWall::OnCreate() {
     if (i == 0) _mainCollider = child;
     else _bricks.emplace_back(child);
   }
+}
+
+void BrickingWall::OnStart() {
+  if (auto* text = label.Get()) text->SetText(std::to_string(muscleCount));
 }
 
 void BrickingWall::OnTriggerEnter(Platform::Collider& other) {
