@@ -12,7 +12,10 @@
 #include "core/EndGameManager.h"
 #include "core/LevelData.h"
 #include "core/SelvarinGameManager.h"
+#include "analytics/AnalyticsData.h"
 #include "obstacles/BodyGuard.h"
+#include "obstacles/TrapsAndWalls.h"
+#include "world/PlatformController.h"
 #include "persistence/Sqlite.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -264,6 +267,108 @@ TEST(BridgeTest, TheFirstRacerPastTheLastFloorDecidesTheRaceOnce) {
     const Vec3 goal = LevelData::GetInstance()->finishStageController->endPosition->GetTransform().Position();
     EXPECT_LT(glm::distance(first.Character->GetTransform().Position(), goal), 2.5f);
   }
+}
+
+template <class T>
+T* OnFloor0() {
+  auto& floor = LevelData::GetInstance()->platformDetails.at(0).platformController->GetObject();
+  return floor.GetComponentInChildren<T>(true);
+}
+
+// Puts the racer on the ground at `at`, standing still.
+void StandAt(CharacterGameLogic& racer, Vec3 at) {
+  racer.Character->GetTransform().SetPosition(Vec3(at.x, 0.05f, at.z));
+  if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Vec3(0));
+}
+
+// Two bridges off floor 0: a trap lies before the first, a wall of strength 10 closes the second.
+std::vector<std::string> TrapAndWall() {
+  auto changes = Bridges("10_1_1_0#10_1_1_0#");
+  changes.push_back("UPDATE PlatformDetail SET Obstacles = 'Trap_0#Wall_1_10#' WHERE Id = 1");
+  return changes;
+}
+
+TEST(BridgeTest, AWallBreaksOnlyAboveItsStrengthAndTheBreakerPaysTwice) {
+  struct Case {
+    int count;
+    bool breaks;
+    int left;
+  };
+  for (const Case c : {Case{10, false, 10}, Case{11, true, 0}, Case{30, true, 10}}) {
+    SCOPED_TRACE(c.count);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), TrapAndWall());
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto* wall = OnFloor0<Selvarin::Game::Obstacles::BrickingWall>();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->muscleCount, 10);
+    const Platform::Ref<Platform::Object> wallObject = wall->GetObject();
+    auto& player = *game.Game()->RealPlayer;
+    Strength(player, c.count);
+    StandAt(player, wall->GetTransform().Position() - Vec3(0, 0, 0.9f));
+    game.RunFrames(3);
+    EXPECT_EQ(wall->IsDestroying(), c.breaks);
+    EXPECT_EQ(Count(player), c.left);
+    game.RunFrames(60 * 7);
+    EXPECT_EQ(!wallObject, c.breaks) << "a broken wall is gone after its bricks have flown";
+  }
+}
+
+TEST(BridgeTest, AWallTouchedByAWeakRacerStillBreaksForAStrongOne) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), TrapAndWall());
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto* wall = OnFloor0<Selvarin::Game::Obstacles::BrickingWall>();
+  auto& weak = Opponent(game);
+  auto& player = *game.Game()->RealPlayer;
+  Strength(weak, 4);
+  Strength(player, 25);
+  const Vec3 before = wall->GetTransform().Position() - Vec3(0, 0, 0.9f);
+  StandAt(weak, before + Vec3(-2, 0, 0));
+  game.RunFrames(3);
+  EXPECT_FALSE(wall->IsDestroying());
+  EXPECT_EQ(Count(weak), 4);
+  StandAt(player, before + Vec3(2, 0, 0));
+  game.RunFrames(3);
+  EXPECT_TRUE(wall->IsDestroying());
+  EXPECT_EQ(Count(player), 5);
+}
+
+TEST(BridgeTest, ATrapBlastsEveryoneOnItOnceAndCountsThePlayersHit) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), TrapAndWall());
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto* trap = OnFloor0<Selvarin::Game::Obstacles::PunchTrap>();
+  ASSERT_NE(trap, nullptr);
+  const Vec3 at = trap->GetTransform().Position();
+  auto& player = *game.Game()->RealPlayer;
+  auto& rival = Opponent(game, 1);
+  auto& late = Opponent(game, 2);
+  Strength(player, 12);
+  Strength(rival, 23);
+  Strength(late, 9);
+  const int trapHits = Selvarin::Analytics::AnalyticsData::HitByTrapCount;
+  StandAt(player, at + Vec3(-0.8f, 0, 0));
+  StandAt(rival, at + Vec3(0.8f, 0, 0.3f));
+  ASSERT_TRUE(game.RunUntil([&] { return trap->IsExploding(); }, 10));
+  ASSERT_TRUE(game.RunUntil([&] { return Count(player) == 0; }, 30));
+  game.RunFrames(2);
+  for (auto* racer : {&player, &rival}) {
+    EXPECT_EQ(Count(*racer), 0);
+    EXPECT_EQ(racer->ActionController->CurrentState(), "Hit");
+  }
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitByTrapCount, trapHits + 1) << "the player's hit alone";
+  // What they carried lies on the floor for anyone: five big dumbbells from each.
+  EXPECT_EQ(LevelData::GetInstance()->platformDetails[0].droppedItems.size(), 10u);
+
+  // A racer stepping on while the trap rests is not thrown.
+  StandAt(late, at);
+  game.RunFrames(30);
+  EXPECT_EQ(Count(late), 9);
+  EXPECT_EQ(late.ActionController->CurrentState(), "Idle");
 }
 
 TEST(BridgeTest, ThrowForcesGrowWithTheLevelGapAndTheGuardsPlace) {
