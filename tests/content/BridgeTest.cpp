@@ -1,5 +1,6 @@
 // The bridges, headless through the real level scene: entrances, the crossing, bodyguards that
-// step aside, are beaten or kick, and the first racer past the last floor deciding the race.
+// step aside, are beaten or kick, the first racer past the last floor deciding the race, the
+// traps and walls before the bridges, and walls that fade in front of the camera.
 // Each case lays its bridges out through the player's database, as the shipped content would.
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/SelvarinGameManager.h"
 #include "analytics/AnalyticsData.h"
 #include "obstacles/BodyGuard.h"
+#include "obstacles/SeeThrough.h"
 #include "obstacles/TrapsAndWalls.h"
 #include "world/PlatformController.h"
 #include "persistence/Sqlite.h"
@@ -369,6 +371,40 @@ TEST(BridgeTest, ATrapBlastsEveryoneOnItOnceAndCountsThePlayersHit) {
   game.RunFrames(30);
   EXPECT_EQ(Count(late), 9);
   EXPECT_EQ(late.ActionController->CurrentState(), "Idle");
+}
+
+TEST(BridgeTest, AWallBetweenTheCameraAndThePlayerFadesAndComesBackThreeSecondsAfter) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  // Floor 1's near wall row, away from the bridge's door: the player stands just in front of it.
+  auto& floor1 = *LevelData::GetInstance()->platformDetails.at(1).platformController;
+  const Vec3 rowStart = floor1.entranceWallStart->GetTransform().Position();
+  Platform::Object* wall = nullptr;
+  for (const auto& w : floor1.generatedWalls)
+    if (w && std::abs(w->GetTransform().Position().z - rowStart.z) < 0.5f && w->GetTransform().Position().x < -8) wall = w.Get();
+  ASSERT_NE(wall, nullptr);
+  auto* see = wall->GetComponent<Selvarin::Game::Obstacles::AutoTransparent>();
+  auto* renderer = wall->GetComponent<Platform::MeshRenderer>();
+  ASSERT_NE(see, nullptr);
+  const auto opaque = renderer->Materials();
+  player.CharacterInGameData().FloorNumber = 1;
+  const Vec3 behindWall(wall->GetTransform().Position().x, 0.05f, rowStart.z + 0.9f);
+  StandAt(player, behindWall);
+  ASSERT_TRUE(game.RunUntil([&] { return see->IsTransparent(); }, 120)) << "the camera's look meets the wall";
+  EXPECT_TRUE(renderer->Materials().at(0)->transparent);
+  game.RunFrames(60);
+  EXPECT_TRUE(see->IsTransparent()) << "still in the way";
+
+  // Out of the way: transparent for 3 s more, then its own look again.
+  StandAt(player, behindWall + Vec3(0, 0, 20));
+  game.RunFrames(1);
+  const double left = Platform::Time::Now();
+  game.RunUntil([&] { return !see->IsTransparent(); }, 60 * 5);
+  EXPECT_NEAR(Platform::Time::Now() - left, 3, 0.1);
+  EXPECT_EQ(renderer->Materials(), opaque);
 }
 
 TEST(BridgeTest, ThrowForcesGrowWithTheLevelGapAndTheGuardsPlace) {

@@ -11,6 +11,7 @@
 #include "content/world/ColorMarkArt.h"
 #include "obstacles/BodyGuard.h"
 #include "obstacles/MuscleWayEntrance.h"
+#include "obstacles/SeeThrough.h"
 #include "obstacles/TrapsAndWalls.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/anim/Animator.h"
@@ -313,6 +314,11 @@ void BuildAroundCube(Object& root) {
   Shape s("Wall Segment");
   s.Box(Standing(Vec3(0), Vec3(1, 2, 1)), Color(1));
   Draw(root, s.Done(), Paint("Wall", Color(1)), false);  // a blob under a stretched wall would darken the floor
+  // Fades when it stands between the camera and the player; the volume only meets the camera's look.
+  root.SetLayer(Selvarin::Game::Obstacles::kSeeThroughLayer);
+  root.AddComponent<BoxCollider>(Vec3(1, 2, 1)).SetCenter(Vec3(0, 1, 0));
+  root.GetComponent<BoxCollider>()->SetTrigger(true);
+  root.AddComponent<Selvarin::Game::Obstacles::AutoTransparent>();
   Object& cap = Child(root, "Cap");
   Shape c("Wall Cap");
   c.Box(Standing(Vec3(0, 2, 0), Vec3(1, 0.3f, 1.3f)), Color(1, 1, 1, 1));
@@ -882,7 +888,8 @@ void RegisterWorldTemplates() {
 void ApplyDumbbellLayerSettings() {
   if (!PhysicsWorld::Current()) return;
   using namespace Selvarin::Game::World;
-  for (int layer : {kOtherColorLayer, kFreshDropLayer, kPlayerColorLayer, kNeutralLayer})
+  for (int layer : {kOtherColorLayer, kFreshDropLayer, kPlayerColorLayer, kNeutralLayer,
+                    Selvarin::Game::Obstacles::kSeeThroughLayer})
     for (int other = 0; other < 32; ++other) Physics::IgnoreLayerCollision(layer, other);
 }
 
