@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsTransports.h"
 #include "content/characters/CharacterTemplates.h"
+#include "content/race/BridgeScenes.h"
 #include "content/race/RaceScene.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/LoadingScene.h"
@@ -26,6 +27,7 @@ void GameHost::RegisterContent() {
   Content::RegisterWorldTemplates();
   Content::RegisterCharacterTemplates();
   Content::RegisterRaceScene();
+  Content::RegisterBridgeScenes();
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

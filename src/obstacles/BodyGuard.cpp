@@ -91,7 +91,7 @@ void BodyGuard::Refresh() {
 
 void BodyGuard::SwitchRagdollAnimator(bool isRagdoll, bool enableAnimatorState) {
   for (const auto& ref : _ragdollColliders)
-    if (auto* c = ref.Get()) c->SetEnabled(isRagdoll || c->IsTrigger() ? (c->IsTrigger() ? !isRagdoll : true) : false);
+    if (auto* c = ref.Get()) c->SetEnabled(isRagdoll || c->IsTrigger());  // the reach stays on
   for (const auto& ref : _ragdollBodies)
     if (auto* b = ref.Get()) {
       if (!isRagdoll) {
@@ -229,7 +229,10 @@ Platform::Sequence BodyGuard::Beating(Platform::Ref<Platform::Object> body, Vec3
     PlayHitParticle(*hub);
     SwitchRagdollAnimator(true, false);
     co_await Platform::Seconds(0.4);
-    if (auto* spine = _spineBody.Get()) spine->AddForce(std::min(18000.0f, 2 * force) * d, Platform::ForceMode::Force);
+    if (auto* spine = _spineBody.Get()) {
+      spine->AddForce(std::min(18000.0f, 2 * force) * d, Platform::ForceMode::Force);
+      spine->SetAngularVelocity(Vec3(0, 0, -d.x * 9));  // it tumbles off the bridge
+    }
     PlayHitParticle(*hub);
     co_await Platform::Seconds(0.2);
     if (auto* m = hub->MuscleWayAutoMover.Get()) m->speed = speed;
@@ -237,7 +240,10 @@ Platform::Sequence BodyGuard::Beating(Platform::Ref<Platform::Object> body, Vec3
     co_await Platform::Seconds(2.3);
   } else {
     SwitchRagdollAnimator(true, false);
-    if (auto* spine = _spineBody.Get()) spine->AddForce(force * d, Platform::ForceMode::Force);
+    if (auto* spine = _spineBody.Get()) {
+      spine->AddForce(force * d, Platform::ForceMode::Force);
+      spine->SetAngularVelocity(Vec3(0, 0, -d.x * 6));
+    }
     co_await Platform::Seconds(0.08);
     PlayHitParticle(*hub);
     if (auto* audio = hub->AudioController.Get()) audio->PlaySound("Punch");

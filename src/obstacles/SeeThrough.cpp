@@ -9,43 +9,43 @@
 namespace Selvarin::Game::Obstacles {
 
 void AutoTransparent::OnStart() {
-  _renderer = GetObject().GetComponent<Platform::MeshRenderer>();
-  auto* renderer = _renderer.Get();
   const auto glass = Platform::Resources::LoadMaterial("Materials/Transparent");
-  if (!renderer || !glass) return;
-  _oldMaterial = renderer->Materials();
-  // The glass keeps each part's own colour, so a painted wall fades rather than turns grey.
-  const float alpha = glass->GetColor("_Color").a;
-  for (const auto& old : _oldMaterial) {
-    auto see = std::make_shared<Platform::Material>(*glass);
-    Platform::Color c = old ? old->GetColor("_Color") : Platform::Color(1);
-    c.a = alpha;
-    see->SetColor("_Color", c);
-    _transparentMaterial.push_back(std::move(see));
+  if (!glass) return;
+  std::vector<Platform::MeshRenderer*> renderers;
+  GetObject().GetComponentsInChildren(renderers, true);
+  for (auto* renderer : renderers) {
+    // A child that fades on its own is its own piece.
+    if (auto* owner = renderer->GetObject().GetComponentInParent<AutoTransparent>(); owner != this) continue;
+    Part& part = _parts.emplace_back();
+    part.renderer = renderer;
+    for (size_t i = 0; i < renderer->Materials().size(); ++i) part.transparentMaterial.push_back(std::make_shared<Platform::Material>(*glass));
   }
 }
 
 void AutoTransparent::BeTransparent() {
-  auto* renderer = _renderer.Get();
-  if (!renderer || _transparentMaterial.empty()) return;
-  if (!_resetTimer.IsRunning()) {
-    // Painted after the start (the theme): the glass takes the colours the part has now.
-    _oldMaterial = renderer->Materials();
-    for (size_t i = 0; i < _oldMaterial.size() && i < _transparentMaterial.size(); ++i)
-      if (const auto& old = _oldMaterial[i]) {
-        Platform::Color c = old->GetColor("_Color");
-        c.a = _transparentMaterial[i]->GetColor("_Color").a;
-        _transparentMaterial[i]->SetColor("_Color", c);
+  if (_parts.empty()) return;
+  if (!_resetTimer.IsRunning())
+    for (Part& part : _parts) {
+      auto* renderer = part.renderer.Get();
+      if (!renderer) continue;
+      // The glass keeps each part's colour as it is now (the theme paints after the start), so
+      // a painted wall fades rather than turns grey.
+      part.oldMaterial = renderer->Materials();
+      for (size_t i = 0; i < part.oldMaterial.size() && i < part.transparentMaterial.size(); ++i) {
+        Platform::Color c = part.oldMaterial[i] ? part.oldMaterial[i]->GetColor("_Color") : Platform::Color(1);
+        c.a = part.transparentMaterial[i]->GetColor("_Color").a;
+        part.transparentMaterial[i]->SetColor("_Color", c);
       }
-  }
-  renderer->Materials() = _transparentMaterial;
+      renderer->Materials() = part.transparentMaterial;
+    }
   StopSequence(_resetTimer);
   _resetTimer = StartSequence(ResetAfter());
 }
 
 Platform::Sequence AutoTransparent::ResetAfter() {
   co_await Platform::Seconds(3);
-  if (auto* renderer = _renderer.Get()) renderer->Materials() = _oldMaterial;
+  for (Part& part : _parts)
+    if (auto* renderer = part.renderer.Get()) renderer->Materials() = part.oldMaterial;
 }
 
 void ClearSight::OnUpdate() {

@@ -1,7 +1,8 @@
 #pragma once
 // Scenery between the camera and the player turns see-through for a while: ClearSight on the
 // camera looks ahead every frame; AutoTransparent on a piece of scenery swaps in the transparent
-// material and swaps its own back 3 s after it was last in the way.
+// material and swaps its own back 3 s after it was last in the way. A piece is its object's
+// renderer with those of its children (a wall and its cap fade together).
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,12 @@ class AutoTransparent final : public Platform::Component {
  private:
   Platform::Sequence ResetAfter();
 
-  Platform::Ref<Platform::MeshRenderer> _renderer;
-  std::vector<std::shared_ptr<Platform::Material>> _oldMaterial;
-  std::vector<std::shared_ptr<Platform::Material>> _transparentMaterial;
+  struct Part {
+    Platform::Ref<Platform::MeshRenderer> renderer;
+    std::vector<std::shared_ptr<Platform::Material>> oldMaterial;
+    std::vector<std::shared_ptr<Platform::Material>> transparentMaterial;
+  };
+  std::vector<Part> _parts;
   Platform::SequenceHandle _resetTimer;
 };
 

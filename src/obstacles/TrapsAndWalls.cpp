@@ -160,7 +160,7 @@ Platform::Sequence BrickingWall::FallApart() {
     if (auto* collider = brick->GetComponent<Platform::BoxCollider>()) collider->SetTrigger(false);
     if (!body) continue;
     body->SetKinematic(false);
-    body->AddExplosionForce(explosionForce, centre, explosionRadius);
+    body->AddExplosionForce(explosionForce, centre, explosionRadius, 1);
   }
   co_await Platform::Seconds(6);
   GetObject().Destroy();

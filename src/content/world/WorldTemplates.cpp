@@ -314,7 +314,8 @@ void BuildAroundCube(Object& root) {
   Shape s("Wall Segment");
   s.Box(Standing(Vec3(0), Vec3(1, 2, 1)), Color(1));
   Draw(root, s.Done(), Paint("Wall", Color(1)), false);  // a blob under a stretched wall would darken the floor
-  // Fades when it stands between the camera and the player; the volume only meets the camera's look.
+  // Fades, with its cap, when it stands between the camera and the player; the volume only meets
+  // the camera's look.
   root.SetLayer(Selvarin::Game::Obstacles::kSeeThroughLayer);
   root.AddComponent<BoxCollider>(Vec3(1, 2, 1)).SetCenter(Vec3(0, 1, 0));
   root.GetComponent<BoxCollider>()->SetTrigger(true);
@@ -500,7 +501,8 @@ void BuildBodyGuardCube(Object& root) {
   auto& lift = root.AddComponent<CubeLift>();
   lift.animator = cube.animatorController;
   lift.middle = middle;
-  Object& label = AddLabel(root, Vec3(0, 0.82f, 0), Color(1)).GetObject().GetTransform().Parent()->GetObject();
+  // Above the tallest guard's head, so the level to beat reads before the guard is reached.
+  Object& label = AddLabel(root, Vec3(0, 0.98f, 0), Color(1)).GetObject().GetTransform().Parent()->GetObject();
   cube.canvas = label;
   label.SetActive(false);
 }
@@ -685,20 +687,20 @@ void BuildPunchTrap(Object& root) {
   Draw(glove, g.Done(), Paint("Spring Glove", Color(1)));
   glove.SetActive(false);
   Object& blast = Child(root, "Blast", Vec3(0, 0.3f, 0));
-  for (const Color& c : {Rgb(255, 220, 60), Rgb(255, 100, 30), Rgb(255, 255, 255)}) {
+  for (const Color& c : {Rgb(255, 220, 60), Rgb(255, 100, 30), Rgb(255, 245, 170)}) {
     Object& o = Child(blast, "Blast Burst");
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.startColor = c;
-    ps.startSize = 1.3f;
-    ps.endSizeFactor = 0.15f;
-    ps.startSpeed = 11;
-    ps.coneAngle = 70;
-    ps.startLifetime = 0.7f;
-    ps.gravity = Vec3(0, -6, 0);
-    ps.drag = 2.5f;
-    ps.endColor = Color(1, 1, 1, 0.1f);
-    ps.bursts = {{0, 40}};
-    ps.maxParticles = 48;
+    ps.startSize = 2.2f;
+    ps.endSizeFactor = 0.3f;
+    ps.startSpeed = 12;
+    ps.coneAngle = 60;
+    ps.startLifetime = 1.1f;
+    ps.gravity = Vec3(0, -5, 0);
+    ps.drag = 1.8f;
+    ps.endColor = Color(1, 1, 1, 0.35f);
+    ps.bursts = {{0, 50}};
+    ps.maxParticles = 60;
   }
   blast.SetActive(false);
   Object& sound = Child(root, "Explode Sound");
@@ -742,6 +744,8 @@ void BuildBrickingWall(Object& root) {
       brick.AddComponent<BoxCollider>(Vec3(w * 0.94f, h * 0.9f, 0.7f)).SetTrigger(true);
     }
   auto& wall = root.AddComponent<Selvarin::Game::Obstacles::BrickingWall>();
+  wall.explosionForce = 3000;
+  wall.explosionRadius = 5;
   wall.label = AddLabel(root, Vec3(0, 3.4f, 0), Rgb(255, 240, 120));
 }
 
