@@ -3,6 +3,7 @@
 // traps and walls before the bridges, and walls that fade in front of the camera.
 // Each case lays its bridges out through the player's database, as the shipped content would.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/SelvarinGameManager.h"
 #include "analytics/AnalyticsData.h"
 #include "obstacles/BodyGuard.h"
+#include "obstacles/MuscleWayEntrance.h"
 #include "obstacles/SeeThrough.h"
 #include "obstacles/TrapsAndWalls.h"
 #include "world/PlatformController.h"
@@ -73,6 +75,12 @@ void Strength(CharacterGameLogic& racer, int count) { racer.ActionController->Ch
 // Puts the racer's body on the entrance's trigger, as walking into it would.
 void StepInto(CharacterGameLogic& racer, const Selvarin::Game::Managers::EntranceData& entrance) {
   const Vec3 at = entrance.placement->GetTransform().Position();
+  racer.Character->GetTransform().SetPosition(Vec3(at.x, 0.05f, at.z));
+  if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Vec3(0));
+}
+
+// Puts the racer on the ground at `at`, standing still.
+void StandAt(CharacterGameLogic& racer, Vec3 at) {
   racer.Character->GetTransform().SetPosition(Vec3(at.x, 0.05f, at.z));
   if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Vec3(0));
 }
@@ -239,6 +247,40 @@ TEST(BridgeTest, AFreeRewardBridgeCarriesOpponentsSlowerAndAVideoBridgeRefusesTh
   }
 }
 
+TEST(BridgeTest, AVideoBridgeTakesThePlayerAcrossOnceTheVideoIsWatched) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json")
+      << R"({"ads": {"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": 1}})";
+  auto changes = Bridges("10_1_1_0#10_1_1_0#");
+  changes.push_back("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = 0 WHERE Id = 1");
+  PlayerDatabase(dir.Path(), changes);
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  const int video = Entrance(0, 0).bridgeEntranceType == BridgeEntranceType::VideoRewardBridge ? 0 : 1;
+  auto* entrance = Entrance(0, video).placement->GetComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
+  ASSERT_TRUE(game.RunUntil([&] { return entrance->IsRewardVideoReady(); }, 60 * 6)) << "the video sign shows";
+  auto& player = *game.Game()->RealPlayer;
+  Strength(player, 10);
+  StepInto(player, Entrance(0, video));
+  game.RunFrames(3);
+  EXPECT_TRUE(player.IsInMiddle) << "held still while the video plays";
+  EXPECT_EQ(Floor(player), 0);
+  ASSERT_TRUE(game.RunUntil([&] { return player.CharacterInGameData().IsOnRewardBridge; }, 60 * 4)) << "rewarded";
+  EXPECT_FLOAT_EQ(player.MuscleWayAutoMover->speed, 20 * 0.65f);
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(player) == 1; }, 60 * 4));
+  EXPECT_FALSE(player.CharacterInGameData().IsOnRewardBridge) << "off the reward bridge on arrival";
+  EXPECT_EQ(Count(player), 10) << "coin cubes take no dumbbells";
+
+  // Rewarded once: back on floor 0 the entrance no longer takes the player.
+  player.CharacterInGameData().FloorNumber = 0;
+  StandAt(player, Vec3(0, 0, 0));
+  game.RunFrames(5);
+  StepInto(player, Entrance(0, video));
+  game.RunFrames(30);
+  EXPECT_FALSE(player.IsInMiddle);
+  EXPECT_EQ(Floor(player), 0);
+}
+
 TEST(BridgeTest, TheFirstRacerPastTheLastFloorDecidesTheRaceOnce) {
   for (const bool playerFirst : {true, false}) {
     SCOPED_TRACE(playerFirst);
@@ -275,12 +317,6 @@ template <class T>
 T* OnFloor0() {
   auto& floor = LevelData::GetInstance()->platformDetails.at(0).platformController->GetObject();
   return floor.GetComponentInChildren<T>(true);
-}
-
-// Puts the racer on the ground at `at`, standing still.
-void StandAt(CharacterGameLogic& racer, Vec3 at) {
-  racer.Character->GetTransform().SetPosition(Vec3(at.x, 0.05f, at.z));
-  if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Vec3(0));
 }
 
 // Two bridges off floor 0: a trap lies before the first, a wall of strength 10 closes the second.
