@@ -9,6 +9,7 @@
 
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
 #include "characters/MuscleWayAutoMover.h"
 #include "content/GameSession.h"
 #include "core/EndGameManager.h"
@@ -183,6 +184,25 @@ TEST(BridgeTest, OnlyTheLastOfSeveralBodyguardsTakesTheSlowMotionDoublePunch) {
   EXPECT_EQ(Count(player), 40 - 7 - 14);
   EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 1);
   EXPECT_FLOAT_EQ(player.MuscleWayAutoMover->speed, 20) << "its speed back after the slow blow";
+}
+
+TEST(BridgeTest, AFingerHeldAtTheExitKeepsThePlayerRunningAndNoFingerStopsIt) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto& player = *game.Game()->RealPlayer;
+    Strength(player, 20);
+    StepInto(player, Entrance(0));
+    game.RunFrames(5);
+    if (held) game.Touch(PointerAction::Down, {0.5f, 0.7f});
+    ASSERT_TRUE(game.RunUntil([&] { return Floor(player) == 1; }, 60 * 3));
+    game.RunFrames(2);
+    EXPECT_EQ(player.InputController->MotorForce() > 0, held);
+    EXPECT_FALSE(player.InputController->LockInput());
+  }
 }
 
 TEST(BridgeTest, APlayerWithoutDumbbellsStaysOnTheFloor) {
