@@ -76,7 +76,9 @@ Platform::Sequence MuscleWayAutoMover::AutoMove(Platform::Ref<Platform::Object> 
   auto hub = CharacterGameLogic;
   if (!hub || !entrance || !exit) co_return;
   Platform::Transform& body = GetTransform();
-  speed *= speedMultiplier;
+  // A reward bridge slows this crossing only; the next one starts from the plain speed again.
+  if (_plainSpeed < 0) _plainSpeed = speed;
+  speed = _plainSpeed * speedMultiplier;
   const float y0 = body.Position().y;
   if (auto* input = hub->InputController.Get()) {
     input->StopTheMovement();

@@ -20,7 +20,7 @@ class CharacterGameLogic;
 
 class MuscleWayAutoMover final : public Platform::Component {
  public:
-  /// The crossing from `entrance` to `exit` at speed × speedMultiplier (the product is kept).
+  /// The crossing from `entrance` to `exit` at the plain speed × speedMultiplier.
   /// It runs as a sequence of whoever starts it (the entrance).
   Platform::Sequence AutoMove(Platform::Ref<Platform::Object> entrance, Platform::Ref<Platform::Object> exit,
                               float speedMultiplier);
@@ -44,6 +44,8 @@ class MuscleWayAutoMover final : public Platform::Component {
   Platform::Sequence WalkToFinish();
   void Arrive(float y0, Platform::Vec3 target);
   bool IsPlayer() const;
+
+  float _plainSpeed = -1;  // `speed` before the first crossing
 };
 
 }  // namespace Selvarin::Game::Character

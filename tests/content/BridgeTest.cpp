@@ -264,6 +264,13 @@ TEST(BridgeTest, AFreeRewardBridgeCarriesOpponentsSlowerAndAVideoBridgeRefusesTh
     // The same length at 0.65 of the speed.
     EXPECT_NEAR(arrivedB, arrivedA / 0.65, 0.05);
     EXPECT_EQ(Count(b), 30) << "coin cubes take no dumbbells";
+    // The next bridge is crossed at the plain speed again.
+    b.CharacterInGameData().FloorNumber = 0;
+    StandAt(b, Vec3(0, 0, 0));
+    game.RunFrames(5);
+    StepInto(b, Entrance(0, normal));
+    ASSERT_TRUE(game.RunUntil([&] { return b.IsInMiddle; }, 10));
+    EXPECT_FLOAT_EQ(b.MuscleWayAutoMover->speed, 20);
   }
 }
 
