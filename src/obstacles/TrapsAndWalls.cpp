@@ -59,7 +59,7 @@ void PunchTrap::OnTriggerEnter(Platform::Collider& other) {
 
 Platform::Sequence PunchTrap::Loop() {
   for (;;) {
-    auto* plate = insideMesh.Get();
+    const auto* plate = insideMesh.Get();
     auto material = plate && !plate->Materials().empty() ? plate->Materials()[0] : nullptr;
     Color from = material ? material->GetColor("_Color") : Color(1);
     Color to(1, 0, 0, 1);
@@ -72,7 +72,7 @@ Platform::Sequence PunchTrap::Loop() {
       }
       co_await Platform::NextFrame();
     }
-    if (plate) plate->GetObject().SetActive(false);
+    if (auto* p = insideMesh.Get()) p->GetObject().SetActive(false);
     if (auto* effects = particleSystemParent.Get()) {
       effects->SetActive(true);
       std::vector<Platform::ParticleSystem*> systems;
