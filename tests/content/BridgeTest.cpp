@@ -205,6 +205,29 @@ TEST(BridgeTest, AFingerHeldAtTheExitKeepsThePlayerRunningAndNoFingerStopsIt) {
   }
 }
 
+TEST(BridgeTest, ARacerFallingUnderACrossedBridgesExitIsPutBackOnItsFloor) {
+  for (const int floor : {1, 0}) {
+    SCOPED_TRACE(floor);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto& rival = Opponent(game);
+    rival.CharacterInGameData().FloorNumber = floor;
+    auto* entrance = Entrance(0).placement->GetComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
+    const Vec3 under = entrance->exit->GetTransform().Position() - Vec3(0, 10, 0);
+    rival.Character->GetTransform().SetPosition(under);
+    game.RunFrames(3);
+    if (floor == 0) {
+      EXPECT_LT(rival.Character->GetTransform().Position().y, -5) << "not yet across: left alone";
+      continue;
+    }
+    EXPECT_TRUE(OnFloor(rival, 1));
+    const auto b = LevelData::GetInstance()->platformDetails.at(1).floor->Bounds();
+    EXPECT_GE(b.Max().z - rival.Character->GetTransform().Position().z, 5) << "away from the bridges";
+  }
+}
+
 TEST(BridgeTest, APlayerWithoutDumbbellsStaysOnTheFloor) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
