@@ -188,3 +188,24 @@ TEST(DamagedDataTest, AStoredFloorWithBrokenBridgesOrObstaclesIsPlayedFromThePac
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamagedDataTest, ASaveFromBeforeTheObstaclesGetsThemAndKeepsItsProgress) {
+  Testing::TempDir dir;
+  const fs::path file = ReturningPlayer(dir.Path());
+  {
+    Database db(file);
+    db.Exec("ALTER TABLE PlatformDetail DROP COLUMN Obstacles");
+    db.Exec("UPDATE GameData SET DBVersion = 1");
+  }
+  const std::string progress = Progress(file);
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  EXPECT_EQ(Cell(file, "SELECT Obstacles FROM PlatformDetail WHERE Id = 4"), "Trap_1#");
+  EXPECT_EQ(Progress(file), progress);
+}
+
+}  // namespace
