@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsTransports.h"
 #include "content/characters/CharacterTemplates.h"
+#include "content/race/BridgeScenes.h"
 #include "content/race/RaceScene.h"
 #include "content/race/EndScenes.h"
 #include "content/scenes/EndDialogScenes.h"
@@ -32,6 +33,7 @@ void GameHost::RegisterContent() {
   Content::RegisterRaceScene();
   Content::RegisterMenuScenes();
   Content::RegisterEndScenes();
+  Content::RegisterBridgeScenes();
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

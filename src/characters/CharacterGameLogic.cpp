@@ -12,6 +12,7 @@
 #include "characters/EffectsController.h"
 #include "characters/CharacterParts.h"
 #include "characters/InputController.h"
+#include "characters/MuscleWayAutoMover.h"
 #include "platform/core/Object.h"
 
 namespace Selvarin::Game::Character {
@@ -32,6 +33,7 @@ void CharacterGameLogic::SetCharacterInGameData(const Character::CharacterInGame
   wire(AnimatorController, root->GetComponentInChildren<Character::AnimatorController>(true));
   wire(DumbbellHitDetector, root->GetComponentInChildren<Character::DumbbellHitDetector>(true));
   wire(AiController, root->GetComponentInChildren<Character::AiController>(true));
+  wire(MuscleWayAutoMover, root->GetComponentInChildren<Character::MuscleWayAutoMover>(true));
   AudioController = root->GetComponentInChildren<Character::AudioController>(true);
   CanvasController = root->GetComponentInChildren<Character::CanvasController>(true);
 }

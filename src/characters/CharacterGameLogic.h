@@ -26,6 +26,7 @@ class CharacterParts;
 class DumbbellHitDetector;
 class EffectsController;
 class InputController;
+class MuscleWayAutoMover;
 
 class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGameLogic> {
  public:
@@ -46,6 +47,7 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
 
   std::function<void()> BeforeGameFinishCallback;  // player only
   std::function<void(int)> NewFloorReachedCallback;
+  std::function<void(bool isPlayer)> GameFinishedCallback;  // the first onto the finish decides the race
   bool IsInMiddle = false;
 
   Platform::Ref<CharacterCreator> Creator;
@@ -65,6 +67,7 @@ class CharacterGameLogic final : public std::enable_shared_from_this<CharacterGa
   Platform::Ref<Character::CanvasController> CanvasController;
   Platform::Ref<Character::DumbbellHitDetector> DumbbellHitDetector;
   Platform::Ref<Character::AiController> AiController;  // opponents only
+  Platform::Ref<Character::MuscleWayAutoMover> MuscleWayAutoMover;
 
  private:
   Database::Tables::GameData _gameData;

@@ -8,6 +8,7 @@
 #include "characters/JoyStickController.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
+#include "core/LevelData.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/EventSystem.h"
 #include "util/DeviceDetectorUtility.h"
 #include "util/GameUtility.h"
+#include "world/BridgeCube.h"
 
 namespace Selvarin::Game::Character {
 
@@ -220,6 +222,9 @@ Platform::Sequence InputController::RunStartSequence() {
   co_await Platform::Seconds(1);
   if (!gemLevel && _characterGameLogic) _characterGameLogic->ToggleHeadCanvas(true);
   co_await Platform::NextFrame();
+  if (auto* layout = Managers::LevelData::GetInstance())
+    for (const auto& cube : layout->bodyGuardCubes)
+      if (auto* c = cube.Get()) c->GoUp();
 }
 
 void InputController::StartTheMovement() {

@@ -10,6 +10,7 @@
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
+#include "characters/MuscleWayAutoMover.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
@@ -139,8 +140,14 @@ void SelvarinGameManager::OnGameStart() {
   }
   _roster.characters = _aiGameLogics;
   RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
-  for (auto& [id, character] : AiGameLogics())
+  if (auto* mover = RealPlayer->MuscleWayAutoMover.Get()) {
+    mover->cameraOnMuscleWay = muscleWayCamera;
+    mover->setActiveCamera = [this](Platform::FollowCamera& camera) { SetActiveCamera(camera); };
+  }
+  for (auto& [id, character] : AiGameLogics()) {
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
+    character->GameFinishedCallback = [this](bool isPlayer) { GameFinished(isPlayer ? WinState::Win : WinState::Loose); };
+  }
   // Floor 0 fills now: with dumbbells, or on a gem level with coin boxes.
   CollectTagged("StackGenerator", _generatorObjects);
   for (const auto& object : _generatorObjects) {

@@ -183,6 +183,20 @@ void CheckFloor(Checker& k, const PlatformDetail& f) {
     }
     length = l;
   }
+  std::set<int> guarded;
+  for (const ObstacleDetail& o : f.obstacleDetails) {
+    if (o.bridge < 0 || o.bridge >= static_cast<int>(f.bridgeDetails.size())) {
+      k.Add("PlatformDetail", id, "Obstacles",
+            fmt::format("an obstacle stands before bridge {}, but the floor's bridges are numbered 0 to {}", o.bridge,
+                        f.bridgeDetails.size() - 1));
+      continue;
+    }
+    if (!guarded.insert(o.bridge).second)
+      k.Add("PlatformDetail", id, "Obstacles", fmt::format("bridge {} has more than one obstacle before it", o.bridge));
+    if (o.kind == ObstacleKind::BrickingWall && (o.muscleCount < 1 || o.muscleCount > 10'000))
+      k.Add("PlatformDetail", id, "Obstacles",
+            fmt::format("a wall's strength is {}; it must be from 1 to 10000", o.muscleCount));
+  }
   // A hair of tolerance: bridges that fill the floor exactly leave walls of no width, and fit.
   if (std::isfinite(f.size) && f.size > 0 && FreeFloorWidth(f) < -1e-3f) {
     int widths = 0;

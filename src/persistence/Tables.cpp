@@ -73,6 +73,7 @@ Sqlite::Value Encode(const T& v) {
   else if constexpr (std::is_same_v<T, std::string>) return v;
   else if constexpr (std::is_same_v<T, std::vector<int>>) return EncodeIntList(v);
   else if constexpr (std::is_same_v<T, std::vector<BridgeDetail>>) return EncodeBridgeList(v);
+  else if constexpr (std::is_same_v<T, std::vector<ObstacleDetail>>) return EncodeObstacleList(v);
   else if constexpr (std::is_same_v<T, Color>) return SelvarinKit::Utility::GameUtility::GetStringFromColor(v);
   else return SelvarinKit::Utility::GameUtility::GetStringFromColorArray(v);
 }
@@ -86,6 +87,7 @@ void Decode(const Statement& s, int c, T& out) {
   else if constexpr (std::is_same_v<T, std::string>) out = s.Text(c);
   else if constexpr (std::is_same_v<T, std::vector<int>>) out = DecodeIntList(s.Text(c));
   else if constexpr (std::is_same_v<T, std::vector<BridgeDetail>>) out = DecodeBridgeList(s.Text(c));
+  else if constexpr (std::is_same_v<T, std::vector<ObstacleDetail>>) out = DecodeObstacleList(s.IsNull(c) ? std::string() : s.Text(c));
   else if constexpr (std::is_same_v<T, Color>) out = SelvarinKit::Utility::GameUtility::GetColorFromString(s.Text(c));
   else {
     const std::string text = s.Text(c);
@@ -115,6 +117,7 @@ void Parse(std::string_view text, T& out) {
   }
   else if constexpr (std::is_same_v<T, std::vector<int>>) out = DecodeIntList(text);
   else if constexpr (std::is_same_v<T, std::vector<BridgeDetail>>) out = DecodeBridgeList(text);
+  else if constexpr (std::is_same_v<T, std::vector<ObstacleDetail>>) out = DecodeObstacleList(text);
   else if constexpr (std::is_same_v<T, Color>) out = SelvarinKit::Utility::GameUtility::GetColorFromString(text);
   else out = text.empty() ? T{} : SelvarinKit::Utility::GameUtility::GetColorArrayFromString(text);
 }
@@ -186,6 +189,35 @@ std::vector<BridgeDetail> DecodeBridgeList(std::string_view text) {
   return list;
 }
 
+std::string EncodeObstacleList(const std::vector<ObstacleDetail>& list) {
+  std::string out;
+  for (const auto& o : list)
+    out += o.kind == ObstacleKind::BrickingWall ? fmt::format("Wall_{}_{}#", o.bridge, o.muscleCount)
+                                                : fmt::format("Trap_{}#", o.bridge);
+  return out;
+}
+
+std::vector<ObstacleDetail> DecodeObstacleList(std::string_view text) {
+  std::vector<ObstacleDetail> list;
+  if (text.empty()) return list;
+  CheckListLength(text, "Obstacle list");
+  if (text.back() != '#')
+    throw std::invalid_argument(fmt::format("Obstacle list \"{}\" does not end with \"#\"", Excerpt(text)));
+  for (std::string_view piece : Split(text.substr(0, text.size() - 1), '#')) {
+    const auto parts = Split(piece, '_');
+    if (parts.size() == 2 && parts[0] == "Trap") {
+      list.push_back({ObstacleKind::PunchTrap, ParseInt(parts[1], text), 0});
+    } else if (parts.size() == 3 && parts[0] == "Wall") {
+      list.push_back({ObstacleKind::BrickingWall, ParseInt(parts[1], text), ParseInt(parts[2], text)});
+    } else {
+      throw std::invalid_argument(fmt::format(
+          "Obstacle \"{}\" in \"{}\" is neither \"Trap_<bridge>\" nor \"Wall_<bridge>_<strength>\"", Excerpt(piece),
+          Excerpt(text)));
+    }
+  }
+  return list;
+}
+
 }  // namespace Tables
 
 template <>
@@ -237,7 +269,8 @@ const TableInfo<PlatformDetail>& TableOf<PlatformDetail>() {
       "PlatformDetail",
       {Col<&PlatformDetail::id>("Id"), Col<&PlatformDetail::levelId>("LevelId"),
        Col<&PlatformDetail::platformType>("PlatformType"), Col<&PlatformDetail::size>("Size"),
-       Col<&PlatformDetail::sideMargin>("SideMargin"), Col<&PlatformDetail::bridgeDetails>("BridgeDetails")}};
+       Col<&PlatformDetail::sideMargin>("SideMargin"), Col<&PlatformDetail::bridgeDetails>("BridgeDetails"),
+       Col<&PlatformDetail::obstacleDetails>("Obstacles")}};
   return t;
 }
 

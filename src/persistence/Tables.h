@@ -30,6 +30,15 @@ struct BridgeDetail {
   bool operator==(const BridgeDetail&) const = default;
 };
 
+/// A hazard in front of one of a floor's bridge entrances (stored inside PlatformDetail.Obstacles).
+enum class ObstacleKind { PunchTrap = 0, BrickingWall = 1 };
+struct ObstacleDetail {
+  ObstacleKind kind = ObstacleKind::PunchTrap;
+  int bridge = 0;         // index of the bridge in the floor's list
+  int muscleCount = 0;    // a wall's strength
+  bool operator==(const ObstacleDetail&) const = default;
+};
+
 struct GameData {
   int id = 0;
   float moveSpeed = 0;
@@ -84,6 +93,7 @@ struct PlatformDetail {
   float size = 0;
   float sideMargin = 2;
   std::vector<BridgeDetail> bridgeDetails;
+  std::vector<ObstacleDetail> obstacleDetails;
 };
 
 struct GameTheme {
@@ -221,6 +231,9 @@ std::string EncodeIntList(const std::vector<int>& list);
 std::vector<int> DecodeIntList(std::string_view text);
 std::string EncodeBridgeList(const std::vector<BridgeDetail>& list);
 std::vector<BridgeDetail> DecodeBridgeList(std::string_view text);
+/// "Trap_<bridge>#" and "Wall_<bridge>_<strength>#" entries.
+std::string EncodeObstacleList(const std::vector<ObstacleDetail>& list);
+std::vector<ObstacleDetail> DecodeObstacleList(std::string_view text);
 
 }  // namespace Selvarin::Database::Tables
 

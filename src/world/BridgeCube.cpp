@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 
@@ -23,6 +24,25 @@ void BridgeCube::ScaleBodyGuard(int level, float multiplier) {
 
 void BridgeCube::ToggleCanvas(bool isActive) {
   if (Platform::Object* c = canvas.Get()) c->SetActive(isActive && !IsGameFinished);
+}
+
+void BridgeCube::GoUp() {
+  ToggleCanvas(true);
+  if (auto* animator = animatorController.Get()) animator->SetTrigger("GoUp");
+}
+
+void BridgeCube::GoDown() {
+  ToggleCanvas(false);
+  if (auto* animator = animatorController.Get()) animator->SetTrigger("GoDown");
+}
+
+void BridgeCube::StartGoDownThenUp() { StartSequence(GoDownThenUp()); }
+
+Platform::Sequence BridgeCube::GoDownThenUp() {
+  GoDown();
+  co_await Platform::Seconds(1.5);
+  GoUp();
+  ToggleCanvas(true);
 }
 
 }  // namespace Selvarin::Game::World

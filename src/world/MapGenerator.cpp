@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "util/GameUtility.h"
 #include "world/BodyGuard.h"
+#include "world/BrickingWall.h"
 #include "world/BridgeCube.h"
 #include "world/CoinBoxController.h"
 #include "world/FinishStageController.h"
@@ -90,6 +91,14 @@ MapGenerator::CoinBridgeChoice MapGenerator::ChooseCoinBridge(size_t bridgeCount
 
 void MapGenerator::CreateMap() {
   Platform::Debug::Log("Generating ...");
+  // The content rules refuse these; a database that still holds one plays it the safe way.
+  for (size_t j = 0; j < _platformDetails.size(); ++j)
+    for (BridgeDetail& bridge : _platformDetails[j].bridgeDetails)
+      if (bridge.bodyguardsCount < 1) {
+        Platform::Debug::Log("Floor {} of level {} has a bridge of {} bodyguards; it is laid out with 1", j, _level.id,
+                             bridge.bodyguardsCount);
+        bridge.bodyguardsCount = 1;
+      }
   ClearPreviousMap();
   Managers::LevelData& data = Registry();
   data.SetThemePainter(&PaintLevelTheme);
@@ -143,6 +152,7 @@ void MapGenerator::CreateMap() {
     const CoinBridgeChoice choice = ChooseCoinBridge(row.bridgeDetails.size());
     for (size_t i = 0; i < row.bridgeDetails.size(); ++i)
       CreateBridge(floor, floorNumber, static_cast<int>(i), row.bridgeDetails[i], doors[i], choice, floorData);
+    CreateObstacles(floor, floorNumber, row, doors);
 
     z += platform.GetHeight() / 2 + bridgeLength;
   }
@@ -153,6 +163,32 @@ void MapGenerator::CreateMap() {
   finish.GetTransform().SetPosition(Vec3(x0, y0, z + (b.Max().z - b.Min().z) / 2));
   data.finishStageController = Required<FinishStageController>(finish, "finish stage component");
   Platform::Debug::Log("Map Successfully Generated ...");
+}
+
+void MapGenerator::CreateObstacles(Object& floor, int floorNumber, const Database::Tables::PlatformDetail& row,
+                                   const std::vector<BridgeDoorDetail>& doors) {
+  using Database::Tables::ObstacleKind;
+  for (const auto& obstacle : row.obstacleDetails) {
+    const bool wall = obstacle.kind == ObstacleKind::BrickingWall;
+    const Platform::TemplateId made = wall ? brickingWallTemplate : punchTrapTemplate;
+    if (obstacle.bridge < 0 || obstacle.bridge >= static_cast<int>(doors.size()) || !made.IsValid()) {
+      Platform::Debug::Log("Floor {} of level {}: no obstacle is placed before bridge {}", floorNumber, _level.id,
+                           obstacle.bridge);
+      continue;
+    }
+    const BridgeDoorDetail& door = doors[static_cast<size_t>(obstacle.bridge)];
+    const float size = static_cast<float>(row.bridgeDetails[static_cast<size_t>(obstacle.bridge)].bridgeType);
+    Object& o = Platform::Templates::Instantiate(made, &floor.GetTransform());
+    Platform::Transform& t = o.GetTransform();
+    // A wall closes the door to the bridge; a trap lies where racers gather before it.
+    t.SetPosition(Vec3(door.middlePosition.x, door.middlePosition.y, door.middlePosition.z - (wall ? 1.2f : 9.0f)));
+    if (wall) {
+      t.SetLocalScale(Utility::DistanceToScale(o, size, false));
+      Required<BrickingWall>(o, "wall component").muscleCount = obstacle.muscleCount;
+    } else {
+      t.SetLocalScale(Vec3(1) / floor.GetTransform().LossyScale());
+    }
+  }
 }
 
 void MapGenerator::CreateBridge(Object& floor, int floorNumber, int bridgeIndex, const BridgeDetail& bridge,

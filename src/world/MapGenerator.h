@@ -36,6 +36,8 @@ class MapGenerator : public Platform::Component {
   Platform::TemplateId normalEntranceTemplate;
   Platform::TemplateId rewardEntranceTemplate;
   Platform::TemplateId exitTemplate;
+  Platform::TemplateId punchTrapTemplate;
+  Platform::TemplateId brickingWallTemplate;
   Platform::Ref<Managers::LevelData> levelData;
 
  protected:
@@ -52,6 +54,8 @@ class MapGenerator : public Platform::Component {
   void CreateBridge(Platform::Object& floor, int floorNumber, int bridgeIndex,
                     const Database::Tables::BridgeDetail& bridge, const BridgeDoorDetail& door,
                     const CoinBridgeChoice& choice, Managers::PlatformDetailData& floorData);
+  void CreateObstacles(Platform::Object& floor, int floorNumber, const Database::Tables::PlatformDetail& row,
+                       const std::vector<BridgeDoorDetail>& doors);
   Managers::LevelData& Registry() const;
 
   std::vector<Database::Tables::PlatformDetail> _platformDetails;

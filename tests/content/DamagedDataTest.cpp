@@ -162,3 +162,50 @@ TEST(DamagedDataTest, ASavedColourOutsideThePaletteIsRepairedFromThePackageAtBoo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamagedDataTest, AStoredFloorWithBrokenBridgesOrObstaclesIsPlayedFromThePackage) {
+  struct Case {
+    const char* column;
+    const char* value;
+  };
+  for (const Case& c : {Case{"BridgeDetails", "10_-2_1_1#"}, Case{"Obstacles", "Wall_3_10#"}}) {
+    SCOPED_TRACE(c.value);
+    Testing::TempDir dir;
+    const fs::path file = ReturningPlayer(dir.Path());
+    const std::string cell = std::string("SELECT ") + c.column + " FROM PlatformDetail WHERE Id = 4";
+    const std::string shipped = Cell(file, cell);
+    Database(file).Exec(std::string("UPDATE PlatformDetail SET ") + c.column + " = '" + c.value + "' WHERE Id = 4");
+    const LogCapture log(dir.Path());
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_TRUE(log.Has("Stored content: PlatformDetail row")) << "the repair was not logged";
+    EXPECT_EQ(Cell(file, cell), shipped);
+    // Level 2's second floor, with its trap before the second bridge, as shipped.
+    EXPECT_EQ(Cell(file, "SELECT Obstacles FROM PlatformDetail WHERE Id = 4"), "Trap_1#");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DamagedDataTest, ASaveFromBeforeTheObstaclesGetsThemAndKeepsItsProgress) {
+  Testing::TempDir dir;
+  const fs::path file = ReturningPlayer(dir.Path());
+  {
+    Database db(file);
+    db.Exec("ALTER TABLE PlatformDetail DROP COLUMN Obstacles");
+    db.Exec("UPDATE GameData SET DBVersion = 1");
+  }
+  const std::string progress = Progress(file);
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  EXPECT_EQ(Cell(file, "SELECT Obstacles FROM PlatformDetail WHERE Id = 4"), "Trap_1#");
+  EXPECT_EQ(Progress(file), progress);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "characters/CharacterParts.h"
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
+#include "characters/MuscleWayAutoMover.h"
 #include "content/ui/MenuScenes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/CharacterRig.h"
@@ -200,6 +201,7 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
   auto& capsule = body.AddComponent<CapsuleCollider>(0.38f, 1.55f);
   capsule.SetCenter(Vec3(0, 0.78f, 0));
   body.AddComponent<InputController>();
+  body.AddComponent<MuscleWayAutoMover>();
   Object& holder = scene.CreateObject("Holder", &body.GetTransform());
   AddShopPose(holder);
 

@@ -97,6 +97,9 @@ class RaceDirector final : public Component {
       creator->headLocation = -1;
       auto& racer = creator->CreateABlender(id, true, difficulty, colour);
       racer.NewFloorReachedCallback = [&game](int floor) { game.NewFloorReached(floor); };
+      racer.GameFinishedCallback = [&game](bool isPlayer) {
+        game.GameFinished(isPlayer ? Selvarin::Game::Managers::WinState::Win : Selvarin::Game::Managers::WinState::Loose);
+      };
     }
     game.NewFloorReached(0);
     creator->UpdateAiControllerBlenders();

@@ -11,6 +11,8 @@
 #include "core/EndGameManager.h"
 #include "core/GameTimeManager.h"
 #include "core/SelvarinGameManager.h"
+#include "obstacles/SeeThrough.h"
+#include "persistence/PlayerDataService.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -109,6 +111,8 @@ void BuildLevelScene(Scene& scene) {
   mainCamera.SetTag("MainCamera");
   auto& lens = mainCamera.AddComponent<Camera>();
   lens.farClip = 400;
+  // Looks as far as the player: walls in between fade.
+  mainCamera.AddComponent<Selvarin::Game::Obstacles::ClearSight>().distanceToPlayer = 22;
   // Menu: low and in front of the player, who faces the camera. Run: behind and above.
   FollowCamera& menuCamera = MakeFollowCamera(scene, "Menu Camera", kMenuCameraOffset, 60, true);
   menuCamera.lookAtOffset = kMenuCameraLookAbove;

@@ -9,6 +9,16 @@
 
 #include "ads/RewardVideoAdController.h"
 #include "content/world/ColorMarkArt.h"
+#include "obstacles/BodyGuard.h"
+#include "obstacles/MuscleWayEntrance.h"
+#include "obstacles/SeeThrough.h"
+#include "obstacles/TrapsAndWalls.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsTuning.h"
+#include "platform/ui/Text.h"
+#include "ui/Loading.h"
 #include "core/LevelData.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
@@ -24,7 +34,6 @@
 #include "platform/render/ProceduralMeshes.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/ui/UiBuilder.h"
-#include "world/BodyGuard.h"
 #include "world/BridgeCube.h"
 #include "world/CoinBoxController.h"
 #include "world/CollectibleItemController.h"
@@ -33,7 +42,6 @@
 #include "world/MultiplierGateController.h"
 #include "world/FinishStageController.h"
 #include "world/MapGenerator.h"
-#include "world/MuscleWayEntrance.h"
 #include "world/PlatformController.h"
 
 namespace Content {
@@ -43,7 +51,6 @@ void RegisterMapShowcaseScene();  // MapShowcaseScene.cpp
 namespace {
 
 using namespace Platform;
-using Selvarin::Game::World::BodyGuard;
 using Selvarin::Game::World::BridgeCube;
 using Selvarin::Game::World::CoinBoxController;
 using Selvarin::Game::World::CoinBoxGenerator;
@@ -53,8 +60,6 @@ using Selvarin::Game::World::CollectibleItemGenerator;
 using Selvarin::Game::World::CollectibleItemPart;
 using Selvarin::Game::World::MessyGenerator;
 using Selvarin::Game::World::FinishStageController;
-using Selvarin::Game::World::MuscleWayComeBackTrigger;
-using Selvarin::Game::World::MuscleWayEntrance;
 using Selvarin::Game::World::PlatformController;
 
 // Floors are 40 wide and 60 deep at size 1; their walkable top is at the floor object's y.
@@ -63,7 +68,8 @@ constexpr float kFloorDepth = 60;
 
 struct WorldTemplateIds {
   TemplateId inRangePlatform, messyPlatform, finishStage, bodyGuardCube, coinCube, spawnLocations, normalEntrance,
-      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell, coinBox, coinBurst, gate;
+      rewardEntrance, exit, aroundCube, stack, burst, droppedDumbbell, coinBox, coinBurst, gate, punchTrap,
+      brickingWall;
 };
 WorldTemplateIds g_ids;
 
@@ -334,6 +340,12 @@ void BuildAroundCube(Object& root) {
   Shape s("Wall Segment");
   s.Box(Standing(Vec3(0), Vec3(1, 2, 1)), Color(1));
   Draw(root, s.Done(), Paint("Wall", Color(1)), false);  // a blob under a stretched wall would darken the floor
+  // Fades, with its cap, when it stands between the camera and the player; the volume only meets
+  // the camera's look.
+  root.SetLayer(Selvarin::Game::Obstacles::kSeeThroughLayer);
+  root.AddComponent<BoxCollider>(Vec3(1, 2, 1)).SetCenter(Vec3(0, 1, 0));
+  root.GetComponent<BoxCollider>()->SetTrigger(true);
+  root.AddComponent<Selvarin::Game::Obstacles::AutoTransparent>();
   Object& cap = Child(root, "Cap");
   Shape c("Wall Cap");
   c.Box(Standing(Vec3(0, 2, 0), Vec3(1, 0.3f, 1.3f)), Color(1, 1, 1, 1));
@@ -342,6 +354,41 @@ void BuildAroundCube(Object& root) {
 
 // ---------------------------------------------------------------------------------------------
 // Bridge cubes
+
+// Down until the run starts, then up; "GoDown" sinks it for a while (a guard stepping aside).
+std::shared_ptr<const AnimatorController> CubeController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "BridgeCube";
+    c->parameters = {{.name = "GoUp"}, {.name = "GoDown"}};
+    c->states = {{.name = "Down"}, {.name = "Up"}};
+    c->transitions = {{.to = "Up", .conditions = {{.parameter = "GoUp"}}, .duration = 0.3f},
+                      {.to = "Down", .conditions = {{.parameter = "GoDown"}}, .duration = 0.3f}};
+    c->defaultState = "Up";
+    c->Compile();
+    return c;
+  }();
+  return controller;
+}
+
+// Sinks the middle object (the guard) into the deck while the cube's animator is down.
+class CubeLift final : public Component {
+ public:
+  Ref<Animator> animator;
+  Ref<Object> middle;
+  float restY = 0.5f;
+
+ protected:
+  void OnLateUpdate() override {
+    Animator* a = animator.Get();
+    Object* m = middle.Get();
+    if (!a || !m) return;
+    const float target = a->IsInState("Down") ? restY - 0.9f : restY;
+    Vec3 p = m->GetTransform().LocalPosition();
+    p.y += (target - p.y) * std::min(1.0f, Time::DeltaTime() * 8);
+    m->GetTransform().SetLocalPosition(p);
+  }
+};
 
 void BuildCubeBody(Object& root, BridgeCube& cube) {
   // A unit cube whose top is the bridge deck; the map scales it to the bridge's width.
@@ -382,40 +429,106 @@ Ui::Text& AddLabel(Object& parent, const Vec3& at, const Color& color) {
 }
 
 std::shared_ptr<Mesh> BodyGuardMesh() {
-  // Chunky low-poly guard in a dark suit and shades, about 2.6 units tall.
-  const Color suit = Rgb(38, 42, 60), shirt = Rgb(250, 250, 250), tie = Rgb(230, 40, 60), skin = Rgb(255, 205, 160),
-              shoe = Rgb(20, 20, 26), shades = Rgb(15, 15, 20);
+  // Chunky low-poly guard in shades, about 2.6 units tall. The first slot keeps its own colours;
+  // the second, the suit, is drawn white and takes the guard's colour.
+  const Color shirt = Rgb(250, 250, 250), tie = Rgb(230, 40, 60), skin = Rgb(255, 205, 160), shoe = Rgb(20, 20, 26),
+              shades = Rgb(15, 15, 20), suit = Color(1);
   Shape s("Body Guard");
-  for (float x : {-0.28f, 0.28f}) {
-    s.Round(Vec3(0.42f, 1.0f, 0.5f), At(Vec3(x, 0.62f, 0)), suit, 0.12f);
-    s.Round(Vec3(0.46f, 0.2f, 0.66f), At(Vec3(x, 0.1f, 0.06f)), shoe, 0.08f);
-  }
-  s.Round(Vec3(1.25f, 1.05f, 0.78f), At(Vec3(0, 1.62f, 0)), suit, 0.25f);
+  for (float x : {-0.28f, 0.28f}) s.Round(Vec3(0.46f, 0.2f, 0.66f), At(Vec3(x, 0.1f, 0.06f)), shoe, 0.08f);
   s.Box(glm::scale(At(Vec3(0, 1.72f, -0.4f)), Vec3(0.34f, 0.8f, 0.02f)), shirt);
   s.Box(glm::scale(At(Vec3(0, 1.7f, -0.415f)), Vec3(0.11f, 0.62f, 0.02f)), tie);
-  for (float x : {-0.78f, 0.78f}) {
-    s.Round(Vec3(0.36f, 0.95f, 0.42f), At(Vec3(x, 1.5f, 0)), suit, 0.14f);
-    s.Ball(0.2f, At(Vec3(x, 0.98f, 0)), skin);
-  }
+  for (float x : {-0.78f, 0.78f}) s.Ball(0.2f, At(Vec3(x, 0.98f, 0)), skin);
   s.Ball(0.42f, At(Vec3(0, 2.42f, 0)), skin);
   s.Round(Vec3(0.74f, 0.16f, 0.1f), At(Vec3(0, 2.48f, -0.38f)), shades, 0.05f);
   s.Round(Vec3(0.86f, 0.2f, 0.86f), At(Vec3(0, 2.78f, 0)), Rgb(30, 24, 20), 0.1f);  // hair
+  s.NextSlot();
+  for (float x : {-0.28f, 0.28f}) s.Round(Vec3(0.42f, 1.0f, 0.5f), At(Vec3(x, 0.62f, 0)), suit, 0.12f);
+  s.Round(Vec3(1.25f, 1.05f, 0.78f), At(Vec3(0, 1.62f, 0)), suit, 0.25f);
+  for (float x : {-0.78f, 0.78f}) s.Round(Vec3(0.36f, 0.95f, 0.42f), At(Vec3(x, 1.5f, 0)), suit, 0.14f);
   return s.Done();
 }
+
+// Idle at its post; "Punch" and "Kick" play once and go back to idle.
+std::shared_ptr<const AnimatorController> BodyGuardController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "BodyGuard";
+    c->parameters = {{.name = "Punch"}, {.name = "Kick"}};
+    c->states = {{.name = "Idle"}, {.name = "Punch", .length = 0.45f, .loop = false}, {.name = "Kick", .length = 0.6f, .loop = false}};
+    c->transitions = {{.to = "Punch", .conditions = {{.parameter = "Punch"}}, .duration = 0.05f},
+                      {.to = "Kick", .conditions = {{.parameter = "Kick"}}, .duration = 0.05f},
+                      {.from = "Punch", .to = "Idle", .exitTime = 1, .duration = 0.15f},
+                      {.from = "Kick", .to = "Idle", .exitTime = 1, .duration = 0.15f}};
+    c->defaultState = "Idle";
+    c->Compile();
+    return c;
+  }();
+  return controller;
+}
+
+// Poses the guard's model from its animator: a front kick, a jab, a slight sway at rest.
+class GuardPose final : public Component {
+ public:
+  Ref<Animator> animator;
+  Ref<Object> model;
+
+ protected:
+  void OnLateUpdate() override {
+    Animator* a = animator.Get();
+    Object* m = model.Get();
+    if (!a || !m || !a->Enabled()) return;
+    const float t = std::clamp(a->NormalizedTime(), 0.0f, 1.0f);
+    const float swing = std::sin(t * glm::pi<float>());
+    Vec3 lean(0);
+    Vec3 shift(0);
+    if (a->IsInState("Kick")) {
+      lean.x = -28 * swing;  // leans back to swing a leg at the racer
+      shift.z = 0.35f * swing;
+    } else if (a->IsInState("Punch")) {
+      lean.x = 14 * swing;
+      shift.z = 0.25f * swing;
+    } else {
+      lean.z = 2.5f * std::sin(static_cast<float>(Time::Now()) * 2.2f);
+    }
+    m->GetTransform().SetLocalPosition(shift);
+    m->GetTransform().SetLocalEulerAngles(lean);
+  }
+};
 
 void BuildBodyGuardCube(Object& root) {
   root.SetName("BodyGuard Cube");
   auto& cube = root.AddComponent<BridgeCube>();
   BuildCubeBody(root, cube);
+  cube.animatorController = root.AddComponent<Animator>(CubeController());
   // The middle object sits on the deck; its world scale follows the bodyguard's level.
   Object& middle = Child(root, "Middle Object", Vec3(0, 0.5f, 0));
   Object& guard = Child(middle, "Body Guard");
   guard.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));  // facing the runners
-  Draw(guard, BodyGuardMesh(), Paint("Body Guard", Color(1)));
-  guard.AddComponent<BodyGuard>();
+  auto& animator = guard.AddComponent<Animator>(BodyGuardController());
+  // A racer is met a few strides before the guard, so a kick lands about as it arrives.
+  auto& reach = guard.AddComponent<BoxCollider>(Vec3(2.4f, 3, 2.6f));
+  reach.SetCenter(Vec3(0, 1.4f, 2.2f));
+  reach.SetTrigger(true);
+  Object& hips = Child(guard, "rig:Hips", Vec3(0, 0, 0));
+  auto& body = hips.AddComponent<RigidBody>(PhysicsTuning::kBodyguardPartMass);
+  body.SetKinematic(true);
+  hips.AddComponent<BoxCollider>(Vec3(1.5f, 2.8f, 0.9f)).SetCenter(Vec3(0, 1.4f, 0));
+  Object& model = Child(hips, "Guard Model");
+  auto& mesh = Draw(model, BodyGuardMesh(), Paint("Body Guard", Color(1)));
+  mesh.Materials().push_back(Paint("Guard Suit", Rgb(70, 74, 92)));
+  auto& pose = guard.AddComponent<GuardPose>();
+  pose.animator = animator;
+  pose.model = model;
+  auto& bodyGuard = guard.AddComponent<Selvarin::Game::Obstacles::BodyGuard>();
+  bodyGuard.guardMesh = mesh;
+  bodyGuard.hitPoint = Child(model, "Hit Point", Vec3(0, 1.7f, -0.3f));
   middle.SetActive(false);
   cube.middleObject = middle;
-  Object& label = AddLabel(root, Vec3(0, 0.82f, 0), Color(1)).GetObject().GetTransform().Parent()->GetObject();
+  auto& lift = root.AddComponent<CubeLift>();
+  lift.animator = cube.animatorController;
+  lift.middle = middle;
+  // Above the tallest guard's head, so the level to beat reads before the guard is reached.
+  Object& label = AddLabel(root, Vec3(0, 0.98f, 0), Color(1)).GetObject().GetTransform().Parent()->GetObject();
   cube.canvas = label;
   label.SetActive(false);
 }
@@ -565,7 +678,7 @@ void BuildNormalEntrance(Object& root) {
   auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 3, 0.6f));
   trigger.SetCenter(Vec3(0, 1.5f, 0));
   trigger.SetTrigger(true);
-  root.AddComponent<MuscleWayEntrance>();
+  root.AddComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
 }
 
 void BuildRewardEntrance(Object& root) {
@@ -588,11 +701,34 @@ void BuildRewardEntrance(Object& root) {
   Shape p("Sign Posts");
   for (float x : {-0.25f, 0.25f}) p.Box(glm::scale(At(Vec3(x, -0.35f, 0.02f)), Vec3(0.04f, 0.25f, 0.04f)), Rgb(90, 90, 110));
   Draw(posts, p.Done(), Paint("Sign Posts", Color(1)), false);
-  auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 1.4f, 0.4f));
+  // The gate is a quarter of the bridge wide: the trigger and the bar span the whole bridge.
+  auto& trigger = root.AddComponent<BoxCollider>(Vec3(4, 1.4f, 0.4f));
   trigger.SetCenter(Vec3(0, 0.7f, 0));
   trigger.SetTrigger(true);
-  root.AddComponent<MuscleWayEntrance>().bridgeEntranceType =
-      Selvarin::Game::Managers::BridgeEntranceType::VideoRewardBridge;
+  Object& bar = Child(root, "Video Not Ready", Vec3(0, 0.7f, 0.45f));
+  auto& blocker = bar.AddComponent<BoxCollider>(Vec3(4, 1.4f, 0.2f));
+  blocker.SetEnabled(false);
+  Object& spinner = Child(root, "Loading", Vec3(0, 1.85f, 0));
+  Shape sp("Spinner");
+  for (int i = 0; i < 8; ++i) {
+    const float a = glm::two_pi<float>() * static_cast<float>(i) / 8;
+    sp.Ball(0.045f, At(Vec3(0.18f * std::cos(a), 0.18f * std::sin(a), -0.06f)), Color(1, 1, 1, 1));
+  }
+  Draw(spinner, sp.Done(), Paint("Spinner", Rgb(200, 200, 220)), false);
+  auto& loading = spinner.AddComponent<SelvarinKit::Menu::Loading>();
+  spinner.SetActive(false);
+  Object& offline = AddLabel(root, Vec3(0, 2.35f, 0), Rgb(255, 90, 90)).GetObject();
+  offline.GetComponent<Ui::Text>()->SetText("No Internet");
+  Object& offlineCanvas = offline.GetTransform().Parent()->GetObject();
+  offlineCanvas.SetActive(false);
+  root.AddComponent<Selvarin::Advertising::RewardVideoAdController>("MuscleWay", &spinner);
+  auto& entrance = root.AddComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
+  entrance.bridgeEntranceType = Selvarin::Game::Managers::BridgeEntranceType::VideoRewardBridge;
+  entrance.loading = loading;
+  entrance.advIcon = sign;
+  entrance.noInternetText = offlineCanvas;
+  entrance.videoNotReadyCollider = blocker;
+  sign.SetActive(false);
 }
 
 void BuildExit(Object& root) {
@@ -605,7 +741,134 @@ void BuildExit(Object& root) {
   Draw(root, d.Done(), Paint("Exit Deck", Rgb(240, 236, 226)), false).receiveShadows = true;
   Object& trigger = Child(root, "Come Back Trigger", Vec3(0, -10, 0));
   trigger.AddComponent<BoxCollider>(Vec3(1.2f, 4, 8)).SetTrigger(true);
-  trigger.AddComponent<MuscleWayComeBackTrigger>();
+  trigger.AddComponent<Selvarin::Game::Obstacles::MuscleWayComeBackTrigger>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Traps and walls before the bridges
+
+// Down at rest; "PunchUp" pops the spring glove out of the plate, "PunchDown" pulls it back.
+std::shared_ptr<const AnimatorController> TrapController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "PunchTrap";
+    c->parameters = {{.name = "PunchUp"}, {.name = "PunchDown"}};
+    c->states = {{.name = "Down"}, {.name = "Up"}};
+    c->transitions = {{.to = "Up", .conditions = {{.parameter = "PunchUp"}}, .duration = 0.05f},
+                      {.to = "Down", .conditions = {{.parameter = "PunchDown"}}, .duration = 0.2f}};
+    c->defaultState = "Down";
+    c->Compile();
+    return c;
+  }();
+  return controller;
+}
+
+class TrapPose final : public Component {
+ public:
+  Ref<Animator> animator;
+  Ref<Object> glove;
+
+ protected:
+  void OnLateUpdate() override {
+    Animator* a = animator.Get();
+    Object* g = glove.Get();
+    if (!a || !g) return;
+    const bool up = a->IsInState("Up");
+    Vec3 p = g->GetTransform().LocalPosition();
+    p.y += ((up ? 1.6f : -0.6f) - p.y) * std::min(1.0f, Time::DeltaTime() * (up ? 30.0f : 6.0f));
+    g->GetTransform().SetLocalPosition(p);
+    g->SetActive(p.y > -0.5f);
+  }
+};
+
+void BuildPunchTrap(Object& root) {
+  root.SetName("Punch Trap");
+  auto& trigger = root.AddComponent<BoxCollider>(Vec3(3.4f, 1.2f, 3.4f));
+  trigger.SetCenter(Vec3(0, 0.6f, 0));
+  trigger.SetTrigger(true);
+  Shape frame("Trap Frame");
+  frame.Round(Vec3(3.6f, 0.12f, 3.6f), At(Vec3(0, 0.06f, 0)), Rgb(40, 42, 58), 0.1f);
+  for (int i = 0; i < 4; ++i) {
+    const float a = glm::half_pi<float>() * static_cast<float>(i);
+    frame.Box(glm::rotate(glm::scale(At(Vec3(1.62f * std::cos(a), 0.13f, 1.62f * std::sin(a))), Vec3(0.3f, 0.03f, 0.3f)), a,
+                          Vec3(0, 1, 0)),
+              Rgb(255, 205, 40));
+  }
+  Draw(Child(root, "Trap Frame"), frame.Done(), Paint("Trap Frame", Color(1)), false).receiveShadows = true;
+  Object& inside = Child(root, "Inside", Vec3(0, 0.13f, 0));
+  Shape plate("Trap Plate");
+  plate.Round(Vec3(2.7f, 0.06f, 2.7f), Mat4(1), Color(1), 0.08f);
+  // An exclamation mark, so the plate reads as a danger from the camera's height.
+  plate.Box(glm::scale(At(Vec3(0, 0.035f, 0.25f)), Vec3(0.28f, 0.02f, 1.0f)), Rgb(40, 20, 10));
+  plate.Box(glm::scale(At(Vec3(0, 0.035f, -0.6f)), Vec3(0.28f, 0.02f, 0.28f)), Rgb(40, 20, 10));
+  auto& plateRenderer = Draw(inside, plate.Done(), Paint("Trap Plate", Rgb(255, 170, 40)), false);
+  Object& glove = Child(root, "Spring Glove", Vec3(0, -0.6f, 0));
+  Shape g("Spring Glove");
+  g.Tube(0.12f, 1.2f, At(Vec3(0, -0.6f, 0)), Rgb(170, 170, 185));
+  g.Round(Vec3(1.1f, 0.9f, 1.1f), At(Vec3(0, 0.25f, 0)), Rgb(235, 40, 50), 0.35f);
+  Draw(glove, g.Done(), Paint("Spring Glove", Color(1)));
+  glove.SetActive(false);
+  Object& blast = Child(root, "Blast", Vec3(0, 0.3f, 0));
+  for (const Color& c : {Rgb(255, 220, 60), Rgb(255, 100, 30), Rgb(255, 245, 170)}) {
+    Object& o = Child(blast, "Blast Burst");
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.startColor = c;
+    ps.startSize = 2.2f;
+    ps.endSizeFactor = 0.3f;
+    ps.startSpeed = 12;
+    ps.coneAngle = 60;
+    ps.startLifetime = 1.1f;
+    ps.gravity = Vec3(0, -5, 0);
+    ps.drag = 1.8f;
+    ps.endColor = Color(1, 1, 1, 0.35f);
+    ps.bursts = {{0, 50}};
+    ps.maxParticles = 60;
+  }
+  blast.SetActive(false);
+  Object& sound = Child(root, "Explode Sound");
+  auto& audio = sound.AddComponent<SoundSource>("Burst");
+  auto& animator = root.AddComponent<Animator>(TrapController());
+  auto& pose = root.AddComponent<TrapPose>();
+  pose.animator = animator;
+  pose.glove = glove;
+  auto& trap = root.AddComponent<Selvarin::Game::Obstacles::PunchTrap>();
+  trap.insideMesh = plateRenderer;
+  trap.particleSystemParent = blast;
+  trap.explodeAudio = audio;
+}
+
+void BuildBrickingWall(Object& root) {
+  root.SetName("Bricking Wall");
+  // One unit wide: the map stretches it across the bridge. The trigger reaches in front of the
+  // solid part, so a racer touches it before it is stopped.
+  auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 3, 2.2f));
+  trigger.SetCenter(Vec3(0, 1.5f, 0));
+  trigger.SetTrigger(true);
+  Object& solid = Child(root, "Wall Body");
+  solid.AddComponent<BoxCollider>(Vec3(1, 2.8f, 0.7f)).SetCenter(Vec3(0, 1.4f, 0));
+  constexpr int columns = 5, rows = 5;
+  const float w = 1.0f / columns, h = 2.8f / rows;
+  static const auto brickMesh = [&] {
+    Shape b("Brick");
+    b.Round(Vec3(w * 0.94f, h * 0.9f, 0.7f), Mat4(1), Color(1), 0.04f);
+    return b.Done();
+  }();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const float shift = r % 2 ? w / 2 : 0;
+      const float x = -0.5f + w / 2 + w * static_cast<float>(c) + shift;
+      if (x > 0.5f) continue;
+      Object& brick = Child(root, "Brick", Vec3(x, h / 2 + h * static_cast<float>(r), 0));
+      const int tone = (r * 7 + c * 3) % 3;
+      Draw(brick, brickMesh, Paint("Brick", tone == 0 ? Rgb(214, 96, 64) : tone == 1 ? Rgb(196, 82, 56) : Rgb(228, 116, 80)));
+      auto& body = brick.AddComponent<RigidBody>(0.3f);
+      body.SetKinematic(true);
+      brick.AddComponent<BoxCollider>(Vec3(w * 0.94f, h * 0.9f, 0.7f)).SetTrigger(true);
+    }
+  auto& wall = root.AddComponent<Selvarin::Game::Obstacles::BrickingWall>();
+  wall.explosionForce = 3000;
+  wall.explosionRadius = 5;
+  wall.label = AddLabel(root, Vec3(0, 3.4f, 0), Rgb(255, 240, 120));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -827,13 +1090,16 @@ void RegisterWorldTemplates() {
   g_ids.normalEntrance = Templates::Register("NormalEntrance", BuildNormalEntrance);
   g_ids.rewardEntrance = Templates::Register("RewardEntrance", BuildRewardEntrance);
   g_ids.exit = Templates::Register("BridgeExit", BuildExit);
+  g_ids.punchTrap = Templates::Register("PunchTrap", BuildPunchTrap);
+  g_ids.brickingWall = Templates::Register("BrickingWall", BuildBrickingWall);
   RegisterMapShowcaseScene();
 }
 
 void ApplyDumbbellLayerSettings() {
   if (!PhysicsWorld::Current()) return;
   using namespace Selvarin::Game::World;
-  for (int layer : {kOtherColorLayer, kFreshDropLayer, kPlayerColorLayer, kNeutralLayer})
+  for (int layer : {kOtherColorLayer, kFreshDropLayer, kPlayerColorLayer, kNeutralLayer,
+                    Selvarin::Game::Obstacles::kSeeThroughLayer})
     for (int other = 0; other < 32; ++other) Physics::IgnoreLayerCollision(layer, other);
 }
 
@@ -847,6 +1113,8 @@ void SetWorldTemplates(Selvarin::Game::World::MapGenerator& generator) {
   generator.normalEntranceTemplate = g_ids.normalEntrance;
   generator.rewardEntranceTemplate = g_ids.rewardEntrance;
   generator.exitTemplate = g_ids.exit;
+  generator.punchTrapTemplate = g_ids.punchTrap;
+  generator.brickingWallTemplate = g_ids.brickingWall;
 }
 
 Selvarin::Game::World::MapGenerator& CreateLevelMap(Platform::Scene& scene, bool generateInRunTime) {

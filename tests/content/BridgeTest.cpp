@@ -1,0 +1,511 @@
+// The bridges, headless through the real level scene: entrances, the crossing, bodyguards that
+// step aside, are beaten or kick, the first racer past the last floor deciding the race, the
+// traps and walls before the bridges, and walls that fade in front of the camera.
+// Each case lays its bridges out through the player's database, as the shipped content would.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "characters/AiController.h"
+#include "characters/ActionController.h"
+#include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
+#include "characters/MuscleWayAutoMover.h"
+#include "content/GameSession.h"
+#include "core/EndGameManager.h"
+#include "core/LevelData.h"
+#include "core/SelvarinGameManager.h"
+#include "analytics/AnalyticsData.h"
+#include "obstacles/BodyGuard.h"
+#include "obstacles/MuscleWayEntrance.h"
+#include "obstacles/SeeThrough.h"
+#include "obstacles/TrapsAndWalls.h"
+#include "world/PlatformController.h"
+#include "persistence/Sqlite.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "world/BridgeCube.h"
+#include "world/FinishStageController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::PointerAction;
+using Platform::Vec3;
+using Selvarin::Game::Character::CharacterGameLogic;
+using Selvarin::Game::Managers::BridgeEntranceType;
+using Selvarin::Game::Managers::LevelData;
+using Selvarin::Game::Obstacles::BodyGuard;
+
+// The player's database before the first start: the shipped one with these changes.
+void PlayerDatabase(const fs::path& dir, const std::vector<std::string>& changes) {
+  const fs::path file = dir / "database.db";
+  fs::copy_file(fs::path(DD_PACKAGED_DIR) / "database_release.db", file);
+  Selvarin::Database::Sqlite::Database db(file);
+  // Staged racers keep the strength they are given: an opponent's own growth would blur the
+  // counts these rules are about.
+  db.Exec("UPDATE AiDifficulty SET IncreaseScoreAmount = 0");
+  for (const std::string& sql : changes) db.Exec(sql);
+}
+
+// Level 1's floors (ids 1 and 2) with these bridges.
+std::vector<std::string> Bridges(const std::string& floor0, const std::string& floor1 = "10_1_1_0#") {
+  return {"UPDATE PlatformDetail SET BridgeDetails = '" + floor0 + "' WHERE Id = 1",
+          "UPDATE PlatformDetail SET BridgeDetails = '" + floor1 + "' WHERE Id = 2"};
+}
+
+void StartRun(Testing::GameSession& game) {
+  ASSERT_TRUE(game.WaitForMenu());
+  game.Touch(PointerAction::Down, {0.5f, 0.6f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
+  game.RunFrames(1);
+  ASSERT_TRUE(game.Game()->isGameStarted);
+}
+
+const Selvarin::Game::Managers::EntranceData& Entrance(int floor, int bridge = 0) {
+  return LevelData::GetInstance()->platformDetails.at(static_cast<size_t>(floor)).entrances.at(static_cast<size_t>(bridge));
+}
+
+int Count(const CharacterGameLogic& racer) { return racer.CharacterInGameData().CollectedItemCount; }
+int Floor(const CharacterGameLogic& racer) { return racer.CharacterInGameData().FloorNumber; }
+
+void Strength(CharacterGameLogic& racer, int count) { racer.ActionController->ChangeCharacterMuscle(count - Count(racer)); }
+
+// Puts the racer's body on the entrance's trigger, as walking into it would.
+void StepInto(CharacterGameLogic& racer, const Selvarin::Game::Managers::EntranceData& entrance) {
+  const Vec3 at = entrance.placement->GetTransform().Position();
+  racer.Character->GetTransform().SetPosition(Vec3(at.x, 0.05f, at.z));
+  if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Vec3(0));
+}
+
+// Puts the racer on the ground at `at`, standing still.
+void StandAt(CharacterGameLogic& racer, Vec3 at) {
+  racer.Character->GetTransform().SetPosition(Vec3(at.x, 0.05f, at.z));
+  if (auto* body = racer.Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Vec3(0));
+}
+
+std::vector<BodyGuard*> Guards(int floor) {
+  std::vector<BodyGuard*> out;
+  for (const auto& cube : LevelData::GetInstance()->bodyGuardCubes)
+    if (auto* c = cube.Get())
+      if (auto* guard = c->GetObject().GetComponentInChildren<BodyGuard>(true); guard && guard->floorNumber == floor)
+        out.push_back(guard);
+  return out;
+}
+
+CharacterGameLogic& Opponent(Testing::GameSession& game, int id = 1) { return *game.Game()->AiGameLogics().at(id); }
+
+Platform::Color SuitColour(const BodyGuard& guard) { return guard.guardMesh->Materials().at(1)->GetColor("_Color"); }
+
+bool OnFloor(const CharacterGameLogic& racer, int floor) {
+  const auto b = LevelData::GetInstance()->platformDetails.at(static_cast<size_t>(floor)).floor->Bounds();
+  const Vec3 p = racer.Character->GetTransform().Position();
+  return p.x >= b.Min().x && p.x <= b.Max().x && p.z >= b.Min().z && p.z <= b.Max().z && std::abs(p.y - b.Max().y) < 1.5f;
+}
+
+TEST(BridgeTest, ALevelThreeBodyguardLetsThroughOrKicksByTheCountRule) {
+  struct Case {
+    int count;
+    bool passes;
+    int left;
+  };
+  // Seven dumbbells per level: a level-3 bodyguard takes 21.
+  for (const Case c : {Case{20, false, 0}, Case{21, true, 0}, Case{30, true, 9}}) {
+    SCOPED_TRACE(c.count);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges("10_1_3_0#"));
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto& player = *game.Game()->RealPlayer;
+    ASSERT_EQ(Guards(0).size(), 1u);
+    EXPECT_EQ(Guards(0)[0]->levelNeedToDestroy, 3);
+    game.RunFrames(70);  // the cubes rise
+    Strength(player, c.count);
+    StepInto(player, Entrance(0));
+    game.RunFrames(2);
+    EXPECT_TRUE(player.IsInMiddle) << "on the bridge";
+    ASSERT_TRUE(game.RunUntil([&] { return Floor(player) == 1 || player.ActionController->CurrentState() == "Hit"; }, 60 * 3));
+    EXPECT_EQ(Count(player), c.left);
+    EXPECT_EQ(Floor(player) == 1, c.passes);
+    // A kicked racer lies 4 s and gets up on the floor it came from.
+    game.RunFrames(60 * 5);
+    EXPECT_EQ(Floor(player), c.passes ? 1 : 0);
+    EXPECT_TRUE(OnFloor(player, Floor(player))) << "the racer stands on the floor it counts";
+    EXPECT_FALSE(player.IsInMiddle) << "free to run again";
+  }
+}
+
+TEST(BridgeTest, ABeatenBodyguardStandsUpInTheWinnersColourAndThenStepsAside) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_1_3_0#"));
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  BodyGuard& guard = *Guards(0).at(0);
+  const int mine = player.CharacterInGameData().DumbbellColor.ColorId;
+  const Platform::Color neutral = SuitColour(guard);
+  game.RunFrames(70);
+  Strength(player, 40);
+  StepInto(player, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return guard.IsHitting(); }, 120));
+  game.RunFrames(60 * 3);
+  EXPECT_FALSE(guard.IsHitting()) << "up again after its flight";
+  EXPECT_EQ(guard.colorId, mine);
+  EXPECT_NE(SuitColour(guard), neutral);
+  EXPECT_EQ(Floor(player), 1);
+  EXPECT_EQ(Count(player), 40 - 21);
+
+  // Back on floor 0 and across again: the guard in the player's colour steps aside for free.
+  player.CharacterInGameData().FloorNumber = 0;
+  StepInto(player, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return guard.IsHitting(); }, 120)) << "it steps aside";
+  game.RunFrames(60 * 3);
+  EXPECT_EQ(Floor(player), 1);
+  EXPECT_EQ(Count(player), 40 - 21);
+}
+
+TEST(BridgeTest, OnlyTheLastOfSeveralBodyguardsTakesTheSlowMotionDoublePunch) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_2_1_1#"));
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  game.RunFrames(70);
+  Strength(player, 40);
+  StepInto(player, Entrance(0));
+  float slowest = 1;
+  game.RunUntil([&] {
+    slowest = std::min(slowest, Platform::Time::TimeScale());
+    return Floor(player) == 1;
+  }, 60 * 6);
+  EXPECT_FLOAT_EQ(slowest, 0.2f) << "the last guard's finishing blow";
+  EXPECT_EQ(Count(player), 40 - 7 - 14);
+  EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 1);
+  EXPECT_FLOAT_EQ(player.MuscleWayAutoMover->speed, 20) << "its speed back after the slow blow";
+}
+
+TEST(BridgeTest, AFingerHeldAtTheExitKeepsThePlayerRunningAndNoFingerStopsIt) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto& player = *game.Game()->RealPlayer;
+    Strength(player, 20);
+    StepInto(player, Entrance(0));
+    game.RunFrames(5);
+    if (held) game.Touch(PointerAction::Down, {0.5f, 0.7f});
+    ASSERT_TRUE(game.RunUntil([&] { return Floor(player) == 1; }, 60 * 3));
+    game.RunFrames(2);
+    EXPECT_EQ(player.InputController->MotorForce() > 0, held);
+    EXPECT_FALSE(player.InputController->LockInput());
+  }
+}
+
+TEST(BridgeTest, ARacerFallingUnderACrossedBridgesExitIsPutBackOnItsFloor) {
+  for (const int floor : {1, 0}) {
+    SCOPED_TRACE(floor);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto& rival = Opponent(game);
+    rival.CharacterInGameData().FloorNumber = floor;
+    auto* entrance = Entrance(0).placement->GetComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
+    const Vec3 under = entrance->exit->GetTransform().Position() - Vec3(0, 10, 0);
+    rival.Character->GetTransform().SetPosition(under);
+    game.RunFrames(3);
+    if (floor == 0) {
+      EXPECT_LT(rival.Character->GetTransform().Position().y, -5) << "not yet across: left alone";
+      continue;
+    }
+    EXPECT_TRUE(OnFloor(rival, 1));
+    const auto b = LevelData::GetInstance()->platformDetails.at(1).floor->Bounds();
+    EXPECT_GE(b.Max().z - rival.Character->GetTransform().Position().z, 5) << "away from the bridges";
+  }
+}
+
+TEST(BridgeTest, APlayerWithoutDumbbellsStaysOnTheFloor) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  Strength(player, 0);
+  StepInto(player, Entrance(0));
+  game.RunFrames(60);
+  EXPECT_FALSE(player.IsInMiddle);
+  EXPECT_EQ(Floor(player), 0);
+  EXPECT_TRUE(OnFloor(player, 0));
+}
+
+TEST(BridgeTest, AFreeRewardBridgeCarriesOpponentsSlowerAndAVideoBridgeRefusesThem) {
+  struct Case {
+    BridgeEntranceType kind;
+    const char* freeChance;
+  };
+  for (const Case c : {Case{BridgeEntranceType::FreeRewardBridge, "1"}, Case{BridgeEntranceType::VideoRewardBridge, "0"}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    Testing::TempDir dir;
+    auto changes = Bridges("10_1_1_0#10_1_1_0#");
+    changes.push_back(std::string("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = ") + c.freeChance + " WHERE Id = 1");
+    PlayerDatabase(dir.Path(), changes);
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    int reward = -1, normal = -1;
+    for (int i = 0; i < 2; ++i) (Entrance(0, i).bridgeEntranceType == c.kind ? reward : normal) = i;
+    ASSERT_GE(reward, 0);
+    ASSERT_GE(normal, 0);
+    game.RunFrames(120);  // the video sign has had its first look for an ad
+
+    // Two opponents with the same strength, one at each entrance, at the same moment.
+    auto& a = Opponent(game, 1);
+    auto& b = Opponent(game, 2);
+    Strength(a, 30);
+    Strength(b, 30);
+    StepInto(a, Entrance(0, normal));
+    StepInto(b, Entrance(0, reward));
+    const double start = Platform::Time::Now();
+    double arrivedA = -1, arrivedB = -1;
+    game.RunUntil([&] {
+      if (arrivedA < 0 && Floor(a) == 1) arrivedA = Platform::Time::Now() - start;
+      if (arrivedB < 0 && Floor(b) == 1) arrivedB = Platform::Time::Now() - start;
+      return arrivedA >= 0 && arrivedB >= 0;
+    }, 60 * 8);
+    ASSERT_GT(arrivedA, 0);
+    if (c.kind == BridgeEntranceType::VideoRewardBridge) {
+      EXPECT_LT(arrivedB, 0) << "an opponent never uses a video bridge";
+      EXPECT_FALSE(b.IsInMiddle);
+      EXPECT_EQ(Floor(b), 0);
+      continue;
+    }
+    ASSERT_GT(arrivedB, 0);
+    EXPECT_FLOAT_EQ(b.MuscleWayAutoMover->speed, 20 * 0.65f);
+    // The same length at 0.65 of the speed.
+    EXPECT_NEAR(arrivedB, arrivedA / 0.65, 0.05);
+    EXPECT_EQ(Count(b), 30) << "coin cubes take no dumbbells";
+    // The next bridge is crossed at the plain speed again.
+    b.CharacterInGameData().FloorNumber = 0;
+    StandAt(b, Vec3(0, 0, 0));
+    game.RunFrames(5);
+    StepInto(b, Entrance(0, normal));
+    ASSERT_TRUE(game.RunUntil([&] { return b.IsInMiddle; }, 10));
+    EXPECT_FLOAT_EQ(b.MuscleWayAutoMover->speed, 20);
+  }
+}
+
+TEST(BridgeTest, AVideoBridgeTakesThePlayerAcrossOnceTheVideoIsWatched) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json")
+      << R"({"ads": {"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": 1}})";
+  auto changes = Bridges("10_1_1_0#10_1_1_0#");
+  changes.push_back("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = 0 WHERE Id = 1");
+  PlayerDatabase(dir.Path(), changes);
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  const int video = Entrance(0, 0).bridgeEntranceType == BridgeEntranceType::VideoRewardBridge ? 0 : 1;
+  auto* entrance = Entrance(0, video).placement->GetComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
+  ASSERT_TRUE(game.RunUntil([&] { return entrance->IsRewardVideoReady(); }, 60 * 6)) << "the video sign shows";
+  auto& player = *game.Game()->RealPlayer;
+  Strength(player, 10);
+  StepInto(player, Entrance(0, video));
+  game.RunFrames(3);
+  EXPECT_TRUE(player.IsInMiddle) << "held still while the video plays";
+  EXPECT_EQ(Floor(player), 0);
+  ASSERT_TRUE(game.RunUntil([&] { return player.CharacterInGameData().IsOnRewardBridge; }, 60 * 4)) << "rewarded";
+  EXPECT_FLOAT_EQ(player.MuscleWayAutoMover->speed, 20 * 0.65f);
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(player) == 1; }, 60 * 4));
+  EXPECT_FALSE(player.CharacterInGameData().IsOnRewardBridge) << "off the reward bridge on arrival";
+  EXPECT_EQ(Count(player), 10) << "coin cubes take no dumbbells";
+
+  // Rewarded once: back on floor 0 the entrance no longer takes the player.
+  player.CharacterInGameData().FloorNumber = 0;
+  StandAt(player, Vec3(0, 0, 0));
+  game.RunFrames(5);
+  StepInto(player, Entrance(0, video));
+  game.RunFrames(30);
+  EXPECT_FALSE(player.IsInMiddle);
+  EXPECT_EQ(Floor(player), 0);
+}
+
+TEST(BridgeTest, TheFirstRacerPastTheLastFloorDecidesTheRaceOnce) {
+  for (const bool playerFirst : {true, false}) {
+    SCOPED_TRACE(playerFirst);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges("10_1_1_0#", "10_1_1_0#"));
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto& player = *game.Game()->RealPlayer;
+    auto& rival = Opponent(game);
+    auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+    for (auto* racer : {&player, &rival}) {
+      Strength(*racer, 30);
+      racer->CharacterInGameData().FloorNumber = 1;
+    }
+    auto& first = playerFirst ? player : rival;
+    auto& second = playerFirst ? rival : player;
+    StepInto(first, Entrance(1));
+    game.RunFrames(20);
+    StepInto(second, Entrance(1));
+    ASSERT_TRUE(game.RunUntil([&] { return Floor(second) == 2; }, 60 * 6));
+    EXPECT_TRUE(end->IsGameFinished());
+    EXPECT_EQ(end->IsWin(), playerFirst);
+    EXPECT_TRUE(first.CharacterInGameData().IsWin);
+    EXPECT_FALSE(second.CharacterInGameData().IsWin) << "the race was decided already";
+    EXPECT_EQ(Floor(first), 2) << "the number of floors";
+    // The winner walks onto the finish stage.
+    game.RunFrames(60 * 3);
+    const Vec3 goal = LevelData::GetInstance()->finishStageController->endPosition->GetTransform().Position();
+    EXPECT_LT(glm::distance(first.Character->GetTransform().Position(), goal), 2.5f);
+  }
+}
+
+template <class T>
+T* OnFloor0() {
+  auto& floor = LevelData::GetInstance()->platformDetails.at(0).platformController->GetObject();
+  return floor.GetComponentInChildren<T>(true);
+}
+
+// Two bridges off floor 0: a trap lies before the first, a wall of strength 10 closes the second.
+std::vector<std::string> TrapAndWall() {
+  auto changes = Bridges("10_1_1_0#10_1_1_0#");
+  changes.push_back("UPDATE PlatformDetail SET Obstacles = 'Trap_0#Wall_1_10#' WHERE Id = 1");
+  return changes;
+}
+
+TEST(BridgeTest, AWallBreaksOnlyAboveItsStrengthAndTheBreakerPaysTwice) {
+  struct Case {
+    int count;
+    bool breaks;
+    int left;
+  };
+  for (const Case c : {Case{10, false, 10}, Case{11, true, 0}, Case{30, true, 10}}) {
+    SCOPED_TRACE(c.count);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), TrapAndWall());
+    Testing::GameSession game(dir.Path());
+    StartRun(game);
+    auto* wall = OnFloor0<Selvarin::Game::Obstacles::BrickingWall>();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->muscleCount, 10);
+    const Platform::Ref<Platform::Object> wallObject = wall->GetObject();
+    auto& player = *game.Game()->RealPlayer;
+    Strength(player, c.count);
+    StandAt(player, wall->GetTransform().Position() - Vec3(0, 0, 0.9f));
+    game.RunFrames(3);
+    EXPECT_EQ(wall->IsDestroying(), c.breaks);
+    EXPECT_EQ(Count(player), c.left);
+    game.RunFrames(60 * 7);
+    EXPECT_EQ(!wallObject, c.breaks) << "a broken wall is gone after its bricks have flown";
+  }
+}
+
+TEST(BridgeTest, AWallTouchedByAWeakRacerStillBreaksForAStrongOne) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), TrapAndWall());
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto* wall = OnFloor0<Selvarin::Game::Obstacles::BrickingWall>();
+  auto& weak = Opponent(game);
+  auto& player = *game.Game()->RealPlayer;
+  Strength(weak, 4);
+  Strength(player, 25);
+  const Vec3 before = wall->GetTransform().Position() - Vec3(0, 0, 0.9f);
+  StandAt(weak, before + Vec3(-2, 0, 0));
+  game.RunFrames(3);
+  EXPECT_FALSE(wall->IsDestroying());
+  EXPECT_EQ(Count(weak), 4);
+  StandAt(player, before + Vec3(2, 0, 0));
+  game.RunFrames(3);
+  EXPECT_TRUE(wall->IsDestroying());
+  EXPECT_EQ(Count(player), 5);
+}
+
+TEST(BridgeTest, ATrapBlastsEveryoneOnItOnceAndCountsThePlayersHit) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), TrapAndWall());
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto* trap = OnFloor0<Selvarin::Game::Obstacles::PunchTrap>();
+  ASSERT_NE(trap, nullptr);
+  const Vec3 at = trap->GetTransform().Position();
+  auto& player = *game.Game()->RealPlayer;
+  auto& rival = Opponent(game, 1);
+  auto& late = Opponent(game, 2);
+  // The late racer stands where it is put, not off after the dumbbells the blast leaves.
+  late.AiController->Deactivate();
+  Strength(player, 12);
+  Strength(rival, 23);
+  Strength(late, 9);
+  const int trapHits = Selvarin::Analytics::AnalyticsData::HitByTrapCount;
+  StandAt(player, at + Vec3(-0.8f, 0, 0));
+  StandAt(rival, at + Vec3(0.8f, 0, 0.3f));
+  ASSERT_TRUE(game.RunUntil([&] { return trap->IsExploding(); }, 10));
+  ASSERT_TRUE(game.RunUntil([&] { return Count(player) == 0; }, 30));
+  game.RunFrames(2);
+  for (auto* racer : {&player, &rival}) {
+    EXPECT_EQ(Count(*racer), 0);
+    EXPECT_EQ(racer->ActionController->CurrentState(), "Hit");
+  }
+  EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitByTrapCount, trapHits + 1) << "the player's hit alone";
+  // What they carried lies on the floor for anyone: five big dumbbells from each.
+  EXPECT_EQ(LevelData::GetInstance()->platformDetails[0].droppedItems.size(), 10u);
+
+  // A racer stepping on while the trap rests is not thrown.
+  StandAt(late, at);
+  game.RunFrames(30);
+  EXPECT_EQ(Count(late), 9);
+  EXPECT_EQ(late.ActionController->CurrentState(), "Idle");
+}
+
+TEST(BridgeTest, AWallBetweenTheCameraAndThePlayerFadesAndComesBackThreeSecondsAfter) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+  Testing::GameSession game(dir.Path());
+  StartRun(game);
+  auto& player = *game.Game()->RealPlayer;
+  // Floor 1's near wall row, away from the bridge's door: the player stands just in front of it.
+  auto& floor1 = *LevelData::GetInstance()->platformDetails.at(1).platformController;
+  const Vec3 rowStart = floor1.entranceWallStart->GetTransform().Position();
+  Platform::Object* wall = nullptr;
+  for (const auto& w : floor1.generatedWalls)
+    if (w && std::abs(w->GetTransform().Position().z - rowStart.z) < 0.5f && w->GetTransform().Position().x < -8) wall = w.Get();
+  ASSERT_NE(wall, nullptr);
+  auto* see = wall->GetComponent<Selvarin::Game::Obstacles::AutoTransparent>();
+  auto* renderer = wall->GetComponent<Platform::MeshRenderer>();
+  ASSERT_NE(see, nullptr);
+  const auto opaque = renderer->Materials();
+  player.CharacterInGameData().FloorNumber = 1;
+  const Vec3 behindWall(wall->GetTransform().Position().x, 0.05f, rowStart.z + 0.9f);
+  StandAt(player, behindWall);
+  ASSERT_TRUE(game.RunUntil([&] { return see->IsTransparent(); }, 120)) << "the camera's look meets the wall";
+  EXPECT_TRUE(renderer->Materials().at(0)->transparent);
+  game.RunFrames(60);
+  EXPECT_TRUE(see->IsTransparent()) << "still in the way";
+
+  // Out of the way: transparent for 3 s more, then its own look again.
+  StandAt(player, behindWall + Vec3(0, 0, 20));
+  game.RunFrames(1);
+  const double left = Platform::Time::Now();
+  game.RunUntil([&] { return !see->IsTransparent(); }, 60 * 5);
+  EXPECT_NEAR(Platform::Time::Now() - left, 3, 0.1);
+  EXPECT_EQ(renderer->Materials(), opaque);
+}
+
+TEST(BridgeTest, ThrowForcesGrowWithTheLevelGapAndTheGuardsPlace) {
+  // A beaten guard flies 1500 farther per level of advantage, for at most 8 levels.
+  EXPECT_FLOAT_EQ(Selvarin::Game::Obstacles::BeatingForce(3000, 3, 3), 3000);
+  EXPECT_FLOAT_EQ(Selvarin::Game::Obstacles::BeatingForce(3000, 5, 3), 6000);
+  EXPECT_FLOAT_EQ(Selvarin::Game::Obstacles::BeatingForce(3000, 30, 3), 3000 + 12000);
+  // A level-5 guard at place 2 kicking a level-3 racer.
+  EXPECT_FLOAT_EQ(Selvarin::Game::Obstacles::KickForce(5, 3, 2), 2 * 4000 + 2 * 4500 + 25000);
+}
+
+}  // namespace
