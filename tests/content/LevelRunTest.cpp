@@ -568,4 +568,34 @@ TEST(LevelRunTest, AFingerStillDownFromTheLastRaceDoesNotStartTheNextOne) {
   EXPECT_TRUE(game.Game()->isGameStarted);
 }
 
+TEST(LevelRunTest, APlayerRunningAtTheFloorsFarWallOrItsSidesStaysOnTheFloor) {
+  // Up into the far wall, then left and right along it: a floor is left through its bridges only.
+  struct Case {
+    const char* name;
+    Platform::Vec2 drag;  // the finger's way from where it went down, as fractions of the screen
+  };
+  for (const Case& c : {Case{"far wall", {0, -0.1f}}, Case{"left side", {-0.1f, -0.02f}}, Case{"right side", {0.1f, -0.02f}}}) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path(), 3);
+    ASSERT_TRUE(game.WaitForMenu());
+    const Platform::Vec2 start{0.5f, 0.6f};
+    game.Touch(PointerAction::Down, start);
+    game.RunFrames(2);
+    ASSERT_TRUE(game.Game()->isGameStarted);
+    game.Touch(PointerAction::Move, start + c.drag * 0.5f);
+    game.RunFrames(1);
+    game.Touch(PointerAction::Move, start + c.drag);
+    const Platform::Bounds floor =
+        Selvarin::Game::Managers::LevelData::GetInstance()->platformDetails.at(0).floor->Bounds();
+    const auto& body = game.Game()->RealPlayer->Character->GetTransform();
+    for (int second = 0; second < 20; ++second) {
+      game.RunFrames(60);
+      const Platform::Vec3 p = body.Position();
+      ASSERT_GT(p.y, floor.Max().y - 0.5f) << "fell off after " << second + 1 << " s at " << p.x << ", " << p.z;
+      ASSERT_LE(std::abs(p.x - floor.center.x), floor.Max().x - floor.center.x + 0.5f);
+    }
+  }
+}
+
 }  // namespace

@@ -209,6 +209,12 @@ void BuildFloor(Object& root, bool messy) {
     Draw(planters, p.Done(), Paint("Planters", Color(1)));
   }
 
+  // Unseen rails along the open sides, so nobody runs off into the sky.
+  for (const float side : {-1.0f, 1.0f})
+    Child(root, side < 0 ? "Side Rail Left" : "Side Rail Right", Vec3(side * (kFloorWidth / 2 + 0.5f), 0, 0))
+        .AddComponent<BoxCollider>(Vec3(1, 3, kFloorDepth))
+        .SetCenter(Vec3(0, 1.5f, 0));
+
   platform.exitWallStart = Child(root, "Exit Wall Start", Vec3(-kFloorWidth / 2, 0, kFloorDepth / 2));
   platform.entranceWallStart = Child(root, "Entrance Wall Start", Vec3(-kFloorWidth / 2, 0, -kFloorDepth / 2));
 
@@ -346,6 +352,8 @@ void BuildAroundCube(Object& root) {
   root.AddComponent<BoxCollider>(Vec3(1, 2, 1)).SetCenter(Vec3(0, 1, 0));
   root.GetComponent<BoxCollider>()->SetTrigger(true);
   root.AddComponent<Selvarin::Game::Obstacles::AutoTransparent>();
+  // The wall itself stops racers: a floor is left through its bridges only.
+  Child(root, "Wall Body").AddComponent<BoxCollider>(Vec3(1, 2, 1)).SetCenter(Vec3(0, 1, 0));
   Object& cap = Child(root, "Cap");
   Shape c("Wall Cap");
   c.Box(Standing(Vec3(0, 2, 0), Vec3(1, 0.3f, 1.3f)), Color(1, 1, 1, 1));
