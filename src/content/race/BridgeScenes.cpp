@@ -3,7 +3,7 @@
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
-#include "content/scenes/LoadingScene.h"
+#include "content/race/StagedRun.h"
 #include "core/GameState.h"
 #include "core/LevelData.h"
 #include "core/SelvarinGameManager.h"
@@ -55,12 +55,8 @@ class BridgeDirector final : public Component {
 
  private:
   Sequence Direct() {
-    Engine::Current().Scenes().Load(kLoadingScene);
-    co_await Until([] {
-      return SelvarinGameManager::GetInstance() && Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame();
-    });
+    co_await BootIntoARun();
     auto* game = SelvarinGameManager::GetInstance();
-    game->RealPlayer->InputController->StartTheGame();
     const Ref<SelvarinGameManager> manager = game;
     co_await Seconds(1.2);  // the bridge cubes rise
     if (!manager) co_return;

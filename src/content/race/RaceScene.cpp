@@ -11,7 +11,7 @@
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
-#include "content/scenes/LoadingScene.h"
+#include "content/race/StagedRun.h"
 #include "core/GameState.h"
 #include "core/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
@@ -54,13 +54,8 @@ class RaceDirector final : public Component {
 
  private:
   Sequence Direct() {
-    // The game boots as it always does; the run starts with the tap the player would give.
-    Engine::Current().Scenes().Load(kLoadingScene);
-    co_await Until([] {
-      return SelvarinGameManager::GetInstance() && Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame();
-    });
+    co_await BootIntoARun();
     auto* game = SelvarinGameManager::GetInstance();
-    game->RealPlayer->InputController->StartTheGame();
     co_await NextFrame();
     const Ref<SelvarinGameManager> manager = game;
     const double started = Time::Now();
@@ -145,12 +140,8 @@ class OpponentsDirector final : public Component {
 
  private:
   Sequence Direct() {
-    Engine::Current().Scenes().Load(kLoadingScene);
-    co_await Until([] {
-      return SelvarinGameManager::GetInstance() && Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame();
-    });
+    co_await BootIntoARun();
     auto* game = SelvarinGameManager::GetInstance();
-    game->RealPlayer->InputController->StartTheGame();
     co_await NextFrame();
     const Ref<SelvarinGameManager> manager = game;
     RaceDirector::FillUp(*game);
