@@ -1,29 +1,45 @@
 #pragma once
-// A coin counter: the player's saved coins followed by "金币", with a short shake on demand.
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/ui/Text.h"
+// The coin counter: the player's coins on a label, counted up after a reward and shaken for a
+// moment when coins arrive from a box.
+#include <string>
 
-namespace Selvarin::Game::UI {
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace Platform {
+class Object;
+namespace Ui {
+class Text;
+}
+}  // namespace Platform
+
+namespace SelvarinKit::Menu {
 
 class CurrentCoinsController final : public Platform::Component {
  public:
   Platform::Ref<Platform::Ui::Text> coinText;
+  Platform::Ref<Platform::Object> coinImage;  // flying coins head here
+  std::string suffix;                         // after the amount; the menus write " 金币"
 
-  /// Shows the saved coins.
-  void Refresh();
+  /// Shows the player's coins.
+  void UpdateCoins();
+  /// Counts from (coins − reward) to the player's coins, in tenths of the reward.
+  void UpdateCoinsWithAnim(int reward);
   /// Wiggles the counter for a moment (coins have just arrived).
   void Shake();
-  bool IsShaking() const { return shaking_; }
+  bool IsShaking() const { return _shaking; }
 
  protected:
-  void OnStart() override { Refresh(); }
+  void OnCreate() override { UpdateCoins(); }
 
  private:
+  Platform::Sequence CountUp(int reward);
   Platform::Sequence ShakeSequence();
-  Platform::SequenceHandle shake_;
-  Platform::Vec2 rest_{0};
-  bool shaking_ = false;
+  void Show(int coins);
+  Platform::SequenceHandle _counting, _shake;
+  Platform::Vec2 _rest{0};
+  bool _shaking = false;
 };
 
-}  // namespace Selvarin::Game::UI
+}  // namespace SelvarinKit::Menu

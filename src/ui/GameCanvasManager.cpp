@@ -109,18 +109,18 @@ void GameCanvasManager::IncreaseCoinWithBox(int coins) {
   if (Analytics::SelvarinAnalyticsData::IsGemLevel) Analytics::AnalyticsData::GemLevelCoins += coins;
   if (!GemLevel()) {
     if (auto* counter = normalMapCurrentCoinController.Get())
-      if (auto* c = counter->GetComponent<CurrentCoinsController>()) c->Refresh();
+      if (auto* c = counter->GetComponent<CurrentCoinsController>()) c->UpdateCoins();
     return;
   }
   if (auto* counter = gemLevelCurrentCoinsController.Get()) {
     counter->Shake();
-    counter->Refresh();
+    counter->UpdateCoins();
   }
 }
 
 void GameCanvasManager::ShowMainMenu() {
   Show(mainMenuCanvas, true);
-  if (auto* counter = currentCoinsController.Get()) counter->Refresh();
+  if (auto* counter = currentCoinsController.Get()) counter->UpdateCoins();
 }
 
 void GameCanvasManager::DeactivateShopFlagWithDelay() { StartSequence(ShopFlagDelay()); }

@@ -21,9 +21,13 @@ namespace Selvarin::Advertising {
 class RewardVideoAdController;
 }
 
+namespace SelvarinKit::Menu {
+class CurrentCoinsController;
+}
+
 namespace Selvarin::Game::UI {
 
-class CurrentCoinsController;
+using SelvarinKit::Menu::CurrentCoinsController;
 
 /// An icon pair for a two-state switch.
 struct SwitchIcons {

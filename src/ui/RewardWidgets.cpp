@@ -19,11 +19,6 @@ namespace {
 
 using Selvarin::Game::Managers::GameState;
 
-constexpr double kCountStartDelay = 0.5;
-constexpr double kCountStep = 0.1;
-
-int PlayerCoins() { return DatabaseFunctions::GETPlayerCoin ? DatabaseFunctions::GETPlayerCoin() : 0; }
-
 void SetText(const Platform::Ref<Platform::Ui::Text>& label, const std::string& text) {
   if (auto* t = label.Get()) t->SetText(text);
 }
@@ -40,31 +35,6 @@ void PayCoins(int amount, CurrentCoinsController* counter) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-void CurrentCoinsController::Show(int coins) { SetText(coinText, std::to_string(coins)); }
-
-void CurrentCoinsController::UpdateCoins() { Show(PlayerCoins()); }
-
-void CurrentCoinsController::UpdateCoinsWithAnim(int reward) {
-  StopSequence(_counting);
-  _counting = StartSequence(CountUp(reward));
-}
-
-Platform::Sequence CurrentCoinsController::CountUp(int reward) {
-  const int final = PlayerCoins();
-  int shown = final - reward;
-  Show(shown);
-  co_await Platform::Seconds(kCountStartDelay);
-  const int step = reward / 10;
-  // A purchase, or a reward under ten, shows the new total at once.
-  for (int remaining = reward; remaining > 0 && step > 0; remaining -= step) {
-    // The last tenth may overshoot when the reward is not a multiple of ten.
-    shown = std::min(shown + step, final);
-    Show(shown);
-    co_await Platform::Seconds(kCountStep);
-  }
-  Show(final);
-}
 
 // ---------------------------------------------------------------------------------------------
 

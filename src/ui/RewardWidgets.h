@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "ui/CurrentCoinsController.h"
 
 namespace Platform::Ui {
 class RectTransform;
@@ -20,26 +21,6 @@ class Loading;
 
 /// An event wired to the rewarded-video controller: (on reward, on cancel).
 using ShowVideoEvent = std::function<void(std::function<void()>, std::function<void()>)>;
-
-/// The coin counter; counts up to a new total.
-class CurrentCoinsController final : public Platform::Component {
- public:
-  Platform::Ref<Platform::Ui::Text> coinText;
-  Platform::Ref<Platform::Object> coinImage;  // flying coins head here
-
-  /// Shows the player's coins.
-  void UpdateCoins();
-  /// Counts from (coins − reward) to the player's coins, in tenths of the reward.
-  void UpdateCoinsWithAnim(int reward);
-
- protected:
-  void OnCreate() override { UpdateCoins(); }
-
- private:
-  Platform::Sequence CountUp(int reward);
-  void Show(int coins);
-  Platform::SequenceHandle _counting;
-};
 
 /// The wheel's animation: a pointer sweeping round the segments, telling the wheel each
 /// segment it enters. Disabled, it stands still on its segment.

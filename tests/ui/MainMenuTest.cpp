@@ -256,7 +256,7 @@ TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
   Menu().ToggleNormalMapCoinController(true);
   Menu().IncreaseCoinWithBox(25);
   EXPECT_EQ(players.GetPlayerCoin(), before + 25);
-  EXPECT_EQ(FindObject("NormalMapCoins")->GetComponent<Selvarin::Game::UI::CurrentCoinsController>()->coinText->GetText(),
+  EXPECT_EQ(FindObject("NormalMapCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>()->coinText->GetText(),
             std::to_string(before + 25) + " 金币");
 }
 
@@ -299,7 +299,7 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   const int coins = players.GetPlayerCoin();
   const int runCoins = Selvarin::Analytics::AnalyticsData::GemLevelCoins;
   Menu().IncreaseCoinWithBox(10);  // what a bursting coin box does
-  auto* counter = FindObject("GemLevelCoins")->GetComponent<Selvarin::Game::UI::CurrentCoinsController>();
+  auto* counter = FindObject("GemLevelCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>();
   EXPECT_EQ(players.GetPlayerCoin(), coins + 10);
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::GemLevelCoins, runCoins + 10);
   EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " 金币");

@@ -46,16 +46,17 @@ Image& IconButton(Transform& parent, const char* name, const RectDef& rect, std:
 
 }  // namespace
 
-Selvarin::Game::UI::CurrentCoinsController& CreateCoinCounter(Transform& parent, const char* name) {
+SelvarinKit::Menu::CurrentCoinsController& CreateCoinCounter(Transform& parent, const char* name) {
   Image& pill = CreateImage(parent, name, TopLeft(-60, {360, 110}), {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
   CreateImage(pill.GetTransform(), "CoinIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {60, 0}, .size = {76, 76}},
               {.color = kGold, .cornerRadius = 38, .raycastTarget = false});
   Text& text = CreateText(pill.GetTransform(), "CoinText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {50, 0}, .size = {-120, 0}},
                           {.text = "0 金币", .fontSize = 52, .color = kWhite, .alignment = TextAnchor::MiddleLeft, .wrap = false,
                            .bestFit = true, .minFontSize = 30});
-  auto& counter = pill.GetObject().AddComponent<Selvarin::Game::UI::CurrentCoinsController>();
+  auto& counter = pill.GetObject().AddComponent<SelvarinKit::Menu::CurrentCoinsController>();
   counter.coinText = text;
-  counter.Refresh();
+  counter.suffix = " 金币";
+  counter.UpdateCoins();
   return counter;
 }
 

@@ -4,14 +4,16 @@
 #include "platform/core/Transform.h"
 
 namespace Selvarin::Game::UI {
-class CurrentCoinsController;
 class GameCanvasManager;
 }  // namespace Selvarin::Game::UI
+namespace SelvarinKit::Menu {
+class CurrentCoinsController;
+}
 
 namespace Content {
 
 /// A coin counter pill at the top left of `parent`.
-Selvarin::Game::UI::CurrentCoinsController& CreateCoinCounter(Platform::Transform& parent, const char* name);
+SelvarinKit::Menu::CurrentCoinsController& CreateCoinCounter(Platform::Transform& parent, const char* name);
 /// Builds the main menu over the level and hands its parts and buttons to `manager`.
 void BuildMainMenu(Platform::Scene& scene, Selvarin::Game::UI::GameCanvasManager& manager, int levelNumber);
 
