@@ -1,5 +1,4 @@
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PersistenceFixture.h"
+#include "support/ChildProcess.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/DatabaseMigration.h"
 #include "persistence/LevelDataService.h"
@@ -230,36 +230,21 @@ TEST_F(MigrationTest, AMergeThatFailsPartWayLeavesThePlayersDatabaseAsItWas) {
 // Runs the merge in a child process that counts SQLite VM steps on the player's database and
 // dies after `killAfter` of them (0: never); returns the exit status and the steps counted.
 std::pair<int, long> MergeInChild(long killAfter) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {-1, 0};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    struct Counter {
-      long steps = 0, killAfter = 0;
-      int fd = -1;
-    };
-    static Counter counter;
-    counter = {0, killAfter, pipeFds[1]};
+  return Testing::RunInChild([killAfter]() -> Testing::ChildResult {
+    static long steps = 0, limit = 0;
+    steps = 0;
+    limit = killAfter;
     MainDataService::GetInstance(0);
     sqlite3_progress_handler(
         MainDataService::GetInstance(0).GetConnection().Handle(), 1,
         [](void*) -> int {
-          if (++counter.steps == counter.killAfter) _exit(42);
+          if (++steps == limit) _exit(42);
           return 0;
         },
         nullptr);
     DatabaseMigration::MergeDatabases();
-    [[maybe_unused]] auto written = write(counter.fd, &counter.steps, sizeof counter.steps);
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  long steps = 0;
-  [[maybe_unused]] auto got = read(pipeFds[0], &steps, sizeof steps);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, steps};
+    return {0, steps};
+  });
 }
 
 // The process dies part-way through the merge; the next start must find the player's database

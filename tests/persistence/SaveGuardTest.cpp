@@ -1,7 +1,6 @@
 // The save's copies under failure: a full disk, and kills in the middle of the last good copy
 // and of bringing it back.
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PersistenceFixture.h"
+#include "support/ChildProcess.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/DatabaseMigration.h"
 #include "persistence/FileSystemUtility.h"
@@ -165,27 +165,15 @@ struct KillingFileLayer {
 };
 
 std::pair<int, long> InChild(long killAt, const std::function<void()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, 0};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
+  return Testing::RunInChild([&]() -> Testing::ChildResult {
     KillingFileLayer::Install(killAt);
     try {
       work();
     } catch (...) {
-      _exit(3);
+      return {3, KillingFileLayer::writes};
     }
-    [[maybe_unused]] auto w = write(fds[1], &KillingFileLayer::writes, sizeof(long));
-    _exit(0);
-  }
-  close(fds[1]);
-  long writes = 0;
-  [[maybe_unused]] auto r = read(fds[0], &writes, sizeof writes);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, writes};
+    return {0, KillingFileLayer::writes};
+  });
 }
 
 std::vector<long> KillPoints(long total) { return {1, total / 4, total / 2, total - 1}; }

@@ -1,12 +1,12 @@
 // A purchase with coins writes the coins and the item together: a process killed at any point of
 // it leaves both as they were or both changed.
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "PersistenceFixture.h"
+#include "support/ChildProcess.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/ShopDataService.h"
 #include "persistence/Sqlite.h"
@@ -38,11 +38,7 @@ class ShopPurchaseTest : public PersistenceTest {
 // Buys the star in a child process that counts SQLite VM steps and dies at step `killAt`
 // (0: never); returns the exit status and the steps counted.
 std::pair<int, long> BuyInChild(long killAt) {
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, 0};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
+  return Testing::RunInChild([killAt]() -> Testing::ChildResult {
     static long steps = 0, limit = 0;
     steps = 0;
     limit = killAt;
@@ -57,16 +53,8 @@ std::pair<int, long> BuyInChild(long killAt) {
         },
         nullptr);
     const bool bought = shop.BuyShopItemWithCoins(kStar);
-    [[maybe_unused]] auto written = write(fds[1], &steps, sizeof steps);
-    _exit(bought ? 0 : 1);
-  }
-  close(fds[1]);
-  long steps = 0;
-  [[maybe_unused]] auto got = read(fds[0], &steps, sizeof steps);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, steps};
+    return {bought ? 0 : 1, steps};
+  });
 }
 
 TEST_F(ShopPurchaseTest, APurchaseKilledAtAnyStepKeepsCoinsAndItemTogether) {
