@@ -25,6 +25,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/Dialogs.h"
+#include "ui/MenuTaps.h"
 #include "ui/ShopController.h"
 
 namespace Testing {
@@ -79,12 +80,7 @@ class MenuSession {
         rect = rect.Intersect(r->ScreenRect());
     const auto& facts = Platform::Device::Facts();
     rect = rect.Intersect({0, 0, float(facts.screenWidth), float(facts.screenHeight)});
-    const Platform::Vec2 c = rect.Center();
-    const Platform::Vec2 fraction{c.x / facts.screenWidth, 1 - c.y / facts.screenHeight};
-    game_.Touch(Platform::PointerAction::Down, fraction);
-    RunFrames(1);
-    game_.Touch(Platform::PointerAction::Up, fraction);
-    RunFrames(1);
+    TapAt(game_, rect.Center());
   }
   /// Taps the button called `name` in an open scene.
   void TapButton(std::string_view scene, std::string_view name) {
@@ -111,11 +107,8 @@ class MenuSession {
   std::vector<nlohmann::json> Events(const std::string& name) {
     Platform::Services::Metrics().Flush();
     std::vector<nlohmann::json> out;
-    std::ifstream in(dir_ / "analytics" / "metrics.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto json = nlohmann::json::parse(line);
-      if (json["kind"] == "event" && json["event"] == name) out.push_back(json["params"]);
-    }
+    for (const auto& e : MetricsEvents(dir_))
+      if (e["event"] == name) out.push_back(e["params"]);
     return out;
   }
 

@@ -18,16 +18,19 @@ Platform::Object* FindObject(const std::string& name) {
   return nullptr;
 }
 
-void Tap(GameSession& game, const Platform::Object& object) {
-  const auto* rect = object.GetComponent<Platform::Ui::RectTransform>();
-  ASSERT_NE(rect, nullptr) << object.Name() << " is not on a canvas";
-  const Platform::Vec2 c = rect->ScreenRect().Center();
+void TapAt(GameSession& game, Platform::Vec2 screenPoint) {
   const auto& facts = Platform::Device::Facts();
-  const Platform::Vec2 at{c.x / facts.screenWidth, 1 - c.y / facts.screenHeight};
+  const Platform::Vec2 at{screenPoint.x / facts.screenWidth, 1 - screenPoint.y / facts.screenHeight};
   game.Touch(Platform::PointerAction::Down, at);
   game.RunFrames(1);
   game.Touch(Platform::PointerAction::Up, at);
   game.RunFrames(1);
+}
+
+void Tap(GameSession& game, const Platform::Object& object) {
+  const auto* rect = object.GetComponent<Platform::Ui::RectTransform>();
+  ASSERT_NE(rect, nullptr) << object.Name() << " is not on a canvas";
+  TapAt(game, rect->ScreenRect().Center());
 }
 
 std::vector<nlohmann::json> MetricsEvents(const std::filesystem::path& dataDir) {

@@ -13,6 +13,8 @@ namespace Testing {
 
 /// The object called `name` in any open scene (the first found), or null.
 Platform::Object* FindObject(const std::string& name);
+/// A finger down and up at a point in screen pixels, one frame each.
+void TapAt(GameSession& game, Platform::Vec2 screenPoint);
 /// A finger tap on the middle of the object's rectangle, as a player would.
 void Tap(GameSession& game, const Platform::Object& object);
 /// The "event" lines of the metrics file, in order.

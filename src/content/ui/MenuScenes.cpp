@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "ads/RewardVideoAdController.h"
 #include "characters/CharacterGameLogic.h"
@@ -211,7 +212,16 @@ class CardGrid final : public Component {
   }
 
  protected:
-  void OnLateUpdate() override { Arrange(); }
+  // The cards come once, when the shop opens, so the grid is laid out again only when they change.
+  void OnLateUpdate() override {
+    const std::size_t count = GetTransform().Children().size();
+    if (count == arrangedCount_) return;
+    arrangedCount_ = count;
+    Arrange();
+  }
+
+ private:
+  std::size_t arrangedCount_ = static_cast<std::size_t>(-1);
 };
 
 void BuildCard(Object& root) {
