@@ -92,17 +92,6 @@ void AiController::OnStart() {
     Platform::Debug::Log("An opponent has no difficulty row; it plays with the default chances");
     _difficulty = PlayableDifficulty(DefaultChances(AiDifficulty{.id = 3, .level = 3, .startGameScoreRangeEnd = 1, .increaseScoreInterval = 5}));
   }
-  _aiStates = {{"Idle", {"Idle"}},
-               {"GoAfterTarget", {"GoAfterTarget"}},
-               {"GoAfterTarget2", {"GoAfterTarget2"}},
-               {"MovingAround", {"MovingAround"}},
-               {"GoAfterPlayer", {"GoAfterPlayer"}}};
-  auto at = [&](const char* id) { return &_aiStates.at(id); };
-  _aiStates.at("Idle").AllowedStatesToTransition = {at("GoAfterTarget"), at("GoAfterTarget2"), at("MovingAround")};
-  _aiStates.at("GoAfterTarget").AllowedStatesToTransition = {at("Idle"), at("MovingAround")};
-  _aiStates.at("GoAfterTarget2").AllowedStatesToTransition = {at("Idle"), at("MovingAround")};
-  _aiStates.at("MovingAround").AllowedStatesToTransition = {at("Idle"), at("GoAfterTarget"), at("GoAfterTarget2")};
-  _currentAiState = at("Idle");
   _dumbbells.reserve(static_cast<size_t>(numberOfNearestToConsider) + 2);
   _droppedDumbbells.reserve(16);
   _entrances.reserve(8);
@@ -119,11 +108,6 @@ bool AiController::Finished() const {
 }
 
 Vec3 AiController::Position() const { return GetTransform().Position(); }
-
-void AiController::SetState(std::string_view id) {
-  if (!_currentAiState || !_aiStates.contains(id)) return;
-  _currentAiState = &ChangeCurrentState(_aiStates, *_currentAiState, id);
-}
 
 void AiController::Begin(AiTask task) {
   _currentTask = task;
@@ -263,7 +247,6 @@ Platform::Sequence AiController::RefreshTask() {
   const auto& own = CharacterGameLogic->CharacterInGameData();
   const int f = own.FloorNumber;
   const int L = own.Level;
-  SetState("Idle");
 
   const auto player = RealPlayer.lock();
   std::shared_ptr<Character::CharacterGameLogic> prey;
@@ -334,7 +317,6 @@ Platform::Sequence AiController::TurboMode(int dumbbellIncrease, int bridgeNumbe
 }
 
 Platform::Sequence AiController::GoAfterDumbbell(bool dropped) {
-  SetState("GoAfterTarget");
   Platform::Ref<Dumbbell> target;
   if (dropped) {
     if (!_droppedDumbbells.empty())
@@ -360,7 +342,6 @@ Platform::Sequence AiController::GoAfterDumbbell(bool dropped) {
 
 Platform::Sequence AiController::GoAfterEntrance(int bridgeNumber) {
   if (_entrances.empty()) co_return;
-  SetState("GoAfterTarget2");
   if (bridgeNumber == -1) bridgeNumber = Platform::Random::Range(0, static_cast<int>(_entrances.size()));
   if (bridgeNumber < 0 || bridgeNumber >= static_cast<int>(_entrances.size())) co_return;
   const Platform::Ref<Platform::Object> target = _entrances[static_cast<size_t>(bridgeNumber)];
@@ -405,7 +386,6 @@ Platform::Sequence AiController::Idle() {
 }
 
 Platform::Sequence AiController::MoveAround(float time) {
-  SetState("MovingAround");
   if (!SetAiTarget(GetRandomLocation())) co_return;
   const double start = Platform::Time::Now();
   while (true) {

@@ -5,11 +5,9 @@
 // an opponent moves through the same physics path as the player.
 #include <array>
 #include <memory>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "characters/CharacterState.h"
 #include "persistence/Tables.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -89,7 +87,6 @@ class AiController final : public Platform::Component {
 
   bool Finished() const;
   Platform::Vec3 Position() const;
-  void SetState(std::string_view id);
   void Begin(AiTask task);
   Platform::Sequence StartSequenceOfAi();
   Platform::Sequence Growth();
@@ -110,10 +107,7 @@ class AiController final : public Platform::Component {
   std::vector<std::pair<float, Platform::Ref<Dumbbell>>> _dumbbells;
   std::vector<Platform::Ref<Platform::Object>> _entrances;
   std::vector<Platform::Ref<Dumbbell>> _droppedDumbbells;
-  CharacterStates _aiStates;
-  CharacterState* _currentAiState = nullptr;
   Platform::SequenceHandle _sensingLoop;
-  bool _sensing = false;
   Platform::Vec3 _target{0};
   bool _isAiEnable = true;
   AiTask _currentTask = AiTask::Idle;

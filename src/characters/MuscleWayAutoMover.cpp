@@ -118,6 +118,8 @@ Platform::Sequence MuscleWayAutoMover::AutoMove(Platform::Ref<Platform::Object> 
   double t0 = Platform::Time::Now();
   double nextRunCheck = 0;
   bool cameraBack = false;
+  auto* model = hub->CharacterModel.Get();
+  const Platform::Ref<Platform::Animator> animator = model ? model->GetComponent<Platform::Animator>() : nullptr;
   while (glm::distance(body.Position(), target) > 1) {
     if (speed != s0) {  // a bodyguard slowed the run down or let it go again
       start = body.Position();
@@ -137,8 +139,6 @@ Platform::Sequence MuscleWayAutoMover::AutoMove(Platform::Ref<Platform::Object> 
     const float f = length > 0 ? std::clamp(static_cast<float>(elapsed / length * speed), 0.0f, 1.0f) : 1.0f;
     Place(body, Vec3(start.x, start.y, start.z + (target.z - start.z) * f));
     if (elapsed > nextRunCheck) {
-      auto* model = hub->CharacterModel.Get();
-      auto* animator = model ? model->GetComponent<Platform::Animator>() : nullptr;
       if (!animator || !animator->IsInState("Running")) {
         nextRunCheck += 0.2;
         if (!IsRunFinished())

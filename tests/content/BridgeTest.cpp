@@ -59,15 +59,6 @@ std::vector<std::string> Bridges(const std::string& floor0, const std::string& f
           "UPDATE PlatformDetail SET BridgeDetails = '" + floor1 + "' WHERE Id = 2"};
 }
 
-void StartRun(Testing::GameSession& game) {
-  ASSERT_TRUE(game.WaitForMenu());
-  game.Touch(PointerAction::Down, {0.5f, 0.6f});
-  game.RunFrames(2);
-  game.Touch(PointerAction::Up, {0.5f, 0.6f});
-  game.RunFrames(1);
-  ASSERT_TRUE(game.Game()->isGameStarted);
-}
-
 const Selvarin::Game::Managers::EntranceData& Entrance(int floor, int bridge = 0) {
   return LevelData::GetInstance()->platformDetails.at(static_cast<size_t>(floor)).entrances.at(static_cast<size_t>(bridge));
 }
@@ -121,7 +112,7 @@ TEST(BridgeTest, ALevelThreeBodyguardLetsThroughOrKicksByTheCountRule) {
     Testing::TempDir dir;
     PlayerDatabase(dir.Path(), Bridges("10_1_3_0#"));
     Testing::GameSession game(dir.Path());
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     auto& player = *game.Game()->RealPlayer;
     ASSERT_EQ(Guards(0).size(), 1u);
     EXPECT_EQ(Guards(0)[0]->levelNeedToDestroy, 3);
@@ -145,7 +136,7 @@ TEST(BridgeTest, ABeatenBodyguardStandsUpInTheWinnersColourAndThenStepsAside) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), Bridges("10_1_3_0#"));
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
   BodyGuard& guard = *Guards(0).at(0);
   const int mine = player.CharacterInGameData().DumbbellColor.ColorId;
@@ -174,7 +165,7 @@ TEST(BridgeTest, OnlyTheLastOfSeveralBodyguardsTakesTheSlowMotionDoublePunch) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), Bridges("10_2_1_1#"));
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
   game.RunFrames(70);
   Strength(player, 40);
@@ -196,7 +187,7 @@ TEST(BridgeTest, AFingerHeldAtTheExitKeepsThePlayerRunningAndNoFingerStopsIt) {
     Testing::TempDir dir;
     PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
     Testing::GameSession game(dir.Path());
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     auto& player = *game.Game()->RealPlayer;
     Strength(player, 20);
     StepInto(player, Entrance(0));
@@ -215,7 +206,7 @@ TEST(BridgeTest, ARacerFallingUnderACrossedBridgesExitIsPutBackOnItsFloor) {
     Testing::TempDir dir;
     PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
     Testing::GameSession game(dir.Path());
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     auto& rival = Opponent(game);
     rival.CharacterInGameData().FloorNumber = floor;
     auto* entrance = Entrance(0).placement->GetComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
@@ -236,7 +227,7 @@ TEST(BridgeTest, APlayerWithoutDumbbellsStaysOnTheFloor) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
   Strength(player, 0);
   StepInto(player, Entrance(0));
@@ -258,7 +249,7 @@ TEST(BridgeTest, AFreeRewardBridgeCarriesOpponentsSlowerAndAVideoBridgeRefusesTh
     changes.push_back(std::string("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = ") + c.freeChance + " WHERE Id = 1");
     PlayerDatabase(dir.Path(), changes);
     Testing::GameSession game(dir.Path());
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     int reward = -1, normal = -1;
     for (int i = 0; i < 2; ++i) (Entrance(0, i).bridgeEntranceType == c.kind ? reward : normal) = i;
     ASSERT_GE(reward, 0);
@@ -309,7 +300,7 @@ TEST(BridgeTest, AVideoBridgeTakesThePlayerAcrossOnceTheVideoIsWatched) {
   changes.push_back("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = 0 WHERE Id = 1");
   PlayerDatabase(dir.Path(), changes);
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   const int video = Entrance(0, 0).bridgeEntranceType == BridgeEntranceType::VideoRewardBridge ? 0 : 1;
   auto* entrance = Entrance(0, video).placement->GetComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
   ASSERT_TRUE(game.RunUntil([&] { return entrance->IsRewardVideoReady(); }, 60 * 6)) << "the video sign shows";
@@ -341,7 +332,7 @@ TEST(BridgeTest, TheFirstRacerPastTheLastFloorDecidesTheRaceOnce) {
     Testing::TempDir dir;
     PlayerDatabase(dir.Path(), Bridges("10_1_1_0#", "10_1_1_0#"));
     Testing::GameSession game(dir.Path());
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     auto& player = *game.Game()->RealPlayer;
     auto& rival = Opponent(game);
     auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
@@ -391,7 +382,7 @@ TEST(BridgeTest, AWallBreaksOnlyAboveItsStrengthAndTheBreakerPaysTwice) {
     Testing::TempDir dir;
     PlayerDatabase(dir.Path(), TrapAndWall());
     Testing::GameSession game(dir.Path());
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     auto* wall = OnFloor0<Selvarin::Game::Obstacles::BrickingWall>();
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->muscleCount, 10);
@@ -411,7 +402,7 @@ TEST(BridgeTest, AWallTouchedByAWeakRacerStillBreaksForAStrongOne) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), TrapAndWall());
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto* wall = OnFloor0<Selvarin::Game::Obstacles::BrickingWall>();
   auto& weak = Opponent(game);
   auto& player = *game.Game()->RealPlayer;
@@ -432,7 +423,7 @@ TEST(BridgeTest, ATrapBlastsEveryoneOnItOnceAndCountsThePlayersHit) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), TrapAndWall());
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto* trap = OnFloor0<Selvarin::Game::Obstacles::PunchTrap>();
   ASSERT_NE(trap, nullptr);
   const Vec3 at = trap->GetTransform().Position();
@@ -469,7 +460,7 @@ TEST(BridgeTest, AWallBetweenTheCameraAndThePlayerFadesAndComesBackThreeSecondsA
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
   // Floor 1's near wall row, away from the bridge's door: the player stands just in front of it.
   auto& floor1 = *LevelData::GetInstance()->platformDetails.at(1).platformController;

@@ -62,6 +62,15 @@ bool GameSession::WaitForMenu() {
   return RunUntil([this] { return Game() && Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame(); }, 60 * 10);
 }
 
+bool GameSession::StartRun() {
+  if (!WaitForMenu()) return false;
+  Touch(Platform::PointerAction::Down, {0.5f, 0.6f});
+  RunFrames(2);
+  Touch(Platform::PointerAction::Up, {0.5f, 0.6f});
+  RunFrames(1);
+  return Game()->isGameStarted;
+}
+
 void GameSession::Touch(Platform::PointerAction action, Platform::Vec2 fraction) {
   const auto& facts = Platform::Device::Facts();
   host_->Input().InjectTouch(0, action, {fraction.x * facts.screenWidth, (1 - fraction.y) * facts.screenHeight});

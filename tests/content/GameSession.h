@@ -26,6 +26,8 @@ class GameSession {
   bool RunUntil(const std::function<bool()>& condition, int maxFrames = 60 * 60);
   /// Runs until the level scene is in menu mode and taps start a run; false if it never is.
   bool WaitForMenu();
+  /// Waits for the menu and taps it to start a run; true once the run has started.
+  bool StartRun();
   /// Finger 0 at fractions of the screen from its top-left corner.
   void Touch(Platform::PointerAction action, Platform::Vec2 fraction);
   Selvarin::Game::Managers::SelvarinGameManager* Game() const;

@@ -24,7 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Platform::PointerAction;
 using Selvarin::Game::Character::AiController;
 using Selvarin::Game::Character::AiTask;
 using Selvarin::Game::Character::CharacterGameLogic;
@@ -43,15 +42,6 @@ std::string AllOpponentsOfProfile(int level) {
                            "," + std::to_string(level) + "'";
   return "UPDATE Stage SET AIDifficultyVeryEasy = " + list + ", AIDifficultyEasy = " + list +
          ", AIDifficultyMedium = " + list + ", AIDifficultyHard = " + list + ", AIDifficultyVeryHard = " + list + ";";
-}
-
-void StartRun(Testing::GameSession& game) {
-  ASSERT_TRUE(game.WaitForMenu());
-  game.Touch(PointerAction::Down, {0.5f, 0.6f});
-  game.RunFrames(2);
-  game.Touch(PointerAction::Up, {0.5f, 0.6f});
-  game.RunFrames(1);
-  ASSERT_TRUE(game.Game()->isGameStarted);
 }
 
 std::vector<CharacterGameLogic*> Opponents(Testing::GameSession& game) {
@@ -83,7 +73,7 @@ TEST(OpponentsTest, OpponentsCollectTheirOwnColourAndGrowByIt) {
   SaveWith(dir.Path(), "UPDATE AiDifficulty SET StartGameScoreRangeStart = 0, StartGameScoreRangeEnd = 1, "
                        "IncreaseScoreAmount = 0");
   Testing::GameSession game(dir.Path(), 7);
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   ParkPlayer(*game.Game()->RealPlayer, 0);
   game.RunFrames(60 * 20);
   int grown = 0;
@@ -119,7 +109,7 @@ TEST(OpponentsTest, OnlyAStrongerOpponentChasesAndOnlyAPreyWithMoreThanOneUnit) 
                              "GOAfterTargetChance = 0, GOAfterTarget2Chance = 0, IdleChance = 0, "
                              "CollectAfterHitChance = 0");
     Testing::GameSession game(dir.Path(), 3);
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     auto& player = *game.Game()->RealPlayer;
     ParkPlayer(player, c.player);
     int playerChases = 0, anyChases = 0, dumbbells = 0, wanders = 0;
@@ -155,7 +145,7 @@ TEST(OpponentsTest, AStrongerOpponentRunsDownThePlayerAndAWeakerOneLeavesItAlone
                                                     "StartGameScoreRangeStart = 0, StartGameScoreRangeEnd = 1, "
                                                     "GOAfterAllPlayerChance = 0.5, GOAfterRealPlayerChance = 1");
     Testing::GameSession game(dir.Path(), 11);
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     auto& player = *game.Game()->RealPlayer;
     ParkPlayer(player, c.player);
     auto& hunter = *Opponents(game).front();
@@ -179,7 +169,7 @@ TEST(OpponentsTest, ATurboRunHoldsItsBridgeForSevenSecondsAndReachesItsEntrance)
   Testing::TempDir dir;
   SaveWith(dir.Path(), "UPDATE GameData SET TurboModeChance = 1; UPDATE AiDifficulty SET IncreaseScoreAmount = 0");
   Testing::GameSession game(dir.Path(), 5);
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
   ParkPlayer(player, 0);
   player.CharacterInGameData().FloorNumber = 1;
@@ -236,7 +226,7 @@ TEST(OpponentsTest, HigherDifficultyRowsChaseMoreAndStandLess) {
       Testing::TempDir dir;
       SaveWith(dir.Path(), AllOpponentsOfProfile(level));
       Testing::GameSession game(dir.Path(), seed);
-      StartRun(game);
+      ASSERT_TRUE(game.StartRun());
       ParkPlayer(*game.Game()->RealPlayer, 0);
       game.RunFrames(60 * 40);
       for (auto* racer : Opponents(game)) {
@@ -274,7 +264,7 @@ TEST(OpponentsTest, ARowWhoseChancesDoNotAddUpPlaysWithTheDefaultAndSaysSo) {
     Selvarin::Database::MainDataService::GetInstance(0).ExecuteRawMutation(
         "UPDATE AiDifficulty SET IdleChance = 0.9, GOAfterTargetChance = 0.9, IncreaseScoreInterval = 0 "
         "WHERE Level = 2");
-    StartRun(game);
+    ASSERT_TRUE(game.StartRun());
     game.RunFrames(60 * 10);
     for (auto* racer : Opponents(game)) {
       const auto& row = Ai(*racer).GetDifficulty();
@@ -307,7 +297,7 @@ TEST(OpponentsTest, AtTheEndOfTheRaceTheOpponentsStopAndDecideNoMore) {
   Testing::TempDir dir;
   SaveWith(dir.Path(), "");
   Testing::GameSession game(dir.Path(), 9);
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   game.RunFrames(60 * 6);
   game.Game()->GameFinished(Selvarin::Game::Managers::WinState::Win);
   game.RunFrames(60 * 1.5);

@@ -22,20 +22,9 @@
 
 namespace {
 
-using Platform::PointerAction;
 using Selvarin::Game::Character::CharacterGameLogic;
 using Selvarin::Game::Managers::LevelData;
 using Selvarin::Game::World::CollectibleItemController;
-
-// The run started by a tap in the menu; the floors are built and floor 0 is filled.
-void StartRun(Testing::GameSession& game) {
-  ASSERT_TRUE(game.WaitForMenu());
-  game.Touch(PointerAction::Down, {0.5f, 0.6f});
-  game.RunFrames(2);
-  game.Touch(PointerAction::Up, {0.5f, 0.6f});
-  game.RunFrames(1);
-  ASSERT_TRUE(game.Game()->isGameStarted);
-}
 
 std::vector<CollectibleItemController*> Dumbbells(int floor) {
   std::vector<CollectibleItemController*> out;
@@ -64,7 +53,7 @@ void Arrive(CharacterGameLogic& racer, int floor) {
 TEST(RaceTest, FloorsFillWithStacksInTheColoursOfTheRacersStandingOnThem) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto* manager = game.Game();
   const auto& racers = manager->AiGameLogics();
   ASSERT_GE(racers.size(), 3u);
@@ -150,7 +139,7 @@ CharacterGameLogic& Opponent(Testing::GameSession& game, int index = 1) {
 TEST(RaceTest, ARacerCollectsItsOwnColourAndGrowsAtTheLevelCounts) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
   const int mine = player.CharacterInGameData().DumbbellColor.ColorId;
 
@@ -208,7 +197,7 @@ struct Fight {
 TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   Fight fight(game);
   auto& victim = fight.victim;
   ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Hit"; }, 120));
@@ -258,7 +247,7 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
 TEST(RaceTest, AStrongerOpponentKnocksThePlayerOverAndTheCameraFollowsTheFall) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   Fight fight(game);
   fight.player.ActionController->ChangeCharacterMuscle(3 - Count(fight.player));
   fight.victim.ActionController->ChangeCharacterMuscle(30 - Count(fight.victim));
@@ -277,7 +266,7 @@ TEST(RaceTest, AStrongerOpponentKnocksThePlayerOverAndTheCameraFollowsTheFall) {
 TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   Fight fight(game);
   fight.player.ActionController->ChangeCharacterMuscle(6 - Count(fight.player));
   bool swung = false;
@@ -294,7 +283,7 @@ TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
 TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& victim = Opponent(game);
   const auto floor = LevelData::GetInstance()->platformDetails[0].floor->Bounds();
   // Where the fall ends: in the middle, near the far edge where the bridges start, off the floor.
@@ -341,7 +330,7 @@ TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {
 TEST(RaceTest, TheFinishingDoublePunchSlowsTheGameAndAlwaysEndsAtNormalSpeed) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  StartRun(game);
+  ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
   std::vector<float> scales;
   player.ActionController->StartBodyGuardPunchAnimationEnd();
