@@ -54,15 +54,6 @@ using Selvarin::Game::Managers::WinState;
 using Selvarin::Game::World::MultiplierGateController;
 using Selvarin::Game::World::MultiplierGateType;
 
-bool StartRace(Testing::GameSession& game) {
-  if (!game.WaitForMenu()) return false;
-  game.Touch(PointerAction::Down, {0.5f, 0.6f});
-  game.RunFrames(2);
-  game.Touch(PointerAction::Up, {0.5f, 0.6f});
-  game.RunFrames(2);
-  return game.Game()->isGameStarted;
-}
-
 // A gate on the level's floor, as the floor's generator would place it.
 // A finger on the middle of a widget, down and up, as a player taps it.
 void Tap(Testing::GameSession& game, const Platform::Component& widget) {
@@ -89,7 +80,7 @@ std::vector<nlohmann::ordered_json> Events(const std::filesystem::path& dir, con
 
 // A race that ends with the first finisher; the run counted 30 pickups and 2 landed punches.
 bool FinishRace(Testing::GameSession& game, WinState first) {
-  if (!StartRace(game)) return false;
+  if (!game.StartRun()) return false;
   game.RunFrames(60);
   AnalyticsData::EatCount = 30;
   AnalyticsData::HitOtherCount = 2;
@@ -128,7 +119,7 @@ MultiplierGateController& GateAt(Platform::Vec3 at, MultiplierGateType type, int
 TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  ASSERT_TRUE(StartRace(game));
+  ASSERT_TRUE(game.StartRun());
   auto* player = game.Game()->RealPlayer;
   player->ActionController->ChangeCharacterMuscle(14 - player->CharacterInGameData().CollectedItemCount);
   game.RunFrames(2);
@@ -335,7 +326,7 @@ TEST(EndGameTest, GatesChangeTheDumbbellsByTheirKind) {
 TEST(EndGameTest, OnlyTheFirstOfTwoCharactersTouchingAGateInOneFrameGetsIt) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  ASSERT_TRUE(StartRace(game));
+  ASSERT_TRUE(game.StartRun());
   auto& gate = GateAt({0, 0.5f, 20}, MultiplierGateType::Plus, 2, false);
   game.RunFrames(1);
   int first = 0, second = 0, reduced = 0;
@@ -353,7 +344,7 @@ TEST(EndGameTest, OnlyTheFirstOfTwoCharactersTouchingAGateInOneFrameGetsIt) {
 TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStands) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
-  ASSERT_TRUE(StartRace(game));
+  ASSERT_TRUE(game.StartRun());
   auto* generator = Selvarin::Game::Managers::LevelData::GetInstance()
                         ->platformDetails.at(0).platformController->collectibleItemGenerator.Get();
   ASSERT_NE(generator, nullptr);
@@ -385,7 +376,7 @@ namespace {
 
 // After a race, the first designed gem level opened as the end dialogs open the next stage.
 bool OpenGemLevel(Testing::GameSession& game) {
-  if (!StartRace(game)) return false;
+  if (!game.StartRun()) return false;
   auto& levels = Selvarin::Database::LevelDataService::GetInstance(0);
   auto player = PlayerDataService::GetInstance(0).GetPlayer();
   for (int id = 1; id <= 34; ++id)
