@@ -40,10 +40,9 @@ int DumbbellPerLevel() {
 
 // Each guard wears its own colour: the template's material is shared by every copy.
 void Paint(Platform::MeshRenderer& renderer, size_t slot, const Platform::Color& color) {
-  auto& materials = renderer.Materials();
+  const auto& materials = renderer.Materials();
   if (slot >= materials.size() || !materials[slot]) return;
-  if (materials[slot].use_count() > 1) materials[slot] = std::make_shared<Platform::Material>(*materials[slot]);
-  materials[slot]->SetColor("_Color", color);
+  renderer.GetMaterialInstance(slot).color = color;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "obstacles/SeeThrough.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -38,12 +39,17 @@ void AutoTransparent::BeTransparent() {
       }
       renderer->Materials() = part.transparentMaterial;
     }
-  StopSequence(_resetTimer);
-  _resetTimer = StartSequence(ResetAfter());
+  // Called every frame while in the way: moving the deadline is enough, the timer keeps running.
+  _opaqueAt = Platform::Time::Now() + kStayTransparent;
+  if (!_resetTimer.IsRunning()) _resetTimer = StartSequence(ResetAfter());
 }
 
 Platform::Sequence AutoTransparent::ResetAfter() {
-  co_await Platform::Seconds(3);
+  double until = 0;
+  do {
+    until = _opaqueAt;
+    co_await Platform::Seconds(until - Platform::Time::Now());
+  } while (_opaqueAt != until);
   for (Part& part : _parts)
     if (auto* renderer = part.renderer.Get()) renderer->Materials() = part.oldMaterial;
 }

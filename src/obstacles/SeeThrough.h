@@ -37,7 +37,9 @@ class AutoTransparent final : public Platform::Component {
     std::vector<std::shared_ptr<Platform::Material>> oldMaterial;
     std::vector<std::shared_ptr<Platform::Material>> transparentMaterial;
   };
+  static constexpr double kStayTransparent = 3;
   std::vector<Part> _parts;
+  double _opaqueAt = 0;
   Platform::SequenceHandle _resetTimer;
 };
 

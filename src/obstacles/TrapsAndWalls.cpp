@@ -49,7 +49,7 @@ void PunchTrap::OnCreate() {
   _animator = GetObject().GetComponentInChildren<Platform::Animator>(true);
   // Every trap pulses on its own: the template's plate material is shared.
   if (auto* plate = insideMesh.Get())
-    if (auto& m = plate->Materials(); !m.empty() && m[0]) m[0] = std::make_shared<Platform::Material>(*m[0]);
+    if (const auto& m = plate->Materials(); !m.empty() && m[0]) plate->GetMaterialInstance(0);
   StartSequence(Loop());
 }
 
@@ -61,14 +61,14 @@ Platform::Sequence PunchTrap::Loop() {
   for (;;) {
     const auto* plate = insideMesh.Get();
     auto material = plate && !plate->Materials().empty() ? plate->Materials()[0] : nullptr;
-    Color from = material ? material->GetColor("_Color") : Color(1);
+    Color from = material ? material->color : Color(1);
     Color to(1, 0, 0, 1);
     while (!_isExploding) {
       if (material) {
-        const Color current = material->GetColor("_Color");
+        Color& current = material->color;
         const float f = std::min(1.0f, Platform::Time::DeltaTime() * 10);
-        material->SetColor("_Color", current + (to - current) * f);
-        if (ColorDistance(material->GetColor("_Color"), to) < 0.1f) std::swap(from, to);
+        current += (to - current) * f;
+        if (ColorDistance(current, to) < 0.1f) std::swap(from, to);
       }
       co_await Platform::NextFrame();
     }
@@ -84,7 +84,7 @@ Platform::Sequence PunchTrap::Loop() {
     co_await Platform::Seconds(0.1);
     ExplodePlayersAround();
     co_await Platform::Seconds(2);
-    if (material) material->SetColor("_Color", Color(1));
+    if (material) material->color = Color(1);
     _isExploding = false;
     if (auto* animator = _animator.Get()) animator->SetTrigger("PunchDown");
     if (auto* p = insideMesh.Get()) p->GetObject().SetActive(true);

@@ -93,7 +93,9 @@ void CollectibleItemGenerator::Generate() {
   const bool gemLevel = stage.stageType == Database::Tables::StageType::GemLevel;
 
   std::vector<Object*> copies;
+  std::vector<CollectibleItemController*> items;
   copies.reserve(static_cast<size_t>(_rowCount * _columnCount));
+  items.reserve(copies.capacity());
   Platform::Transform& parent = area->GetTransform();
   for (int i = 0; i < _rowCount; ++i)
     for (int j = 0; j < _columnCount; ++j) {
@@ -101,7 +103,8 @@ void CollectibleItemGenerator::Generate() {
       copies.push_back(&copy);
       Managers::CollectibleItemData record;
       if (copy.GetTransform().ChildCount() > 0) record.placement = copy.GetTransform().Child(0)->GetObject();
-      record.collectibleItem = copy.GetComponentInChildren<CollectibleItemController>(true);
+      items.push_back(copy.GetComponentInChildren<CollectibleItemController>(true));
+      record.collectibleItem = items.back();
       if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size()))
         layout->platformDetails[static_cast<size_t>(floorNumber)].collectibleItemsData.push_back(record);
     }
@@ -119,11 +122,12 @@ void CollectibleItemGenerator::Generate() {
   _collectibleItemControllers.reserve(copies.size());
   for (int i = 0; i < _rowCount; ++i)
     for (int j = 0; j < _columnCount; ++j) {
-      Object& copy = *copies[static_cast<size_t>(i * _columnCount + j)];
+      const auto index = static_cast<size_t>(i * _columnCount + j);
+      Object& copy = *copies[index];
       copy.GetTransform().SetPosition(Vec3(min.x + static_cast<float>(i) * stepX + (_rowCount < 2 ? extent.x / 2 : 0),
                                            0.6f,
                                            min.z + static_cast<float>(j) * stepZ + (_columnCount < 2 ? extent.z / 2 : 0)));
-      auto* item = copy.GetComponentInChildren<CollectibleItemController>(true);
+      CollectibleItemController* item = items[index];
       if (!item) {
         Platform::Debug::Log("The stack template \"{}\" has no dumbbell", Platform::Templates::NameOf(stackTemplate));
         continue;

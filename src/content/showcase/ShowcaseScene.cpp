@@ -79,18 +79,22 @@ class ShowcaseDirector final : public Component {
   ParticleSystem* hitSparks = nullptr;
 
  protected:
-  void OnStart() override { StartSequence(Direct()); }
+  void OnStart() override {
+    if (Object* c = character.Get()) rig_ = c->GetComponent<CharacterRig>();
+    StartSequence(Direct());
+  }
 
   void OnUpdate() override {
     const auto t = static_cast<float>(Time::Now());
-    if (Object* c = character.Get())
-      if (auto* rig = c->GetComponent<CharacterRig>()) rig->SetFatness(50 - 50 * std::cos(t * 0.9f));
+    if (auto* rig = rig_.Get()) rig->SetFatness(50 - 50 * std::cos(t * 0.9f));
     if (Object* o = orbiter.Get())
       o->GetTransform().SetPosition(Vec3(1.6f * std::sin(t * 2.2f), 1.3f + 0.45f * std::sin(t * 3.1f),
                                          1.6f * std::cos(t * 2.2f)));
   }
 
  private:
+  Ref<CharacterRig> rig_;
+
   Animator* Anim() {
     Object* c = character.Get();
     return c ? c->GetComponent<Animator>() : nullptr;

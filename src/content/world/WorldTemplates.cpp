@@ -361,21 +361,37 @@ void BuildAroundCube(Object& root) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Two-state props (bridge cubes, punch traps)
+
+struct UpDownGraph {
+  const char* name;
+  const char* upTrigger;
+  float upFade;
+  const char* downTrigger;
+  float downFade;
+  bool startsUp;
+};
+
+// "Down" and "Up", each entered from anywhere by its own trigger.
+std::shared_ptr<const AnimatorController> UpDownController(const UpDownGraph& g) {
+  auto c = std::make_shared<AnimatorController>();
+  c->name = g.name;
+  c->parameters = {{.name = g.upTrigger}, {.name = g.downTrigger}};
+  c->states = {{.name = "Down"}, {.name = "Up"}};
+  c->transitions = {{.to = "Up", .conditions = {{.parameter = g.upTrigger}}, .duration = g.upFade},
+                    {.to = "Down", .conditions = {{.parameter = g.downTrigger}}, .duration = g.downFade}};
+  c->defaultState = g.startsUp ? "Up" : "Down";
+  c->Compile();
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Bridge cubes
 
 // Down until the run starts, then up; "GoDown" sinks it for a while (a guard stepping aside).
 std::shared_ptr<const AnimatorController> CubeController() {
-  static const auto controller = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->name = "BridgeCube";
-    c->parameters = {{.name = "GoUp"}, {.name = "GoDown"}};
-    c->states = {{.name = "Down"}, {.name = "Up"}};
-    c->transitions = {{.to = "Up", .conditions = {{.parameter = "GoUp"}}, .duration = 0.3f},
-                      {.to = "Down", .conditions = {{.parameter = "GoDown"}}, .duration = 0.3f}};
-    c->defaultState = "Up";
-    c->Compile();
-    return c;
-  }();
+  static const auto controller = UpDownController({.name = "BridgeCube", .upTrigger = "GoUp", .upFade = 0.3f,
+                                                   .downTrigger = "GoDown", .downFade = 0.3f, .startsUp = true});
   return controller;
 }
 
@@ -757,17 +773,8 @@ void BuildExit(Object& root) {
 
 // Down at rest; "PunchUp" pops the spring glove out of the plate, "PunchDown" pulls it back.
 std::shared_ptr<const AnimatorController> TrapController() {
-  static const auto controller = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->name = "PunchTrap";
-    c->parameters = {{.name = "PunchUp"}, {.name = "PunchDown"}};
-    c->states = {{.name = "Down"}, {.name = "Up"}};
-    c->transitions = {{.to = "Up", .conditions = {{.parameter = "PunchUp"}}, .duration = 0.05f},
-                      {.to = "Down", .conditions = {{.parameter = "PunchDown"}}, .duration = 0.2f}};
-    c->defaultState = "Down";
-    c->Compile();
-    return c;
-  }();
+  static const auto controller = UpDownController({.name = "PunchTrap", .upTrigger = "PunchUp", .upFade = 0.05f,
+                                                   .downTrigger = "PunchDown", .downFade = 0.2f, .startsUp = false});
   return controller;
 }
 
