@@ -100,11 +100,8 @@ std::optional<std::string> FindDamage(const fs::path& file) {
       while (check.Step()) verdict += (verdict.empty() ? "" : "; ") + check.Text(0);
     }
     if (verdict != "ok") return "the integrity check failed: " + verdict;
-    for (const char* table : kRequiredTables) {
-      Sqlite::Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-      s.Bind(1, std::string(table));
-      if (!s.Step()) return fmt::format("it has no {} table, so it is not the game's database", table);
-    }
+    for (const char* table : kRequiredTables)
+      if (!db.HasTable(table)) return fmt::format("it has no {} table, so it is not the game's database", table);
   } catch (const std::exception& e) {
     return std::string("it cannot be read as a database: ") + e.what();
   }

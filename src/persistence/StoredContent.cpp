@@ -23,16 +23,10 @@ namespace {
 
 constexpr const char* kPackagedAlias = "dd_packaged";
 
-bool TableExists(Sqlite::Database& db, std::string_view table) {
-  Sqlite::Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  s.Bind(1, std::string(table));
-  return s.Step();
-}
-
 template <class T>
 void ReadTable(MainDataService& db, std::vector<T>& rows, std::vector<CellProblem>& problems) {
   const auto& table = TableOf<T>();
-  if (!TableExists(db.GetConnection(), table.name)) return;
+  if (!db.GetConnection().HasTable(table.name)) return;
   Sqlite::Statement s(db.GetConnection(), "SELECT * FROM " + Sqlite::QuoteIdentifier(table.name));
   std::vector<const Column<T>*> fieldOf(static_cast<size_t>(s.ColumnCount()), nullptr);
   for (int c = 0; c < s.ColumnCount(); ++c)
