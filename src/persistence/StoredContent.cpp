@@ -28,10 +28,7 @@ void ReadTable(MainDataService& db, std::vector<T>& rows, std::vector<CellProble
   const auto& table = TableOf<T>();
   if (!db.GetConnection().HasTable(table.name)) return;
   Sqlite::Statement s(db.GetConnection(), "SELECT * FROM " + Sqlite::QuoteIdentifier(table.name));
-  std::vector<const Column<T>*> fieldOf(static_cast<size_t>(s.ColumnCount()), nullptr);
-  for (int c = 0; c < s.ColumnCount(); ++c)
-    for (const auto& column : table.columns)
-      if (Detail::NamesEqualNoCase(column.name, s.ColumnName(c))) fieldOf[static_cast<size_t>(c)] = &column;
+  const std::vector<const Column<T>*> fieldOf = Detail::FieldsOf<T>(s);
   while (s.Step()) {
     T& row = rows.emplace_back();
     for (int c = 0; c < static_cast<int>(fieldOf.size()); ++c) {
