@@ -215,8 +215,11 @@ void UpdateColChecked(MainDataService& db, const std::string& table, const std::
   transaction.Commit();
 }
 
-int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
-  std::vector<CellProblem> problems = CheckStoredGameTables(db);
+namespace {
+
+// RepairGameTables for problems already found, so that a caller that checked first does not
+// read and check every game table again.
+int RepairProblems(MainDataService& db, std::vector<CellProblem> problems, const fs::path& packagedFile) {
   if (problems.empty()) return 0;
   if (!fs::exists(packagedFile)) {
     Platform::Debug::LogError(fmt::format("{} stored content problems found, but the packaged database {} is missing",
@@ -262,16 +265,23 @@ int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
   return repaired;
 }
 
+}  // namespace
+
+int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
+  return RepairProblems(db, CheckStoredGameTables(db), packagedFile);
+}
+
 int RepairStoredGameTables() {
   MainDataService& db = MainDataService::GetInstance(0);
-  if (CheckStoredGameTables(db).empty()) return 0;
+  std::vector<CellProblem> problems = CheckStoredGameTables(db);
+  if (problems.empty()) return 0;
   // The packaged file may sit inside the app's package: work on a copy beside the player's file.
   const fs::path copy = FileSystemUtility::GetPersistantPath("database_repair.db");
   if (copy == db.DbPath()) return 0;
   FileSystemUtility::CopyFileToPersistantPath(FileSystemUtility::GetPackagedFileUrl("database_release.db"), copy);
   int repaired = 0;
   try {
-    repaired = RepairGameTables(db, copy);
+    repaired = RepairProblems(db, std::move(problems), copy);
   } catch (...) {
     std::error_code ec;
     fs::remove(copy, ec);
