@@ -54,22 +54,27 @@ bool IsPlacementColumn(std::string_view column) {
   return column == "Id" || column == "LevelId" || column == "StageNumber" || column == "StageCount";
 }
 
+// Calls `f` with the table of each record type whose rows the content rules cover.
+template <class F>
+void ForEachRuledTable(F&& f) {
+  f(TableOf<GameData>());
+  f(TableOf<Level>());
+  f(TableOf<Stage>());
+  f(TableOf<PlatformDetail>());
+  f(TableOf<GameTheme>());
+  f(TableOf<AiDifficulty>());
+  f(TableOf<CharacterDetail>());
+  f(TableOf<Upgrade>());
+  f(TableOf<ShopItem>());
+}
+
 // The stored columns of a game table or the shop, by the table's schema name; empty if unknown.
 std::vector<std::string_view> ColumnsOf(std::string_view table) {
   std::vector<std::string_view> names;
-  auto add = [&]<class T>(std::type_identity<T>) {
-    if (TableOf<T>().name != table) return;
-    for (const auto& c : TableOf<T>().columns) names.push_back(c.name);
-  };
-  add(std::type_identity<GameData>{});
-  add(std::type_identity<Level>{});
-  add(std::type_identity<Stage>{});
-  add(std::type_identity<PlatformDetail>{});
-  add(std::type_identity<GameTheme>{});
-  add(std::type_identity<AiDifficulty>{});
-  add(std::type_identity<CharacterDetail>{});
-  add(std::type_identity<Upgrade>{});
-  add(std::type_identity<ShopItem>{});
+  ForEachRuledTable([&](const auto& t) {
+    if (t.name != table) return;
+    for (const auto& c : t.columns) names.push_back(c.name);
+  });
   return names;
 }
 
@@ -139,10 +144,11 @@ void CanonicalIn(std::string_view table, std::string_view column, const std::str
 
 // The schema's name of a table whose rows the content rules cover (any case), else empty.
 std::string RuledName(std::string_view table) {
-  for (std::string_view name : {"GameData", "Level", "Stage", "PlatformDetail", "GameTheme", "AiDifficulty",
-                                "CharacterDetail", "Upgrade", "ShopItem"})
-    if (Detail::NamesEqualNoCase(name, table)) return std::string(name);
-  return {};
+  std::string name;
+  ForEachRuledTable([&](const auto& t) {
+    if (Detail::NamesEqualNoCase(t.name, table)) name = t.name;
+  });
+  return name;
 }
 
 std::string KeyOf(const CellProblem& p) { return fmt::format("{}\n{}\n{}\n{}", p.table, p.rowId, p.column, p.problem); }
