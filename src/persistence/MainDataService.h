@@ -142,6 +142,18 @@ std::string UpdateSql() {
 
 bool NamesEqualNoCase(std::string_view a, std::string_view b);
 
+/// T's column for each result column of `s`, by name and ignoring case; null where T has none.
+template <class T>
+std::vector<const Column<T>*> FieldsOf(const Sqlite::Statement& s) {
+  std::vector<const Column<T>*> fieldOf(static_cast<size_t>(s.ColumnCount()), nullptr);
+  for (int c = 0; c < s.ColumnCount(); ++c) {
+    const std::string name = s.ColumnName(c);
+    for (const auto& column : TableOf<T>().columns)
+      if (NamesEqualNoCase(column.name, name)) fieldOf[static_cast<size_t>(c)] = &column;
+  }
+  return fieldOf;
+}
+
 }  // namespace Detail
 
 template <class T>
@@ -168,16 +180,10 @@ void MainDataService::Update(const T& record) {
 
 template <class T>
 std::vector<T> MainDataService::ExecuteRawQuery(std::string_view query, const Sqlite::Params& params) {
-  const auto& columns = TableOf<T>().columns;
   Sqlite::Statement s(*connection_, query);
   s.BindAll(params);
-  // Result columns are matched to fields once per query, by name and ignoring case.
-  std::vector<const Column<T>*> fieldOf(static_cast<size_t>(s.ColumnCount()), nullptr);
-  for (int c = 0; c < s.ColumnCount(); ++c) {
-    const std::string name = s.ColumnName(c);
-    for (const auto& column : columns)
-      if (Detail::NamesEqualNoCase(column.name, name)) fieldOf[static_cast<size_t>(c)] = &column;
-  }
+  // Result columns are matched to fields once per query.
+  const std::vector<const Column<T>*> fieldOf = Detail::FieldsOf<T>(s);
   std::vector<T> rows;
   while (s.Step()) {
     T& row = rows.emplace_back();

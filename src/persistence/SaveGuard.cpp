@@ -76,6 +76,14 @@ void BackUp(sqlite3* source, const fs::path& target) {
   Platform::Files::SyncToDisk(target.parent_path());
 }
 
+// SQLite's quick check of the whole file: "ok", or every problem it found.
+std::string QuickCheck(Sqlite::Database& db) {
+  std::string verdict;
+  Sqlite::Statement check(db, "PRAGMA quick_check");
+  while (check.Step()) verdict += (verdict.empty() ? "" : "; ") + check.Text(0);
+  return verdict;
+}
+
 fs::path FreeBadName(const fs::path& file) {
   fs::path bad = WithSuffix(file, kBadSuffix);
   for (int n = 2; fs::exists(bad) || fs::is_symlink(bad); ++n) bad = WithSuffix(file, fmt::format("{}.{}", kBadSuffix, n));
@@ -94,17 +102,9 @@ std::optional<std::string> FindDamage(const fs::path& file) {
   try {
     // Opened for writing so that SQLite can roll back a transaction a kill interrupted.
     Sqlite::Database db(file);
-    std::string verdict;
-    {
-      Sqlite::Statement check(db, "PRAGMA quick_check");
-      while (check.Step()) verdict += (verdict.empty() ? "" : "; ") + check.Text(0);
-    }
-    if (verdict != "ok") return "the integrity check failed: " + verdict;
-    for (const char* table : kRequiredTables) {
-      Sqlite::Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-      s.Bind(1, std::string(table));
-      if (!s.Step()) return fmt::format("it has no {} table, so it is not the game's database", table);
-    }
+    if (const std::string verdict = QuickCheck(db); verdict != "ok") return "the integrity check failed: " + verdict;
+    for (const char* table : kRequiredTables)
+      if (!db.HasTable(table)) return fmt::format("it has no {} table, so it is not the game's database", table);
   } catch (const std::exception& e) {
     return std::string("it cannot be read as a database: ") + e.what();
   }
@@ -157,11 +157,8 @@ void KeepLastGoodCopy(MainDataService& db) {
   // The backup copies pages as they are: a save damaged since the start must not become the copy.
   Sqlite::Database& connection = db.GetConnection();
   connection.RefuseWriteIfDamaged();
-  {
-    Sqlite::Statement check(connection, "PRAGMA quick_check");
-    if (!check.Step() || check.Text(0) != "ok")
-      throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
-  }
+  if (QuickCheck(connection) != "ok")
+    throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
   BackUp(db.GetConnection().Handle(), db.DbPath().parent_path() / kLastGoodName);
   Platform::Debug::Log("Kept a good copy of the saved game");
 }

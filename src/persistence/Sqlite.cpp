@@ -4,6 +4,11 @@
 
 namespace Selvarin::Database::Sqlite {
 
+namespace {
+// The result codes that say the file itself is damaged, not the statement.
+bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+}  // namespace
+
 std::string QuoteIdentifier(std::string_view name) {
   std::string out = "\"";
   for (char c : name) {
@@ -81,7 +86,7 @@ Database::~Database() { sqlite3_close_v2(db_); }
 
 void Database::Check(int rc, std::string_view what) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
-  if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
+  if (IsDamage(rc)) damaged_ = true;
   throw Error(std::string(sqlite3_errmsg(db_)) + " (in: " + std::string(what) + ") [" + file_.filename().string() +
               "]");
 }
@@ -98,7 +103,7 @@ void Database::Exec(std::string_view sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) damaged_ = true;
+    if (IsDamage(rc)) damaged_ = true;
     std::string text = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
     throw Error(text + " (in: " + std::string(sql) + ") [" + file_.filename().string() + "]");
@@ -114,6 +119,12 @@ void Database::Run(std::string_view sql, const Params& params) {
 int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Database::Changes() const { return sqlite3_changes(db_); }
 bool Database::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+bool Database::HasTable(std::string_view name) {
+  Statement s(*this, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  s.Bind(1, std::string(name));
+  return s.Step();
+}
 
 Transaction::Transaction(Database& db) : db_(db), nested_(db.InTransaction()) {
   db_.Exec(nested_ ? "SAVEPOINT nested_work" : "BEGIN IMMEDIATE");

@@ -73,6 +73,8 @@ class Database {
   int64_t LastInsertId() const;
   int Changes() const;
   bool InTransaction() const;
+  /// True when the file has a table named exactly `name`.
+  bool HasTable(std::string_view name);
   /// True once SQLite has reported the file damaged: from then on nothing is written into it.
   bool IsDamaged() const { return damaged_; }
   sqlite3* Handle() const { return db_; }

@@ -23,21 +23,12 @@ namespace {
 
 constexpr const char* kPackagedAlias = "dd_packaged";
 
-bool TableExists(Sqlite::Database& db, std::string_view table) {
-  Sqlite::Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  s.Bind(1, std::string(table));
-  return s.Step();
-}
-
 template <class T>
 void ReadTable(MainDataService& db, std::vector<T>& rows, std::vector<CellProblem>& problems) {
   const auto& table = TableOf<T>();
-  if (!TableExists(db.GetConnection(), table.name)) return;
+  if (!db.GetConnection().HasTable(table.name)) return;
   Sqlite::Statement s(db.GetConnection(), "SELECT * FROM " + Sqlite::QuoteIdentifier(table.name));
-  std::vector<const Column<T>*> fieldOf(static_cast<size_t>(s.ColumnCount()), nullptr);
-  for (int c = 0; c < s.ColumnCount(); ++c)
-    for (const auto& column : table.columns)
-      if (Detail::NamesEqualNoCase(column.name, s.ColumnName(c))) fieldOf[static_cast<size_t>(c)] = &column;
+  const std::vector<const Column<T>*> fieldOf = Detail::FieldsOf<T>(s);
   while (s.Step()) {
     T& row = rows.emplace_back();
     for (int c = 0; c < static_cast<int>(fieldOf.size()); ++c) {
@@ -63,22 +54,27 @@ bool IsPlacementColumn(std::string_view column) {
   return column == "Id" || column == "LevelId" || column == "StageNumber" || column == "StageCount";
 }
 
+// Calls `f` with the table of each record type whose rows the content rules cover.
+template <class F>
+void ForEachRuledTable(F&& f) {
+  f(TableOf<GameData>());
+  f(TableOf<Level>());
+  f(TableOf<Stage>());
+  f(TableOf<PlatformDetail>());
+  f(TableOf<GameTheme>());
+  f(TableOf<AiDifficulty>());
+  f(TableOf<CharacterDetail>());
+  f(TableOf<Upgrade>());
+  f(TableOf<ShopItem>());
+}
+
 // The stored columns of a game table or the shop, by the table's schema name; empty if unknown.
 std::vector<std::string_view> ColumnsOf(std::string_view table) {
   std::vector<std::string_view> names;
-  auto add = [&]<class T>(std::type_identity<T>) {
-    if (TableOf<T>().name != table) return;
-    for (const auto& c : TableOf<T>().columns) names.push_back(c.name);
-  };
-  add(std::type_identity<GameData>{});
-  add(std::type_identity<Level>{});
-  add(std::type_identity<Stage>{});
-  add(std::type_identity<PlatformDetail>{});
-  add(std::type_identity<GameTheme>{});
-  add(std::type_identity<AiDifficulty>{});
-  add(std::type_identity<CharacterDetail>{});
-  add(std::type_identity<Upgrade>{});
-  add(std::type_identity<ShopItem>{});
+  ForEachRuledTable([&](const auto& t) {
+    if (t.name != table) return;
+    for (const auto& c : t.columns) names.push_back(c.name);
+  });
   return names;
 }
 
@@ -148,10 +144,11 @@ void CanonicalIn(std::string_view table, std::string_view column, const std::str
 
 // The schema's name of a table whose rows the content rules cover (any case), else empty.
 std::string RuledName(std::string_view table) {
-  for (std::string_view name : {"GameData", "Level", "Stage", "PlatformDetail", "GameTheme", "AiDifficulty",
-                                "CharacterDetail", "Upgrade", "ShopItem"})
-    if (Detail::NamesEqualNoCase(name, table)) return std::string(name);
-  return {};
+  std::string name;
+  ForEachRuledTable([&](const auto& t) {
+    if (Detail::NamesEqualNoCase(t.name, table)) name = t.name;
+  });
+  return name;
 }
 
 std::string KeyOf(const CellProblem& p) { return fmt::format("{}\n{}\n{}\n{}", p.table, p.rowId, p.column, p.problem); }
@@ -224,8 +221,11 @@ void UpdateColChecked(MainDataService& db, const std::string& table, const std::
   transaction.Commit();
 }
 
-int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
-  std::vector<CellProblem> problems = CheckStoredGameTables(db);
+namespace {
+
+// RepairGameTables for problems already found, so that a caller that checked first does not
+// read and check every game table again.
+int RepairProblems(MainDataService& db, std::vector<CellProblem> problems, const fs::path& packagedFile) {
   if (problems.empty()) return 0;
   if (!fs::exists(packagedFile)) {
     Platform::Debug::LogError(fmt::format("{} stored content problems found, but the packaged database {} is missing",
@@ -271,16 +271,23 @@ int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
   return repaired;
 }
 
+}  // namespace
+
+int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
+  return RepairProblems(db, CheckStoredGameTables(db), packagedFile);
+}
+
 int RepairStoredGameTables() {
   MainDataService& db = MainDataService::GetInstance(0);
-  if (CheckStoredGameTables(db).empty()) return 0;
+  std::vector<CellProblem> problems = CheckStoredGameTables(db);
+  if (problems.empty()) return 0;
   // The packaged file may sit inside the app's package: work on a copy beside the player's file.
   const fs::path copy = FileSystemUtility::GetPersistantPath("database_repair.db");
   if (copy == db.DbPath()) return 0;
   FileSystemUtility::CopyFileToPersistantPath(FileSystemUtility::GetPackagedFileUrl("database_release.db"), copy);
   int repaired = 0;
   try {
-    repaired = RepairGameTables(db, copy);
+    repaired = RepairProblems(db, std::move(problems), copy);
   } catch (...) {
     std::error_code ec;
     fs::remove(copy, ec);

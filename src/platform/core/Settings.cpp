@@ -8,12 +8,12 @@
 #include <optional>
 #include <sstream>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
@@ -201,11 +201,7 @@ void SettingsStore::Flush() {
   fs::rename(tmp, file_, ec);
   if (ec) return fail("Cannot replace the settings file " + file_.string() + ": " + ec.message());
   // The rename itself lasts through a power cut only once the folder is on disk too.
-  if (const int dir = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-      dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  Files::SyncToDisk(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
   dirty_ = false;
   writeFailed_ = false;
 }
