@@ -235,6 +235,14 @@ TEST(BridgeTest, APlayerWithoutDumbbellsStaysOnTheFloor) {
   EXPECT_FALSE(player.IsInMiddle);
   EXPECT_EQ(Floor(player), 0);
   EXPECT_TRUE(OnFloor(player, 0));
+  // Running on into the arch does not take it up the bridge on foot either.
+  game.Touch(PointerAction::Down, {0.5f, 0.75f});
+  game.RunFrames(15);
+  game.Touch(PointerAction::Move, {0.5f, 0.65f});
+  game.RunFrames(60 * 4);
+  EXPECT_GT(player.InputController->MotorForce(), 0) << "still running at the arch";
+  EXPECT_FALSE(player.IsInMiddle);
+  EXPECT_TRUE(OnFloor(player, 0));
 }
 
 TEST(BridgeTest, AFreeRewardBridgeCarriesOpponentsSlowerAndAVideoBridgeRefusesThem) {

@@ -686,6 +686,12 @@ void BuildMultiplierGate(Object& root) {
 // ---------------------------------------------------------------------------------------------
 // Entrances and exits
 
+// A bridge is crossed only when the entrance takes a racer across, its body's collider off; a
+// racer it refuses (no dumbbells) would otherwise walk onto the deck and sink through the cubes.
+void AddNoEntryOnFoot(Object& entrance, float width) {
+  Child(entrance, "No Entry On Foot", Vec3(0, 1.5f, 0.5f)).AddComponent<BoxCollider>(Vec3(width, 3, 0.2f));
+}
+
 void BuildNormalEntrance(Object& root) {
   root.SetName("Normal Entrance");
   // An arch one unit wide; the map stretches it across the bridge.
@@ -702,6 +708,7 @@ void BuildNormalEntrance(Object& root) {
   auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 3, 0.6f));
   trigger.SetCenter(Vec3(0, 1.5f, 0));
   trigger.SetTrigger(true);
+  AddNoEntryOnFoot(root, 1);
   root.AddComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
 }
 
@@ -732,6 +739,7 @@ void BuildRewardEntrance(Object& root) {
   Object& bar = Child(root, "Video Not Ready", Vec3(0, 0.7f, 0.45f));
   auto& blocker = bar.AddComponent<BoxCollider>(Vec3(4, 1.4f, 0.2f));
   blocker.SetEnabled(false);
+  AddNoEntryOnFoot(root, 4);
   Object& spinner = Child(root, "Loading", Vec3(0, 1.85f, 0));
   Shape sp("Spinner");
   for (int i = 0; i < 8; ++i) {
