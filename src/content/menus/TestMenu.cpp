@@ -55,8 +55,10 @@ void BuildTestMenu(Scene& scene) {
   controller.isInTestMode = true;
   const Ref<TestMenuController> c = controller;
 
-  // Bottom left, clear of the banner advertisement and of the menu's own buttons.
-  Button& open = CreateButton(root, "ShowTestMenu", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {30, 150}, .size = {170, 96}},
+  // Bottom left, clear of the banner advertisement and of the menu's own buttons; under the shop
+  // and the dialogs, whose cards reach that corner.
+  Canvas& buttonCanvas = CreateCanvas(scene, "TestButtonCanvas", {.sortOrder = 10}, {}, &menu.GetTransform());
+  Button& open = CreateButton(buttonCanvas.GetTransform(), "ShowTestMenu", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {30, 150}, .size = {170, 96}},
                               {.label = "Test", .background = {.color = {0.1f, 0.12f, 0.2f, 0.75f}, .cornerRadius = 30},
                                .text = {.fontSize = 44, .color = {1, 1, 1, 1}}});
   open.onClick.AddListener([c] {
