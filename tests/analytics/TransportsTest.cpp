@@ -65,6 +65,17 @@ TEST_F(Transports, UserPropertiesRevenueAndStartUpCallsLandInTheirFiles) {
   EXPECT_EQ(attribution[2]["kind"], "conversion_data");
 }
 
+TEST_F(Transports, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+  StartServices();
+  auto& insights = InsightsAnalyticsUtils::CreateInstance();
+  RunFrames(1);
+  insights.SetUserProperty("name", "caf\xe9");
+  RunFrames(1);
+  const auto props = Lines("insights", "user_property");
+  ASSERT_EQ(props.size(), 1u);
+  EXPECT_EQ(props[0]["value"], "caf\xef\xbf\xbd");
+}
+
 TEST_F(Transports, AttributionBeforeCreationIsAnError) {
   EXPECT_THROW(
       {

@@ -43,7 +43,8 @@ class JsonLinesFile {
   }
   void Write(const ordered_json& line) {
     if (!out_) return;
-    out_ << line.dump() << '\n';
+    // Game texts (names, device facts) need not be valid UTF-8; a bad byte must not throw.
+    out_ << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
     out_.flush();
   }
 
@@ -153,7 +154,7 @@ class Attribution final : public AttributionService {
       ordered_json j = Line("conversion_data", GameTime());
       j["data"] = data;
       file_.Write(j);
-      if (receiver_) receiver_->OnConversionDataSuccess(data.dump());
+      if (receiver_) receiver_->OnConversionDataSuccess(data.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
     });
   }
 
