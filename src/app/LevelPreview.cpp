@@ -1,0 +1,77 @@
+#include "app/LevelPreview.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "core/SelvarinGameManager.h"
+#include "persistence/CreateDBScript.h"
+#include "persistence/DatabaseMigration.h"
+#include "persistence/LevelDataService.h"
+#include "persistence/MainDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "persistence/SaveGuard.h"
+#include "platform/core/Settings.h"
+
+namespace App {
+
+namespace fs = std::filesystem;
+
+namespace {
+// The save with what SQLite may keep beside it, and the files that shape a start.
+constexpr const char* kCopied[] = {"database.db",  "database.db-wal", "database.db-journal", Selvarin::Database::SaveGuard::kLastGoodName,
+                                   "settings.json", "services.json", "remote_config.json"};
+}  // namespace
+
+LevelPreview::LevelPreview(const fs::path& dataDir) {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "dumbbell-dash-preview-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder for the preview");
+  folder_ = pattern;
+  for (const char* name : kCopied) {
+    const fs::path from = dataDir / name;
+    if (!fs::is_regular_file(from, ec)) continue;
+    if (!fs::copy_file(from, folder_ / name, ec)) {
+      const std::string reason = ec.message();
+      fs::remove_all(folder_, ec);
+      throw std::runtime_error(fmt::format("cannot copy {} for the preview: {}", from.string(), reason));
+    }
+  }
+}
+
+LevelPreview::~LevelPreview() {
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+std::optional<std::string> LevelPreview::MovePlayer(int level, int stage) {
+  using namespace Selvarin::Database;
+  // The boot's own steps: a damaged save is repaired, a missing one provisioned, a newer
+  // packaged database merged, so the level found here is the one the game will open.
+  CreateDBScript::OpenPlayerDatabase();
+  DatabaseMigration::MergeDatabases();
+  auto& players = PlayerDataService::GetInstance(0);
+  Tables::PlayerDetail player = players.GetPlayer();
+  player.level = level;
+  player.stage = 1;
+  players.UpdatePlayer(player);
+  // Levels past the designed ones are generated on the way, as when a player reaches them.
+  const int stages = LevelDataService::GetInstance(0).GetLastLevel().stageCount;
+  std::optional<std::string> problem;
+  if (stage < 1 || stage > stages)
+    problem = stages == 1 ? fmt::format("--stage {}: level {} has only stage 1", stage, level)
+                          : fmt::format("--stage {}: level {} has stages 1 to {}", stage, level, stages);
+  else {
+    player.stage = stage;
+    players.UpdatePlayer(player);
+    // The menu shows the running level number.
+    Platform::Settings::SetInt("Analytics_Level_Number", level);
+    Selvarin::Game::Managers::SelvarinGameManager::keepStageAtLaunch = true;
+  }
+  MainDataService::ResetInstances();
+  return problem;
+}
+
+}  // namespace App
