@@ -69,8 +69,12 @@ int RunGame(const AppOptions& options) {
   if (options.previewLevel) {
     try {
       preview = std::make_unique<LevelPreview>(dataDir);
+      if (auto problem = preview->MovePlayer(options.previewLevel, options.previewStage, options.packagedDir, options.seed)) {
+        std::cerr << "dumbbell-dash: " << *problem << " (see --help)\n";
+        return 2;
+      }
     } catch (const std::exception& e) {
-      std::cerr << "dumbbell-dash: " << e.what() << "\n";
+      std::cerr << "dumbbell-dash: the preview could not be prepared: " << e.what() << "\n";
       return 1;
     }
   }
@@ -102,23 +106,12 @@ int RunGame(const AppOptions& options) {
     return 1;
   }
   Platform::Debug::Log("Dumbbell Dash starting{} with seed {} (--seed {} replays it), data in {}",
-                       options.headless ? " headless" : "", options.seed, options.seed, dataDir.string());
+                       options.headless ? " headless" : "", options.seed, options.seed, hostOptions.engine.dataDir.string());
   uint64_t frames = options.frames;
   Platform::GlRenderer* renderer = host->Renderer();
   if (renderer && !options.screenshot.empty()) {
     if (frames == 0) frames = 60;
     renderer->RequestScreenshot(options.screenshot, frames);
-  }
-  if (preview) {
-    try {
-      if (auto problem = preview->MovePlayer(options.previewLevel, options.previewStage)) {
-        std::cerr << "dumbbell-dash: " << *problem << " (see --help)\n";
-        return 2;
-      }
-    } catch (const std::exception& e) {
-      std::cerr << "dumbbell-dash: the preview's database could not be prepared: " << e.what() << "\n";
-      return 1;
-    }
   }
   host->Input().PlayScript(std::move(script));
   host->Input().RecordTo(recorder.get());

@@ -2,6 +2,7 @@
 // `--level N [--stage M]`: the game runs on a scratch folder holding copies of the data folder's
 // database and settings, so a designer can open any level and stage without touching the
 // player's saved progress. The folder goes when the preview does.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,10 +21,11 @@ class LevelPreview {
 
   /// The data folder the previewed game runs on.
   const std::filesystem::path& Folder() const { return folder_; }
-  /// With the engine on Folder(): opens its database as the boot does (a fresh one when the data
-  /// folder had none), puts the player on `level` at `stage` and closes it again for the boot.
-  /// Returns the reason when the level has no such stage; throws when the database fails.
-  std::optional<std::string> MovePlayer(int level, int stage);
+  /// Before the game starts, on an engine of its own: opens the copy as the boot does (a fresh
+  /// database when the data folder had none), puts the player on `level` at `stage` and closes
+  /// it again for the boot. Returns the reason when the level has no such stage; throws when
+  /// the database fails.
+  std::optional<std::string> MovePlayer(int level, int stage, const std::filesystem::path& packagedDir, uint64_t seed);
 
  private:
   std::filesystem::path folder_;
