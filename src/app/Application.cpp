@@ -22,7 +22,9 @@ std::string ReplayHeader(const AppOptions& o) {
   std::string replay = "dumbbell-dash --headless --seed " + std::to_string(o.seed);
   if (o.previewLevel) replay += " --level " + std::to_string(o.previewLevel) + " --stage " + std::to_string(o.previewStage);
   if (!o.scene.empty()) replay += " --scene " + o.scene;
-  return "Touches of a dumbbell-dash session. Replay it on a copy of the data folder as the session found it:\n  " +
+  if (o.testMenu) replay += " --test-menu";
+  return "Touches of a dumbbell-dash session. Replay it on a copy of the data folder as the session found it,\n"
+         "with the --frames of the last line:\n  " +
          replay + " --input-script " + o.record.filename().string();
 }
 
@@ -118,6 +120,7 @@ int RunGame(const AppOptions& options) {
   host->Start(first);
   host->Engine().Run(frames, options.seconds);
   const uint64_t ran = host->Engine().TimeState().frame;
+  if (recorder) recorder->Note("The session ended after " + std::to_string(ran) + " frames: --frames " + std::to_string(ran));
   std::optional<uint64_t> stateHash;
   if (options.hash) {
     try {

@@ -10,9 +10,7 @@ InputRecorder::InputRecorder(const std::filesystem::path& file, const std::strin
     throw InputScriptError(fmt::format("recording {}: is a folder, not a file", file.string()));
   out_.open(file, std::ios::out | std::ios::trunc);
   if (!out_) throw InputScriptError(fmt::format("recording {}: cannot be written", file.string()));
-  std::istringstream lines(header);
-  for (std::string line; std::getline(lines, line);) out_ << "# " << line << '\n';
-  out_.flush();
+  Note(header);
   if (!out_) throw InputScriptError(fmt::format("recording {}: cannot be written", file.string()));
 }
 
@@ -24,6 +22,13 @@ void InputRecorder::Record(double time, ScriptedTouch::Action action, float x, f
   fmt::format_to(std::back_inserter(line_), "{:.6f} {} {} {}\n", time, word, x, y);
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   dirty_ = true;
+}
+
+void InputRecorder::Note(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) out_ << "# " << line << '\n';
+  out_.flush();
+  dirty_ = false;
 }
 
 void InputRecorder::Flush() {

@@ -17,10 +17,14 @@ class InputRecorder {
   /// Creates (or empties) the file and writes `header` as comment lines; throws InputScriptError
   /// when it cannot be written.
   InputRecorder(const std::filesystem::path& file, const std::string& header);
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
   /// Appends one touch applied at game time `time`, at fractions from the top-left corner.
   void Record(double time, ScriptedTouch::Action action, float x, float y);
   /// Hands what was recorded this frame to the file, so a killed game keeps its touches.
   void Flush();
+  /// Appends comment lines (the session's end, say) and flushes.
+  void Note(const std::string& text);
   /// False once a write failed (full disk, removed folder).
   bool Good() const { return static_cast<bool>(out_); }
   const std::filesystem::path& File() const { return file_; }
