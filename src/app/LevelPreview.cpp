@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 // The save with what SQLite may keep beside it, and the files that shape a start.
-constexpr const char* kCopied[] = {"database.db",  "database.db-wal", "database.db-journal", Selvarin::Database::SaveGuard::kLastGoodName,
-                                   "settings.json", "services.json", "remote_config.json"};
+constexpr const char* kCopied[] = {"database.db",   "database.db-wal", "database.db-journal",
+                                   Selvarin::Database::SaveGuard::kLastGoodName,
+                                   "settings.json", "services.json",   "remote_config.json"};
 }  // namespace
 
 LevelPreview::LevelPreview(const fs::path& dataDir) {

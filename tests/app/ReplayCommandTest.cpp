@@ -59,8 +59,9 @@ constexpr const char* kSteer =
     "2.5 down 0.5 0.6\n2.55 up 0.5 0.6\n3 down 0.5 0.7\n3.2 move 0.55 0.65\n4 move 0.62 0.58\n"
     "5.5 move 0.4 0.5\n7 move 0.5 0.42\n9 up 0.5 0.42\n";
 
-std::string Race(const fs::path& data, const std::string& more, const std::string& environment = "") {
-  const RunResult r = RunGame("--headless --seconds 10 --hash --data-dir " + data.string() + " " + more, environment);
+std::string Race(const fs::path& data, const std::string& more, const std::string& environment = "", int seconds = 10) {
+  const RunResult r = RunGame("--headless --seconds " + std::to_string(seconds) + " --hash --data-dir " + data.string() + " " + more,
+                              environment);
   EXPECT_EQ(r.status, 0) << more;
   EXPECT_TRUE(std::regex_match(r.last, std::regex("state-hash [0-9a-f]{16}"))) << "last line: " << r.last;
   return r.last;
@@ -78,6 +79,19 @@ TEST(ReplayCommandTest, ARecordedSessionReplaysToTheSameHashInAnotherProcess) {
   const std::string text = Read(recording);
   EXPECT_NE(text.find("# Touches of a dumbbell-dash session"), std::string::npos) << text;
   EXPECT_NE(text.find("\n2.500000 down 0.5 0.6\n"), std::string::npos) << text;
+}
+
+// Held straight up until an opponent takes the finish: the end of the race, its result and the
+// lose dialog replay too.
+TEST(ReplayCommandTest, AWholeRaceToItsEndReplaysFromItsRecording) {
+  Testing::TempDir dir;
+  const fs::path script = dir.Path() / "up.txt", recording = dir.Path() / "recorded.txt";
+  std::ofstream(script) << "2.5 down 0.5 0.6\n2.55 up 0.5 0.6\n3 down 0.5 0.7\n3.2 move 0.5 0.6\n100 up 0.5 0.6\n";
+  const fs::path played = FreshData(dir, "a"), replayed = FreshData(dir, "b");
+  const std::string hash = Race(played, "--seed 5 --input-script " + script.string() + " --record " + recording.string(), "", 150);
+  EXPECT_EQ(Race(replayed, "--seed 5 --input-script " + recording.string(), "", 150), hash);
+  for (const fs::path& data : {played, replayed})
+    EXPECT_NE(Read(data / "analytics" / "metrics.jsonl").find("\"event\":\"level_finish\""), std::string::npos) << data;
 }
 
 TEST(ReplayCommandTest, ASeededRunKeepsTheDeviceClockOffTheWallClock) {
