@@ -92,7 +92,7 @@ int RunGame(const AppOptions& options) {
                  // Screenshots run on the fixed clock so the same frame looks the same every time.
                  .useRealClock = !options.headless && options.screenshot.empty(),
                  .fixedStep = replayable,
-                 .virtualDeviceClock = options.seedGiven},
+                 .virtualDeviceClock = options.seedGiven || recorder},
       .remoteConfigFile = options.remoteConfigFile,
       .testMenu = options.testMenu,
   };
