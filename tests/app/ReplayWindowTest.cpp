@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -62,6 +63,7 @@ fs::path FreshData(const Testing::TempDir& dir, const std::string& name) {
 }
 
 TEST(ReplayWindowTest, AWindowSessionRecordedWithTheMouseReplaysHeadless) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   ASSERT_FALSE(Shell("command -v xdotool").empty()) << "xdotool is missing: run scripts/setup";
   Testing::TempDir dir;
   const fs::path data = FreshData(dir, "window"), recording = dir.Path() / "recorded.txt", out = dir.Path() / "out.txt";
