@@ -3,14 +3,32 @@
 #include <iostream>
 
 #include "app/GameHost.h"
+#include "app/LevelPreview.h"
+#include "content/race/StateHash.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/LoadingController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 
 namespace App {
+
+namespace {
+
+// The recording's first lines: how to replay it.
+std::string ReplayHeader(const AppOptions& o) {
+  std::string replay = "dumbbell-dash --headless --seed " + std::to_string(o.seed);
+  if (o.previewLevel) replay += " --level " + std::to_string(o.previewLevel) + " --stage " + std::to_string(o.previewStage);
+  if (!o.scene.empty()) replay += " --scene " + o.scene;
+  if (o.testMenu) replay += " --test-menu";
+  return "Touches of a dumbbell-dash session. Replay it on a copy of the data folder as the session found it,\n"
+         "with the --frames of the last line:\n  " +
+         replay + " --input-script " + o.record.filename().string();
+}
+
+}  // namespace
 
 int RunGame(const AppOptions& options) {
   namespace fs = std::filesystem;
@@ -40,18 +58,47 @@ int RunGame(const AppOptions& options) {
     }
   }
 
+  std::unique_ptr<Platform::InputRecorder> recorder;
+  if (!options.record.empty()) {
+    try {
+      recorder = std::make_unique<Platform::InputRecorder>(options.record, ReplayHeader(options));
+    } catch (const Platform::InputScriptError& e) {
+      std::cerr << "dumbbell-dash: " << e.what() << "\n";
+      return 2;
+    }
+  }
+  std::unique_ptr<LevelPreview> preview;
+  if (options.previewLevel) {
+    try {
+      preview = std::make_unique<LevelPreview>(dataDir);
+      if (auto problem = preview->MovePlayer(options.previewLevel, options.previewStage, options.packagedDir, options.seed)) {
+        std::cerr << "dumbbell-dash: " << *problem << " (see --help)\n";
+        return 2;
+      }
+    } catch (const std::exception& e) {
+      std::cerr << "dumbbell-dash: the preview could not be prepared: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  // A session that is recorded or replays a script runs a window as headless runs: 1/60 s of
+  // game time per frame on the headless screen, so its touches land on the same frames and pixels.
+  const bool replayable = recorder || !options.inputScript.empty();
+
   GameHostOptions hostOptions{
       .engine = {.headless = options.headless,
                  .seed = options.seed,
-                 .dataDir = dataDir,
+                 .dataDir = preview ? preview->Folder() : dataDir,
                  .packagedDir = options.packagedDir,
                  // Screenshots run on the fixed clock so the same frame looks the same every time.
-                 .useRealClock = !options.headless && options.screenshot.empty()},
+                 .useRealClock = !options.headless && options.screenshot.empty(),
+                 .fixedStep = replayable,
+                 .virtualDeviceClock = options.seedGiven || recorder},
       .remoteConfigFile = options.remoteConfigFile,
       .testMenu = options.testMenu,
   };
   if (!options.headless)
-    hostOptions.window = Platform::WindowOptions{.fullscreen = options.fullscreen, .vsync = options.screenshot.empty()};
+    hostOptions.window = Platform::WindowOptions{
+        .fullscreen = options.fullscreen, .vsync = options.screenshot.empty(), .headlessScreen = replayable};
 
   std::unique_ptr<GameHost> host;
   try {
@@ -61,7 +108,7 @@ int RunGame(const AppOptions& options) {
     return 1;
   }
   Platform::Debug::Log("Dumbbell Dash starting{} with seed {} (--seed {} replays it), data in {}",
-                       options.headless ? " headless" : "", options.seed, options.seed, dataDir.string());
+                       options.headless ? " headless" : "", options.seed, options.seed, hostOptions.engine.dataDir.string());
   uint64_t frames = options.frames;
   Platform::GlRenderer* renderer = host->Renderer();
   if (renderer && !options.screenshot.empty()) {
@@ -69,14 +116,31 @@ int RunGame(const AppOptions& options) {
     renderer->RequestScreenshot(options.screenshot, frames);
   }
   host->Input().PlayScript(std::move(script));
+  host->Input().RecordTo(recorder.get());
   host->Start(first);
   host->Engine().Run(frames, options.seconds);
   const uint64_t ran = host->Engine().TimeState().frame;
+  if (recorder) recorder->Note("The session ended after " + std::to_string(ran) + " frames: --frames " + std::to_string(ran));
+  std::optional<uint64_t> stateHash;
+  if (options.hash) {
+    try {
+      stateHash = Content::ComputeStateHash();
+    } catch (const std::exception& e) {
+      std::cerr << "dumbbell-dash: no state hash: " << e.what() << "\n";
+    }
+  }
   const bool screenshotMissing = renderer && !options.screenshot.empty() && !renderer->ScreenshotSaved();
   const std::string screenshotError = renderer ? renderer->ScreenshotError() : std::string();
   const std::optional<std::string> bootFailure = Selvarin::Game::Managers::LoadingController::BootFailure();
   host.reset();
   Platform::Debug::Log("Dumbbell Dash stopped after {} frames", ran);
+  int status = 0;
+  if (recorder && !recorder->Good()) {
+    std::cerr << "dumbbell-dash: the recording " << options.record.string() << " could not be written in full\n";
+    status = 1;
+  }
+  if (stateHash) std::cout << Content::FormatStateHash(*stateHash) << "\n";
+  else if (options.hash) status = 1;
   if (bootFailure) {
     std::cerr << "dumbbell-dash: the game could not start: " << *bootFailure << "\n";
     return 1;
@@ -87,7 +151,7 @@ int RunGame(const AppOptions& options) {
               << "\n";
     return 1;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace App

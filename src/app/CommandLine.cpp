@@ -4,9 +4,12 @@
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <random>
 
 #include <CLI/CLI.hpp>
+
+#include "persistence/LevelDataService.h"
 
 namespace App {
 
@@ -69,6 +72,31 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   cli.add_option("--input-script", o.inputScript,
                  "Scripted touches, one per line: <game seconds> <down|move|up> <x> <y> (fractions from the top-left)");
   cli.add_flag("--test-menu", o.testMenu, "Test mode: a \"Test\" button opens the developer test menu");
+  cli.add_option("--record", o.record,
+                 "Write every touch as an input script that --headless --input-script replays (same --seed and data)");
+  cli.add_flag("--hash", o.hash, "At exit print \"state-hash <16 hex digits>\" of the racers and the player's rows");
+  // Whole numbers from 1 to `most`; the reason names the range.
+  const auto wholeFromOne = [](int most, std::string what) {
+    return CLI::Validator(
+        [most, what](std::string& v) {
+          int n = 0;
+          const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+          if (ec == std::errc() && end == v.data() + v.size() && n >= 1 && n <= most) return std::string();
+          return "\"" + v + "\" is not a " + what;
+        },
+        "");
+  };
+  auto* level = cli.add_option("--level", o.previewLevel,
+                               "Open level N in menu mode on a scratch copy of the database (the save is untouched)")
+                    ->check(wholeFromOne(Selvarin::Database::LevelDataService::kMaxLevel,
+                                         "level: levels run from 1 to " +
+                                             std::to_string(Selvarin::Database::LevelDataService::kMaxLevel)))
+                    ->type_name("N");
+  auto* stage = cli.add_option("--stage", o.previewStage, "With --level: open stage M of that level (default 1)")
+                    ->check(wholeFromOne(std::numeric_limits<int>::max(),
+                                         "stage: stages run from 1 to the number of stages the level has"))
+                    ->type_name("M");
+  stage->needs(level);
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()

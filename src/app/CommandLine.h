@@ -21,6 +21,10 @@ struct AppOptions {
   std::filesystem::path remoteConfigFile;  // empty = <data-dir>/remote_config.json
   std::filesystem::path inputScript;  // empty = no scripted touches
   bool testMenu = false;              // test mode: the developer test menu
+  std::filesystem::path record;       // empty = no recording; else every touch as an input script
+  bool hash = false;                  // print the state hash as the last line of stdout
+  int previewLevel = 0;               // 0 = none; else --level: that level on a scratch database
+  int previewStage = 1;               // --stage, with --level
   bool author = false;                // `author`: build the packaged database and stop
   std::filesystem::path authorContent;
   std::filesystem::path authorOut;

@@ -75,7 +75,7 @@ void SelvarinGameManager::OnDestroy() {
 void SelvarinGameManager::Initialize() {
   auto& levels = Database::LevelDataService::GetInstance(0);
   _stage = levels.GetLastStage();
-  if (SelvarinAnalyticsData::NumberOfGamesSoFar == 0 && IsGemLevel()) {
+  if (SelvarinAnalyticsData::NumberOfGamesSoFar == 0 && IsGemLevel() && !keepStageAtLaunch) {
     // Right after launch a bonus stage would greet the player before any race: skip it.
     Platform::Debug::Log("skipping gem level");
     Platform::Settings::SetInt("Analytics_Level_Number", SelvarinKit::Utility::GameUtility::GetLevelNumber() + 1);

@@ -48,6 +48,8 @@ class SelvarinGameManager final : public Platform::Component, public FinishingRu
 
   /// The manager of the current level scene, or null.
   static SelvarinGameManager* GetInstance();
+  /// A designer's preview opens the stage it asked for, a bonus stage too, where a launch would skip it.
+  static inline bool keepStageAtLaunch = false;
 
   bool IsGemLevel() const override;
   const Database::Tables::Stage& CurrentStage() const { return _stage; }

@@ -26,6 +26,10 @@ class Device {
   /// Seconds since 1970 from the device clock.
   static int64_t UnixTimeSeconds();
   static double UnixTime();
+  /// On: the device clock reads kVirtualClockStart plus the engine's unscaled time, so timers
+  /// that count in dates (daily gifts, the rate-us pause) run the same in every replay.
+  static void UseVirtualClock(bool on);
+  static constexpr int64_t kVirtualClockStart = 1767225600;  // 2026-01-01 00:00 UTC
 };
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Component.h"
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Paths.h"
@@ -34,8 +35,10 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
   if (!options_.packagedDir.empty()) Paths::SetPackagedDir(options_.packagedDir);
   Random::Seed(options_.seed);
   ShuffleRandom::Seed(options_.seed ^ 0x5eed5eedULL);
-  if (options_.useRealClock) clock_ = std::make_unique<RealClock>();
+  if (options_.useRealClock && options_.fixedStep) clock_ = std::make_unique<PacedClock>();
+  else if (options_.useRealClock) clock_ = std::make_unique<RealClock>();
   else clock_ = std::make_unique<VirtualClock>();
+  Device::UseVirtualClock(options_.virtualDeviceClock);
   scheduler_.SetTimeSource({&time_.time, &time_.realTime, &time_.frame});
   settings_.Open(Paths::DataDir() / "settings.json");
   components_.reserve(1024);
@@ -51,6 +54,7 @@ Engine::~Engine() {
       c->sequenceCount_ = 0;
     }
   scenes_.scenes_.clear();
+  Device::UseVirtualClock(false);
   g_current = nullptr;
 }
 

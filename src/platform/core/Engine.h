@@ -45,6 +45,8 @@ struct EngineOptions {
   std::filesystem::path dataDir;      // empty: keep Paths' current value
   std::filesystem::path packagedDir;  // empty: keep Paths' current value
   bool useRealClock = false;          // pace frames in real time (windowed play)
+  bool fixedStep = false;             // with the real clock: still exactly 1/60 s per frame
+  bool virtualDeviceClock = false;    // the device clock starts at a fixed date and runs with the frames
 };
 
 class Engine {

@@ -48,4 +48,18 @@ class RealClock final : public FrameClock {
   double last_ = -1;
 };
 
+/// Held to real time like RealClock, yet every frame lasts exactly 1/60 s as on the virtual
+/// clock: a recorded window session replays headless frame for frame.
+class PacedClock final : public FrameClock {
+ public:
+  double NextFrame(int) override {
+    pacer_.NextFrame(kRate);
+    return 1.0 / kRate;
+  }
+
+ private:
+  static constexpr int kRate = 60;
+  RealClock pacer_;
+};
+
 }  // namespace Platform

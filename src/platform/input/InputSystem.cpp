@@ -4,6 +4,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputRecorder.h"
 
 namespace Platform {
 
@@ -11,6 +12,12 @@ namespace {
 InputSystem* current = nullptr;
 // Game time accumulates 1/60 s steps in a double; a script time of 0.5 must still hit frame 30.
 constexpr double kTimeTolerance = 1e-6;
+
+// A script position, fractions from the top-left, in screen pixels with y up.
+Vec2 ScriptedPosition(float x, float y) {
+  const auto& facts = Device::Facts();
+  return {x * facts.screenWidth, (1.0f - y) * facts.screenHeight};
+}
 }  // namespace
 
 InputSystem::InputSystem() { current = this; }
@@ -33,10 +40,9 @@ void InputSystem::PlayScript(InputScript script) {
 
 void InputSystem::ReleaseScriptEvents() {
   const double now = Time::Now() + kTimeTolerance;
-  const auto& facts = Device::Facts();
   while (scriptNext_ < script_.events.size() && script_.events[scriptNext_].time <= now) {
     const ScriptedTouch& s = script_.events[scriptNext_++];
-    const Vec2 position{s.x * facts.screenWidth, (1.0f - s.y) * facts.screenHeight};
+    const Vec2 position = ScriptedPosition(s.x, s.y);
     const PointerAction action = s.action == ScriptedTouch::Action::Down ? PointerAction::Down
                                  : s.action == ScriptedTouch::Action::Move ? PointerAction::Move
                                                                            : PointerAction::Up;
@@ -66,12 +72,13 @@ void InputSystem::PollInput() {
   events_.insert(events_.end(), pending_.begin(), pending_.end());
   pending_.clear();
   blocked_.clear();
-  for (const Event& e : events_) {
+  for (Event& e : events_) {
     if (std::find(blocked_.begin(), blocked_.end(), e.fingerId) != blocked_.end()) {
       carried_.push_back(e);
       continue;
     }
     Finger* f = FindFinger(e.fingerId);
+    if (recorder_ && e.fingerId == 0) Record(e, f != nullptr);
     switch (e.action) {
       case PointerAction::Down:
         if (f) {
@@ -120,6 +127,21 @@ void InputSystem::PollInput() {
   pendingText_.clear();
   keysDown_ = pendingKeys_;
   pendingKeys_ = 0;
+  if (recorder_) recorder_->Flush();
+}
+
+void InputSystem::Record(Event& e, bool fingerWasDown) {
+  // What the poll below does with the event decides how the script says it: a second down is a
+  // move, and the events it ignores (a move or up of a finger that is not down) are left out.
+  ScriptedTouch::Action action;
+  if (e.action == PointerAction::Down) action = fingerWasDown ? ScriptedTouch::Action::Move : ScriptedTouch::Action::Down;
+  else if (!fingerWasDown) return;
+  else action = e.action == PointerAction::Move ? ScriptedTouch::Action::Move : ScriptedTouch::Action::Up;
+  const auto& facts = Device::Facts();
+  const float x = std::clamp(facts.screenWidth > 0 ? e.position.x / facts.screenWidth : 0.0f, 0.0f, 1.0f);
+  const float y = std::clamp(facts.screenHeight > 0 ? 1.0f - e.position.y / facts.screenHeight : 0.0f, 0.0f, 1.0f);
+  e.position = ScriptedPosition(x, y);
+  recorder_->Record(Time::Now(), action, x, y);
 }
 
 // ---- Input: the static view of the current system ----

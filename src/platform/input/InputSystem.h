@@ -10,6 +10,8 @@
 
 namespace Platform {
 
+class InputRecorder;
+
 enum class PointerAction { Down, Move, Up, Cancel };
 
 class InputSystem final : public EngineSystem {
@@ -31,6 +33,9 @@ class InputSystem final : public EngineSystem {
   void PlayScript(InputScript script);
   /// True once every event of the script has been released.
   bool ScriptFinished() const { return scriptNext_ >= script_.events.size(); }
+  /// Hands every touch of finger 0 that a poll applies to `recorder` (null: stop), at the
+  /// script's precision: the game then sees exactly what a replay of the recording gives it.
+  void RecordTo(InputRecorder* recorder) { recorder_ = recorder; }
 
   void PollInput() override;
 
@@ -59,7 +64,7 @@ class InputSystem final : public EngineSystem {
   };
   void ReleaseScriptEvents();
   Finger* FindFinger(int id);
-  void ApplyMouse(const Event& e);
+  void Record(Event& e, bool fingerWasDown);
 
   std::vector<Event> pending_;
   std::vector<Event> carried_;  // events held back to the next frame
@@ -69,6 +74,7 @@ class InputSystem final : public EngineSystem {
   std::vector<Touch> touches_;
   InputScript script_;
   size_t scriptNext_ = 0;
+  InputRecorder* recorder_ = nullptr;
   std::string pendingText_, text_;
   unsigned pendingKeys_ = 0, keysDown_ = 0;
   Vec2 mousePosition_{0};

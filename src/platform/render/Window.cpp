@@ -27,7 +27,7 @@ void AskForContext(bool gles) {
 
 }  // namespace
 
-Window::Window(const WindowOptions& options) : gles_(options.gles) {
+Window::Window(const WindowOptions& options) : gles_(options.gles), headlessScreen_(options.headlessScreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(fmt::format("cannot start the video system: {}", SDL_GetError()));
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is not also a mouse click
@@ -71,6 +71,13 @@ void Window::AddEventListener(std::function<void(const SDL_Event&)> listener) {
 void Window::RefreshSize() {
   SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
   DeviceFacts& facts = Device::MutableFacts();
+  if (headlessScreen_) {
+    const DeviceFacts headless;
+    facts.screenWidth = headless.screenWidth;
+    facts.screenHeight = headless.screenHeight;
+    facts.dotsPerInch = headless.dotsPerInch;
+    return;
+  }
   facts.screenWidth = drawableWidth_;
   facts.screenHeight = drawableHeight_;
   float ddpi = 0;

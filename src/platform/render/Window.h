@@ -17,6 +17,9 @@ struct WindowOptions {
   bool hidden = false;  // tests and screenshots may keep it off screen
   bool gles = false;    // ask for an ES 3.0 context, as phones have
   bool vsync = true;
+  /// The device facts keep the headless screen (540x960 at 96 dpi) whatever size the window
+  /// has: the game lays out and steers exactly as a headless replay does, drawn scaled.
+  bool headlessScreen = false;
 };
 
 class Window {
@@ -42,6 +45,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = false;
+  bool headlessScreen_ = false;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
   std::vector<std::function<void(const SDL_Event&)>> listeners_;
