@@ -95,7 +95,7 @@ bool FinishRace(Testing::GameSession& game, WinState first) {
 
 // The next level scene in menu mode, after an end dialog has led back to it.
 bool BackInTheMenu(Testing::GameSession& game, const Platform::Ref<SelvarinGameManager>& old) {
-  return game.RunUntil([&] { return !old && game.Game() && GameState::IsRightPlaceToStartGame(); }, 60 * 10);
+  return game.RunUntil([&] { return !old && game.Game(); }, 60 * 10) && game.WaitForMenu();
 }
 
 std::pair<int, int> LevelAndStage() {

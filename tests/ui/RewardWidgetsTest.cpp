@@ -44,7 +44,7 @@ class RewardWidgetsTest : public Testing::EngineTest {
 };
 
 TEST_F(RewardWidgetsTest, TheCounterCountsUpInTenthsAndASmallRewardJumps) {
-  PayCoins(250, counter);
+  PayCoins(250, 0, nullptr, counter);
   std::vector<std::string> shown{label->GetText()};
   for (int i = 0; i < 120; ++i) {
     RunFrames(1);
@@ -53,14 +53,14 @@ TEST_F(RewardWidgetsTest, TheCounterCountsUpInTenthsAndASmallRewardJumps) {
   const std::vector<std::string> steps{"1000", "1025", "1050", "1075", "1100", "1125", "1150",
                                        "1175", "1200", "1225", "1250"};
   EXPECT_EQ(shown, steps);
-  PayCoins(5, counter);
+  PayCoins(5, 0, nullptr, counter);
   EXPECT_EQ(label->GetText(), "1250");
   RunFrames(31);
   EXPECT_EQ(label->GetText(), "1255") << "the new total after half a second";
 }
 
 TEST_F(RewardWidgetsTest, ACountNeverShowsMoreThanTheNewTotal) {
-  PayCoins(75, counter);  // steps of 7 overshoot the 75
+  PayCoins(75, 0, nullptr, counter);  // steps of 7 overshoot the 75
   for (int i = 0; i < 120; ++i) {
     RunFrames(1);
     EXPECT_LE(std::stoi(label->GetText()), 1075);
