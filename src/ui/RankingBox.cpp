@@ -164,8 +164,10 @@ Platform::Sequence RankingBoxController::ListSequence(int oldRank, int newRank) 
     if (y > 1) break;
     if (list) list->SetVerticalNormalizedPosition(static_cast<float>(y) * top);
     if ((fixed = realPlayerRankingItem.Get())) {
-      fixed->SetRanking(oldRank + static_cast<int>(std::floor(y * (newRank - oldRank))));
-      fixed->SetScore(_previousScore + static_cast<int>(std::floor(y * (_highScore - _previousScore))));
+      // Cut toward the old values: the count never runs ahead of the scroll (a rounding error
+      // in y would otherwise round a rising place one too far).
+      fixed->SetRanking(oldRank + static_cast<int>(std::trunc(y * (newRank - oldRank))));
+      fixed->SetScore(_previousScore + static_cast<int>(std::trunc(y * (_highScore - _previousScore))));
     }
   }
   if (list) list->SetVerticalNormalizedPosition(top);

@@ -71,6 +71,9 @@ Selvarin::Game::UI::CharacterRewardController& BuildCharacterReward(Scene& scene
   Transform& c = card.GetTransform();
   CreateText(c, "Title", {.position = {0, 530}, .size = {800, 120}},
              {.text = "NEW ITEM!", .fontSize = 88, .color = kGold, .wrap = false, .bestFit = true, .minFontSize = 40});
+  CreateText(c, "Subtitle", {.position = {0, 440}, .size = {800, 70}},
+             {.text = "Every level you finish opens a share", .fontSize = 44, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false,
+              .bestFit = true, .minFontSize = 28});
   Image& ray = CreateImage(c, "Ray", {.position = {0, 170}, .size = {620, 620}}, {.color = {1.0f, 0.85f, 0.3f, 0.35f}, .cornerRadius = 310, .raycastTarget = false});
   CreateImage(ray.GetTransform(), "RayCore", {.size = {480, 480}}, {.color = {1.0f, 0.9f, 0.45f, 0.45f}, .cornerRadius = 240, .raycastTarget = false});
   Image& picture = CreateImage(c, "CharacterImage", {.position = {0, 170}, .size = {460, 460}}, {.raycastTarget = false});

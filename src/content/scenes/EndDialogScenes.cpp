@@ -39,7 +39,8 @@ const Vec4 kWhite{1, 1, 1, 1};
 const Vec4 kGreen{0.22f, 0.78f, 0.36f, 1};
 const Vec4 kOrange{1.0f, 0.55f, 0.15f, 1};
 const Vec4 kGrey{0.32f, 0.35f, 0.45f, 0.95f};
-constexpr float kWheelRadius = 250;
+constexpr float kWheelRadius = 220;
+constexpr Vec2 kWheelCentre{0, -55};
 
 RectDef Centre(Vec2 at, Vec2 size) { return {.position = at, .size = size}; }
 RectDef TopLeft(Vec2 at, Vec2 size) {
@@ -186,7 +187,7 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   CreateImage(t, "Hub", Centre({0, 0}, {130, 130}), {.color = {0.12f, 0.12f, 0.2f, 1}, .cornerRadius = 65, .raycastTarget = false});
   Coin(t, "Hub Coin", {0, 0}, 84);
 
-  Image& pill = CreateImage(parent, "Wheel Reward", Centre({at.x, at.y - kWheelRadius - 95}, {420, 120}),
+  Image& pill = CreateImage(parent, "Wheel Reward", Centre({at.x, at.y - kWheelRadius - 90}, {420, 120}),
                             {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
   Coin(pill.GetTransform(), "CoinIcon", {-140, 0}, 80);
   Text& coins = Label(pill.GetTransform(), "CoinText", Centre({40, 0}, {280, 110}), "0", 72, kGold);
@@ -194,7 +195,7 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   spin.coinText = coins;
   spin.currentCoinsController = counter;
   spin.showVideoEvent = VideoOf(video);
-  Button& claim = VideoButton(parent, "Claim", {at.x, at.y - kWheelRadius - 255}, {640, 160}, kGreen, "CLAIM");
+  Button& claim = VideoButton(parent, "Claim", {at.x, at.y - kWheelRadius - 245}, {640, 160}, kGreen, "CLAIM");
   claim.onClick.AddListener([&spin] { spin.ShowVideo(); });
   return spin;
 }
@@ -211,9 +212,9 @@ void BuildLevelComplete(Scene& scene) {
   auto load = [&manager] { manager.LoadMenu(); };
 
   RectTransform& ordinary = CreateElement(root, "Ordinary Level Complete", kStretch);
-  Label(ordinary.GetTransform(), "Title", Centre({0, 720}, {1000, 130}), "LEVEL COMPLETE!", 96, kGold);
-  manager.rankingBox = CreateRankingBox(ordinary.GetTransform(), Centre({0, 445}, {940, 390}));
-  SpinWheelEOL& wheel = Wheel(ordinary.GetTransform(), {0, -20}, counter, video);
+  Label(ordinary.GetTransform(), "Title", Centre({0, 735}, {1000, 120}), "LEVEL COMPLETE!", 88, kGold);
+  manager.rankingBox = CreateRankingBox(ordinary.GetTransform(), Centre({0, 425}, {940, 460}));
+  SpinWheelEOL& wheel = Wheel(ordinary.GetTransform(), {kWheelCentre.x, kWheelCentre.y}, counter, video);
   wheel.getRewardEvent = load;
   manager.spinWheelEol = wheel;
   ContinueController& next = ContinueButton(ordinary.GetTransform(), "Continue", {0, -770}, counter);
@@ -256,7 +257,7 @@ void BuildLevelComplete(Scene& scene) {
   offer.GetObject().SetActive(false);
   manager.gemLevelDialog = offer.GetObject();
 
-  wheel.uiParticleSystem = CoinFly(root, "Wheel Coins", {0, -20 - kWheelRadius - 95});
+  wheel.uiParticleSystem = CoinFly(root, "Wheel Coins", {kWheelCentre.x, kWheelCentre.y - kWheelRadius - 90});
   next.uiParticleSystem = CoinFly(root, "Continue Coins", {0, -770});
   x3.uiParticleSystem = CoinFly(root, "X3 Coins Fly", {0, -260});
   gemNext.uiParticleSystem = CoinFly(root, "Gem Continue Coins", {0, -560});

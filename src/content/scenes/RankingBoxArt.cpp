@@ -32,10 +32,11 @@ RectDef FromLeft(float x, float width) {
   return {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .position = {x, 0}, .size = {width, -16}};
 }
 
-// A row's parts on `root`, which already has its rectangle.
-RankingItemController& BuildRowParts(Object& root, Vec4 background) {
+const Vec4 kBox{0.1f, 0.12f, 0.22f, 1};
+
+// A row's labels and flag on `root`, which already has its rectangle and background.
+RankingItemController& BuildRowParts(Object& root, Image& background) {
   Transform& t = root.GetTransform();
-  auto& bg = root.AddComponent<Image>(ImageDef{.color = background, .cornerRadius = 30, .raycastTarget = false});
   Text& rank = CreateText(t, "RankText", FromLeft(26, 250),
                           {.text = "#1", .fontSize = 48, .color = kGold, .alignment = TextAnchor::MiddleLeft, .wrap = false,
                            .bestFit = true, .minFontSize = 28});
@@ -52,13 +53,13 @@ RankingItemController& BuildRowParts(Object& root, Vec4 background) {
   row.userNameText = name;
   row.scoreText = score;
   row.flagImage = flag;
-  row.background = bg;
+  row.background = background;
   return row;
 }
 
 void BuildRow(Object& root) {
   root.AddComponent<RectTransform>(RectDef{.size = {0, kRowHeight}});
-  BuildRowParts(root, kRow);
+  BuildRowParts(root, root.AddComponent<Image>(ImageDef{.color = kRow, .cornerRadius = 30, .raycastTarget = false}));
 }
 
 // Two or three bands, across or down.
@@ -90,18 +91,21 @@ const std::vector<std::shared_ptr<Picture>>& Flags() {
 
 RankingBoxController& CreateRankingBox(Transform& parent, const RectDef& rect) {
   if (!g_rowTemplate.IsValid()) g_rowTemplate = Templates::Register("RankingItem", BuildRow);
-  Image& box = CreateImage(parent, "Ranking Box", rect, {.color = {0.1f, 0.12f, 0.22f, 0.92f}, .cornerRadius = 40, .raycastTarget = false});
+  Image& box = CreateImage(parent, "Ranking Box", rect, {.color = kBox, .cornerRadius = 40, .raycastTarget = false});
   Transform& b = box.GetTransform();
-  CreateText(b, "Title", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -10}, .size = {-60, 70}},
-             {.text = "WORLD RANKING", .fontSize = 46, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false, .bestFit = true, .minFontSize = 28});
-  ScrollList& list = CreateScrollList(b, "Ranking List", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -86}, .size = {-40, -106}},
+  CreateText(b, "Title", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -8}, .size = {-60, 60}},
+             {.text = "WORLD RANKING", .fontSize = 42, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false, .bestFit = true, .minFontSize = 28});
+  ScrollList& list = CreateScrollList(b, "Ranking List", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -72}, .size = {-40, -92}},
                                       kRowGap);
-  // The fixed row lies over the list's bottom row, a little larger, and shrinks as it lands.
-  Object& fixedObject = CreateElement(b, "Real Player Ranking Item",
-                                      {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .position = {0, 20}, .size = {-40, kRowHeight}})
-                            .GetObject();
-  fixedObject.GetTransform().SetLocalScale(Vec3(1.04f, 1.04f, 1));
-  RankingItemController& fixed = BuildRowParts(fixedObject, {0.24f, 0.74f, 0.42f, 1});
+  // The fixed row lies over the list's bottom row, in a frame of the box's colour as tall as a
+  // row and its gaps, so the rows scrolling under it never peek out.
+  Image& frame = CreateImage(b, "Real Player Ranking Item",
+                             {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .position = {0, 20 - kRowGap},
+                              .size = {-40 + 2 * kRowGap, kRowHeight + 2 * kRowGap}},
+                             {.color = kBox, .cornerRadius = 36, .raycastTarget = false});
+  Image& pill = CreateImage(frame.GetTransform(), "Background", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-2 * kRowGap, -2 * kRowGap}},
+                            {.color = {0.24f, 0.74f, 0.42f, 1}, .cornerRadius = 30, .raycastTarget = false});
+  RankingItemController& fixed = BuildRowParts(frame.GetObject(), pill);
   fixed.SetUserName("You");
   auto& controller = box.GetObject().AddComponent<RankingBoxController>();
   controller.realPlayerRankingItem = fixed;
