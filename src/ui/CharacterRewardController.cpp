@@ -92,6 +92,7 @@ Platform::Sequence CharacterRewardController::Progress(bool isStartLerp) {
     SetLabel(percentText, std::to_string(shown) + " %");
     co_await Platform::NextFrame();
   }
+  if (auto* cover = slider.Get()) cover->SetFillAmount(1 - finish);  // the last frame fell just short
   ShopDataService::GetInstance(0).SetShopItemRewardProgress(_shopItem.id, finish);
   _shopItem.rewardOpenPercent = finish;
   Show(next, true);
