@@ -69,24 +69,24 @@ Selvarin::Game::UI::CharacterRewardController& BuildCharacterReward(Scene& scene
   CreateImage(p, "Backdrop", kStretch, {.color = {0.04f, 0.05f, 0.12f, 0.72f}});  // takes every tap
   Image& card = CreateImage(p, "Card", {.position = {0, 40}, .size = {900, 1240}}, {.color = {0.14f, 0.16f, 0.28f, 0.97f}, .cornerRadius = 60});
   Transform& c = card.GetTransform();
-  CreateText(c, "Title", {.position = {0, 530}, .size = {800, 120}},
+  CreateText(c, "Title", {.position = {0, 540}, .size = {800, 110}},
              {.text = "NEW ITEM!", .fontSize = 88, .color = kGold, .wrap = false, .bestFit = true, .minFontSize = 40});
-  CreateText(c, "Subtitle", {.position = {0, 440}, .size = {800, 70}},
+  CreateText(c, "Subtitle", {.position = {0, 455}, .size = {800, 64}},
              {.text = "Every level you finish opens a share", .fontSize = 44, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false,
               .bestFit = true, .minFontSize = 28});
-  Image& ray = CreateImage(c, "Ray", {.position = {0, 170}, .size = {620, 620}}, {.color = {1.0f, 0.85f, 0.3f, 0.35f}, .cornerRadius = 310, .raycastTarget = false});
-  CreateImage(ray.GetTransform(), "RayCore", {.size = {480, 480}}, {.color = {1.0f, 0.9f, 0.45f, 0.45f}, .cornerRadius = 240, .raycastTarget = false});
-  Image& picture = CreateImage(c, "CharacterImage", {.position = {0, 170}, .size = {460, 460}}, {.raycastTarget = false});
-  Image& cover = CreateImage(c, "Cover", {.position = {0, 170}, .size = {480, 480}},
+  Image& ray = CreateImage(c, "Ray", {.position = {0, 130}, .size = {540, 540}}, {.color = {1.0f, 0.85f, 0.3f, 0.35f}, .cornerRadius = 270, .raycastTarget = false});
+  CreateImage(ray.GetTransform(), "RayCore", {.size = {440, 440}}, {.color = {1.0f, 0.9f, 0.45f, 0.45f}, .cornerRadius = 220, .raycastTarget = false});
+  Image& picture = CreateImage(c, "CharacterImage", {.position = {0, 130}, .size = {420, 420}}, {.raycastTarget = false});
+  Image& cover = CreateImage(c, "Cover", {.position = {0, 130}, .size = {440, 440}},
                              {.color = {0.08f, 0.09f, 0.16f, 0.92f}, .cornerRadius = 40, .fill = FillMethod::Vertical, .raycastTarget = false});
-  Text& percent = CreateText(c, "PercentText", {.position = {0, -150}, .size = {600, 110}},
-                             {.text = "", .fontSize = 96, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 40});
+  Text& percent = CreateText(c, "PercentText", {.position = {0, -205}, .size = {600, 90}},
+                             {.text = "", .fontSize = 84, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 40});
   Text* increaseLabel = nullptr;
   Text* collectLabel = nullptr;
-  Button& increase = VideoButton(c, "PercentIncreaseButton", {.position = {0, -330}, .size = {640, 150}}, increaseLabel);
-  Button& collect = VideoButton(c, "CollectButton", {.position = {0, -330}, .size = {640, 150}}, collectLabel);
+  Button& increase = VideoButton(c, "PercentIncreaseButton", {.position = {0, -345}, .size = {640, 150}}, increaseLabel);
+  Button& collect = VideoButton(c, "CollectButton", {.position = {0, -345}, .size = {640, 150}}, collectLabel);
   collectLabel->SetText("COLLECT");
-  Button& next = CreateButton(c, "ContinueButton", {.position = {0, -505}, .size = {480, 120}},
+  Button& next = CreateButton(c, "ContinueButton", {.position = {0, -515}, .size = {480, 120}},
                               {.label = "", .background = {.color = {0.32f, 0.35f, 0.45f, 0.95f}, .cornerRadius = 60}});
   Text& nextLabel = CreateText(next.GetTransform(), "Text", kStretch,
                                {.text = "继续", .fontSize = 54, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 28});
