@@ -90,7 +90,9 @@ TEST(CharacterRewardTest, ARewardOverSixLevelsOpensASixthPerLevelAndOffersCollec
     EXPECT_EQ(Shows(reward.collectButton), open);
     EXPECT_EQ(Shows(reward.ray), open);
     EXPECT_EQ(Shows(reward.percentIncreaseButton), !open);
-    if (!open) EXPECT_EQ(reward.percentIncreaseText->GetText(), "+16%");
+    if (!open) {
+      EXPECT_EQ(reward.percentIncreaseText->GetText(), "+16%");
+    }
     EXPECT_EQ(reward.continueController->text->GetText(), "不,谢谢!");
     if (open) break;
     s.Tap(*reward.continueController);

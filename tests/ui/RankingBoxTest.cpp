@@ -20,7 +20,7 @@ class RankingBoxTest : public Testing::EngineTest {
  protected:
   RankingBoxTest() {
     auto& canvas = Platform::Ui::CreateCanvas(EmptyScene(), "Canvas");
-    box = &Content::CreateRankingBox(canvas.GetTransform(), {.size = {940, 460}});
+    box = &Content::CreateRankingBox(canvas.GetTransform(), {.size = {940, Content::RankingBoxHeight(3)}});
   }
   const RankingItemController& Fixed() const { return *box->realPlayerRankingItem.Get(); }
   bool FixedShows() const { return box->realPlayerRankingItem->GetObject().ActiveSelf(); }

@@ -183,6 +183,10 @@ TEST_F(CoinFlyTest, ACoinSlowsDownGrowsToTheIconsScaleAndVanishesNextToIt) {
 }
 
 TEST_F(CoinFlyTest, StopHidesEveryCoinAtOnceAndTheNextPlayStartsAgain) {
+  fly->GetObject().SetActive(false);
+  fly->Play();
+  EXPECT_FALSE(fly->IsPlaying()) << "a hidden effect launches nothing and blocks no later play";
+  fly->GetObject().SetActive(true);
   fly->Play();
   RunFrames(30);
   EXPECT_GT(fly->Flying(), 1);

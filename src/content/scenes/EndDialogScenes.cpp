@@ -213,7 +213,7 @@ void BuildLevelComplete(Scene& scene) {
 
   RectTransform& ordinary = CreateElement(root, "Ordinary Level Complete", kStretch);
   Label(ordinary.GetTransform(), "Title", Centre({0, 735}, {1000, 120}), "LEVEL COMPLETE!", 88, kGold);
-  manager.rankingBox = CreateRankingBox(ordinary.GetTransform(), Centre({0, 425}, {940, 460}));
+  manager.rankingBox = CreateRankingBox(ordinary.GetTransform(), Centre({0, 449}, {940, RankingBoxHeight(3)}));
   SpinWheelEOL& wheel = Wheel(ordinary.GetTransform(), {kWheelCentre.x, kWheelCentre.y}, counter, video);
   wheel.getRewardEvent = load;
   manager.spinWheelEol = wheel;
@@ -275,7 +275,7 @@ void BuildLoose(Scene& scene) {
 
   Label(root, "Title", Centre({0, 700}, {1000, 150}), "YOU LOST!", 116, {1.0f, 0.42f, 0.45f, 1});
   Label(root, "Subtitle", Centre({0, 575}, {1000, 80}), "Another racer reached the finish first", 50, {0.8f, 0.84f, 0.95f, 1});
-  manager.rankingBox = CreateRankingBox(root, Centre({0, 250}, {940, 500}));
+  manager.rankingBox = CreateRankingBox(root, Centre({0, 250}, {940, RankingBoxHeight(4)}));
   Label(root, "Keep", Centre({0, -100}, {900, 90}), "Keep your coins, or triple them:", 52, kWhite);
   X3CoinController& x3 = X3Offer(root, {0, -280}, counter, video);
   x3.rewardGetCallback = load;

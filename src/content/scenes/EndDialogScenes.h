@@ -23,6 +23,9 @@ inline constexpr int kWheelSegments[] = {2, 3, 2, 5, 2, 3};
 /// Registers the three scenes and the ranking row template.
 void RegisterEndDialogScenes();
 
+/// The height of a ranking box whose list shows exactly `rows` rows, none cut in half once the
+/// list has come to rest.
+float RankingBoxHeight(int rows);
 /// The world ranking box with its fixed row for the player, filling `rect` of `parent`.
 SelvarinKit::Menu::RankingBoxController& CreateRankingBox(Platform::Transform& parent, const Platform::Ui::RectDef& rect);
 

@@ -22,6 +22,9 @@ using SelvarinKit::Menu::RankingItemController;
 
 constexpr float kRowHeight = 100;
 constexpr float kRowGap = 10;
+// The title above the list and the margin below it.
+constexpr float kListTop = 72;
+constexpr float kListBottom = 20;
 const Vec4 kRow{0.2f, 0.23f, 0.36f, 1};
 const Vec4 kWhite{1, 1, 1, 1};
 const Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
@@ -89,18 +92,20 @@ const std::vector<std::shared_ptr<Picture>>& Flags() {
 
 }  // namespace
 
+float RankingBoxHeight(int rows) { return kListTop + kListBottom + rows * kRowHeight + (rows - 1) * kRowGap; }
+
 RankingBoxController& CreateRankingBox(Transform& parent, const RectDef& rect) {
   if (!g_rowTemplate.IsValid()) g_rowTemplate = Templates::Register("RankingItem", BuildRow);
   Image& box = CreateImage(parent, "Ranking Box", rect, {.color = kBox, .cornerRadius = 40, .raycastTarget = false});
   Transform& b = box.GetTransform();
   CreateText(b, "Title", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -8}, .size = {-60, 60}},
              {.text = "WORLD RANKING", .fontSize = 42, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false, .bestFit = true, .minFontSize = 28});
-  ScrollList& list = CreateScrollList(b, "Ranking List", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -72}, .size = {-40, -92}},
+  ScrollList& list = CreateScrollList(b, "Ranking List", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -kListTop}, .size = {-40, -kListTop - kListBottom}},
                                       kRowGap);
   // The fixed row lies over the list's bottom row, in a frame of the box's colour as tall as a
   // row and its gaps, so the rows scrolling under it never peek out.
   Image& frame = CreateImage(b, "Real Player Ranking Item",
-                             {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .position = {0, 20 - kRowGap},
+                             {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .position = {0, kListBottom - kRowGap},
                               .size = {-40 + 2 * kRowGap, kRowHeight + 2 * kRowGap}},
                              {.color = kBox, .cornerRadius = 36, .raycastTarget = false});
   Image& pill = CreateImage(frame.GetTransform(), "Background", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-2 * kRowGap, -2 * kRowGap}},
