@@ -53,6 +53,7 @@ class CharacterRewardController final : public Platform::Component {
   /// Leaves the reward state, hides the widget and lets the rate-us dialog decide to open.
   void Close();
 
+  /// The widget is on screen.
   bool IsOpen() const;
   /// The reward item being opened (as last saved).
   const Database::Tables::ShopItem& ShopItem() const { return _shopItem; }

@@ -41,6 +41,7 @@ class RankingItemController final : public Platform::Component {
   void HideFlagImage();
   /// The player's row: no flag, and the player's colour behind it.
   void MarkAsPlayer();
+  /// The rank and the score last shown.
   int Rank() const { return _rank; }
   int Score() const { return _score; }
 

@@ -40,6 +40,7 @@ class UIParticleSystem final : public Platform::Component {
   void Play();
   /// Ends the play and hides every particle.
   void Stop();
+  /// Coins are still being launched.
   bool IsPlaying() const { return _isPlaying; }
   /// Particles launched in the current (or last) play.
   int Launched() const { return _launched; }
