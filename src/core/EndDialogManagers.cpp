@@ -1,5 +1,6 @@
 #include "core/EndDialogManagers.h"
 
+#include <algorithm>
 #include <string>
 
 #include "analytics/AnalyticsData.h"
@@ -7,9 +8,13 @@
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
+#include "characters/CharacterGameLogic.h"
+#include "core/LevelData.h"
 #include "persistence/LevelDataService.h"
+#include "persistence/PlayerDataService.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
+#include "ui/RankingBox.h"
 #include "ui/RewardWidgets.h"
 
 namespace Selvarin::Game::Managers {
@@ -29,7 +34,34 @@ std::string CoinsLabel(int coins) { return std::to_string(coins) + "金币"; }
 void Show(const Platform::Ref<Platform::Object>& o, bool visible) {
   if (auto* object = o.Get()) object->SetActive(visible);
 }
+// Floors the player climbed in this run: all of them after a win.
+int FloorsClimbed(bool win) {
+  const auto* game = SelvarinGameManager::GetInstance();
+  const int reached = game && game->RealPlayer ? game->RealPlayer->CharacterInGameData().FloorNumber : 0;
+  const auto* layout = LevelData::GetInstance();
+  const int floors = layout ? static_cast<int>(layout->platformDetails.size()) : 0;
+  return win ? std::max(reached, floors) : reached;
+}
+
+void InitRanking(const Platform::Ref<SelvarinKit::Menu::RankingBoxController>& box, bool win) {
+  const auto [previous, best] = AddRunToHighScore(win);
+  if (auto* ranking = box.Get()) ranking->Init(previous, best);
+}
 }  // namespace
+
+std::pair<int, int> AddRunToHighScore(bool win) {
+  auto& players = Database::PlayerDataService::GetInstance(0);
+  auto player = players.GetPlayer();
+  const int previous = player.highScore;
+  // The stored score stays inside the range the saved game is checked against.
+  constexpr int64_t kMostMetres = 1'000'000'000;
+  const int64_t best = std::min<int64_t>(kMostMetres, int64_t{previous} + int64_t{FloorsClimbed(win)} * kMetresPerFloor);
+  if (best != previous) {
+    player.highScore = static_cast<int>(best);
+    players.UpdatePlayer(player);
+  }
+  return {previous, static_cast<int>(best)};
+}
 
 LevelCompleteManager* LevelCompleteManager::GetInstance() { return g_levelComplete; }
 void LevelCompleteManager::OnCreate() { g_levelComplete = this; }
@@ -50,6 +82,8 @@ void LevelCompleteManager::OnStart() {
   if (auto* next = levelCompleteContinueController.Get()) next->Initialize(CoinsLabel(_reward), _reward);
   if (auto* next = gemLevelContinueController.Get()) next->Initialize(CoinsLabel(coins), coins);
   if (auto* label = gemLevelCoinText.Get()) label->SetText(std::to_string(coins));
+  // A gem level is played on one floor: it climbs nothing and shows no ranking.
+  if (!gem) InitRanking(rankingBox, true);
 }
 
 void LevelCompleteManager::LoadMenu() {
@@ -77,6 +111,7 @@ void LooseDialogManager::OnStart() {
   const int coins = EndGameManager::CalculateCoin(AnalyticsData::HitOtherCount, AnalyticsData::EatCount, false, false);
   if (auto* next = continueController.Get()) next->Initialize(CoinsLabel(coins), coins);
   if (auto* x3 = x3CoinController.Get()) x3->Initialize(3, coins);
+  InitRanking(rankingBox, false);
 }
 
 void LooseDialogManager::LoadMenu() { SceneLoader::LoadMenu(); }

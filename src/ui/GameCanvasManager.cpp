@@ -20,6 +20,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/CharacterRewardController.h"
 #include "ui/CurrentCoinsController.h"
 #include "util/GameUtility.h"
 
@@ -73,6 +74,7 @@ void GameCanvasManager::OnStart() {
   if (gem && Platform::Device::Facts().platform == Platform::DevicePlatform::IPhone) MoveGemCanvasBelowNotch();
   Show(shopButton, !gem);
   if (auto* ads = Advertising::AdMediationObjectScript::GetInstance()) ads->ShowBanner();
+  if (auto* reward = characterRewardController.Get()) reward->CheckForOpening();
   StartSequence(WeeklyAchievementCountdown());
 }
 

@@ -27,6 +27,7 @@ class CurrentCoinsController;
 
 namespace Selvarin::Game::UI {
 
+class CharacterRewardController;
 using SelvarinKit::Menu::CurrentCoinsController;
 
 /// An icon pair for a two-state switch.
@@ -60,6 +61,8 @@ class GameCanvasManager final : public Platform::Component {
   Platform::Ref<Platform::Object> normalMapCurrentCoinController;
   /// The on-screen joystick; held here for the input of the player's character.
   Platform::Ref<Platform::Object> joyStickController;
+  /// The progress towards the next free character item, offered after a completed level.
+  Platform::Ref<CharacterRewardController> characterRewardController;
   /// The rewarded-video flow of the start-stronger button.
   Platform::Ref<Advertising::RewardVideoAdController> startStrongerVideo;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/SelvarinAudioManager.h"
 #include "core/GameState.h"
 #include "persistence/DatabaseFunctions.h"
 #include "platform/core/Object.h"
@@ -29,12 +30,19 @@ void Fire(const std::function<void()>& event) {
 
 }  // namespace
 
-void PayCoins(int amount, CurrentCoinsController* counter) {
+void PayCoins(int amount, int particles, UIParticleSystem* effect, CurrentCoinsController* counter) {
   if (DatabaseFunctions::UpdatePlayerCoin) DatabaseFunctions::UpdatePlayerCoin(amount);
+  if (effect) {
+    effect->LerpParticleCount = particles;
+    if (counter) effect->Destination = counter->coinImage;
+  }
   if (counter) counter->UpdateCoinsWithAnim(amount);
+  if (effect) effect->Play();
+  using SelvarinKit::Audio::SelvarinAudioManager;
+  if (auto* audio = SelvarinAudioManager::GetInstance())
+    audio->PlayRepeatedSound(SelvarinAudioManager::kCoinJingle, SelvarinAudioManager::kCoinJingleDelay,
+                             SelvarinAudioManager::kCoinJingleSeconds);
 }
-
-// ---------------------------------------------------------------------------------------------
 
 // ---------------------------------------------------------------------------------------------
 
@@ -109,7 +117,7 @@ void SpinWheelEOL::ShowVideo() {
 }
 
 Platform::Sequence SpinWheelEOL::PayOut() {
-  PayCoins(_reward, currentCoinsController.Get());
+  PayCoins(_reward, _reward / 5, uiParticleSystem.Get(), currentCoinsController.Get());
   co_await Platform::Seconds(delayBeforeGetRewardEvent);
   Fire(getRewardEvent);
   GameState::IsGettingReward = false;
@@ -136,7 +144,7 @@ void X3CoinController::ShowVideo() {
 }
 
 Platform::Sequence X3CoinController::PayOut() {
-  PayCoins(_coinToGet, currentCoinsController.Get());
+  PayCoins(_coinToGet, _coinToGet / 10, uiParticleSystem.Get(), currentCoinsController.Get());
   co_await Platform::Seconds(delayBeforeGetRewardEvent);
   Fire(rewardGetCallback);
   GameState::IsGettingReward = false;
@@ -160,7 +168,7 @@ Platform::Sequence ReplayController::Replay() {
   // The level is played again under the same running number.
   Platform::Settings::SetInt("Analytics_Level_Number", Utility::GameUtility::GetLevelNumber() - 1);
   if (giveCoin) {
-    PayCoins(_coinToGet, currentCoinsController.Get());
+    PayCoins(_coinToGet, 5, uiParticleSystem.Get(), currentCoinsController.Get());
     co_await Platform::Seconds(delayBeforeGetRewardEvent);
   }
   Fire(rewardGetCallback);
@@ -186,7 +194,7 @@ void ContinueController::OnContinue() {
 }
 
 Platform::Sequence ContinueController::PayOut() {
-  PayCoins(_coinToGet, currentCoinsController.Get());
+  PayCoins(_coinToGet, _coinToGet / 10, uiParticleSystem.Get(), currentCoinsController.Get());
   co_await Platform::Seconds(delayBeforeGetRewardEvent);
   Fire(clickCallback);
   GameState::IsGettingReward = false;

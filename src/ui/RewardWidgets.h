@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "ui/CurrentCoinsController.h"
+#include "ui/UIParticleSystem.h"
 
 namespace Platform::Ui {
 class RectTransform;
@@ -49,6 +50,7 @@ class WheelAnimation final : public Platform::Component {
 class SpinWheelEOL final : public Platform::Component {
  public:
   Platform::Ref<Platform::Ui::Text> coinText;
+  Platform::Ref<UIParticleSystem> uiParticleSystem;
   Platform::Ref<CurrentCoinsController> currentCoinsController;
   float delayBeforeGetRewardEvent = 2.5f;
   ShowVideoEvent showVideoEvent;
@@ -79,6 +81,7 @@ class X3CoinController final : public Platform::Component {
  public:
   Platform::Ref<Platform::Ui::Text> xTimeText;
   Platform::Ref<Platform::Ui::Text> coinToGetText;
+  Platform::Ref<UIParticleSystem> uiParticleSystem;
   Platform::Ref<CurrentCoinsController> currentCoinsController;
   std::function<void()> rewardGetCallback;
   ShowVideoEvent showVideoCallback;
@@ -97,6 +100,7 @@ class X3CoinController final : public Platform::Component {
 class ReplayController final : public Platform::Component {
  public:
   bool giveCoin = true;
+  Platform::Ref<UIParticleSystem> uiParticleSystem;
   Platform::Ref<CurrentCoinsController> currentCoinsController;
   float delayBeforeGetRewardEvent = 0;
   std::function<void()> rewardGetCallback;
@@ -115,6 +119,7 @@ class ContinueController final : public Platform::Component {
  public:
   Platform::Ref<Platform::Ui::Text> text;
   bool giveCoin = true;
+  Platform::Ref<UIParticleSystem> uiParticleSystem;
   Platform::Ref<CurrentCoinsController> currentCoinsController;
   float delayBeforeGetRewardEvent = 2.5f;
   std::function<void()> clickCallback;
@@ -140,7 +145,8 @@ class VideoLoadingDialog final : public Platform::Component {
   void OnStart() override;
 };
 
-/// Adds `amount` to the player's coins through the kit's hook and counts the counter up.
-void PayCoins(int amount, CurrentCoinsController* counter);
+/// Adds `amount` to the player's coins through the kit's hook, flies `particles` coins from
+/// `effect` to the counter's coin icon, counts the counter up and plays the coin jingle.
+void PayCoins(int amount, int particles, UIParticleSystem* effect, CurrentCoinsController* counter);
 
 }  // namespace SelvarinKit::Menu

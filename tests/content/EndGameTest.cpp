@@ -37,6 +37,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Canvas.h"
+#include "ui/RankingBox.h"
 #include "ui/RewardWidgets.h"
 #include "world/MultiplierGateController.h"
 
@@ -95,7 +97,7 @@ bool FinishRace(Testing::GameSession& game, WinState first) {
 
 // The next level scene in menu mode, after an end dialog has led back to it.
 bool BackInTheMenu(Testing::GameSession& game, const Platform::Ref<SelvarinGameManager>& old) {
-  return game.RunUntil([&] { return !old && game.Game() && GameState::IsRightPlaceToStartGame(); }, 60 * 10);
+  return game.RunUntil([&] { return !old && game.Game(); }, 60 * 10) && game.WaitForMenu();
 }
 
 std::pair<int, int> LevelAndStage() {
@@ -304,6 +306,57 @@ TEST(EndGameTest, TheWheelPaysTheSegmentUnderItsPointerOnce) {
   game.RunFrames(60 * 4);
   EXPECT_EQ(Coins(), before + 150 * multiplier) << "paid once";
   EXPECT_FALSE(Platform::Services::LocalAds().IsShowingAd()) << "no second video";
+}
+
+// A win climbs the world ranking by the level's floors (100 m each), counted up on the fixed
+// row; the continue button's coins then fly to the dialog's coin counter.
+TEST(EndGameTest, AWinClimbsTheRankingByItsFloorsAndTheContinueCoinsFlyToTheCounter) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(FinishRace(game, WinState::Win));
+  const int floors = static_cast<int>(Selvarin::Game::Managers::LevelData::GetInstance()->platformDetails.size());
+  ASSERT_GT(floors, 1);
+  EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayer().highScore, floors * Selvarin::Game::Managers::kMetresPerFloor);
+  auto* dialog = LevelCompleteManager::GetInstance();
+  auto& ranking = *dialog->rankingBox;
+  auto& fixed = *ranking.realPlayerRankingItem;
+  EXPECT_TRUE(fixed.GetObject().ActiveInHierarchy());
+  EXPECT_EQ(fixed.rankText->GetText(), "#5000000");
+  EXPECT_EQ(fixed.scoreText->GetText(), "0 m");
+  EXPECT_EQ(ranking.PlayerRow()->Rank(), 5'000'000 - floors);
+  ASSERT_TRUE(game.RunUntil([&] { return ranking.IsSettled(); }, 60 * 6));
+  EXPECT_FALSE(fixed.GetObject().ActiveInHierarchy()) << "landed in its place";
+  EXPECT_EQ(ranking.PlayerRow()->scoreText->GetText(), std::to_string(floors * 100) + " m");
+
+  auto& next = *dialog->levelCompleteContinueController;
+  auto& coins = *next.uiParticleSystem;
+  const auto* icon = dialog->currentCoinsController->coinImage->GetComponent<Platform::Ui::RectTransform>();
+  Tap(game, next);
+  EXPECT_TRUE(coins.IsPlaying());
+  EXPECT_EQ(coins.LerpParticleCount, 15) << "a coin for every ten";
+  EXPECT_EQ(coins.Destination, dialog->currentCoinsController->coinImage);
+  const auto ToIcon = [&](int particle) {
+    const auto* own = coins.GetObject().GetComponent<Platform::Ui::RectTransform>();
+    const float pixelsPerUnit = own->OwningCanvas()->ScaleFactor();
+    return glm::length(icon->ScreenRect().Center() - own->ScreenRect().Center() - coins.ParticlePosition(particle) * pixelsPerUnit);
+  };
+  const float start = ToIcon(0);
+  game.RunFrames(20);
+  EXPECT_GT(coins.Flying(), 1);
+  EXPECT_LT(ToIcon(0), start * 0.5f) << "the first coin is well on its way to the counter";
+}
+
+TEST(EndGameTest, ALossOnTheGroundFloorKeepsTheBestHeightAndShowsTheListWithoutCounting) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(FinishRace(game, WinState::Loose));
+  game.RunFrames(2);
+  EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayer().highScore, 0);
+  auto& ranking = *LooseDialogManager::GetInstance()->rankingBox;
+  EXPECT_TRUE(ranking.IsSettled());
+  EXPECT_FALSE(ranking.realPlayerRankingItem->GetObject().ActiveInHierarchy());
+  EXPECT_EQ(ranking.PlayerRow()->Rank(), 5'000'000);
+  EXPECT_EQ(ranking.Rows().back(), ranking.PlayerRow()) << "nobody below the last place";
 }
 
 }  // namespace

@@ -10,6 +10,13 @@
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Device.h"
+#include "platform/core/Object.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/Scene.h"
+#include "ui/CharacterRewardController.h"
+#include "ui/Dialogs.h"
+#include "ui/GameCanvasManager.h"
+#include "ui/RewardWidgets.h"
 
 namespace Testing {
 
@@ -59,7 +66,37 @@ Selvarin::Game::Managers::SelvarinGameManager* GameSession::Game() const {
 }
 
 bool GameSession::WaitForMenu() {
-  return RunUntil([this] { return Game() && Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame(); }, 60 * 10);
+  return RunUntil(
+      [this] {
+        if (!Game()) return false;
+        if (Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame()) return true;
+        CloseMenuOverlays();
+        return false;
+      },
+      60 * 10);
+}
+
+void GameSession::TapCentre(const Platform::Object& button) {
+  const Platform::Vec2 c = button.GetComponent<Platform::Ui::RectTransform>()->ScreenRect().Center();
+  const auto& facts = Platform::Device::Facts();
+  const Platform::Vec2 at{c.x / facts.screenWidth, 1 - c.y / facts.screenHeight};
+  Touch(Platform::PointerAction::Down, at);
+  RunFrames(1);
+  Touch(Platform::PointerAction::Up, at);
+  RunFrames(1);
+}
+
+void GameSession::CloseMenuOverlays() {
+  const auto* canvases = Selvarin::Game::UI::GameCanvasManager::GetInstance();
+  const auto* reward = canvases ? canvases->characterRewardController.Get() : nullptr;
+  const auto* next = reward && reward->IsOpen() ? reward->continueController.Get() : nullptr;
+  if (next && next->GetObject().ActiveInHierarchy()) {
+    TapCentre(next->GetObject());
+    return;
+  }
+  // The rate-us stars may follow the reward after a winning streak.
+  if (Platform::Scene* rateUs = Engine().Scenes().Find(Selvarin::Game::UI::kRateUsDialogScene))
+    if (Platform::Object* close = rateUs->FindByName("CloseButton"); close && close->ActiveInHierarchy()) TapCentre(*close);
 }
 
 bool GameSession::StartRun() {

@@ -11,6 +11,10 @@ namespace Selvarin::Game::Managers {
 class SelvarinGameManager;
 }
 
+namespace Platform {
+class Object;
+}
+
 namespace Testing {
 
 class GameSession {
@@ -24,8 +28,14 @@ class GameSession {
   Platform::InputSystem& Input() { return host_->Input(); }
   void RunFrames(int frames);
   bool RunUntil(const std::function<bool()>& condition, int maxFrames = 60 * 60);
-  /// Runs until the level scene is in menu mode and taps start a run; false if it never is.
+  /// Runs until the level scene is in menu mode and taps start a run; false if it never is. The
+  /// level-progress reward and the rate-us stars over the menu are closed as a player would.
   bool WaitForMenu();
+  /// Taps the level-progress reward's continue button, or the rate-us dialog's close button,
+  /// whichever is up.
+  void CloseMenuOverlays();
+  /// A finger down and up on the middle of a UI element, one frame each.
+  void TapCentre(const Platform::Object& element);
   /// Waits for the menu and taps it to start a run; true once the run has started.
   bool StartRun();
   /// Finger 0 at fractions of the screen from its top-left corner.

@@ -2,6 +2,9 @@
 // hit, inside the screen, and none lying over another.
 #include <gtest/gtest.h>
 
+#include "persistence/LevelDataService.h"
+#include "ui/CharacterRewardController.h"
+#include "ui/GameCanvasManager.h"
 #include "ui/MenuSession.h"
 
 namespace {
@@ -16,10 +19,12 @@ struct Screen {
   int width, height;
 };
 
-// The buttons of a scene that a finger can reach, with the part of each that shows.
-std::vector<std::pair<std::string, Rect>> ReachableButtons(Platform::Scene& scene) {
+// The buttons of a scene (or of one object's tree) that a finger can reach, with the part of
+// each that shows.
+std::vector<std::pair<std::string, Rect>> ReachableButtons(Platform::Scene& scene, const Platform::Object* under = nullptr) {
   std::vector<std::pair<std::string, Rect>> out;
   for (const auto& object : scene.Objects()) {
+    if (under && !object->GetTransform().IsChildOf(under->GetTransform())) continue;
     auto* button = object->GetComponent<Platform::Ui::Button>();
     if (!button || !object->ActiveInHierarchy()) continue;
     Rect rect = object->GetComponent<Platform::Ui::RectTransform>()->ScreenRect();
@@ -32,11 +37,11 @@ std::vector<std::pair<std::string, Rect>> ReachableButtons(Platform::Scene& scen
   return out;
 }
 
-void CheckButtons(MenuSession& s, std::string_view sceneName, const Screen& screen) {
+void CheckButtons(MenuSession& s, std::string_view sceneName, const Screen& screen, const Platform::Object* under = nullptr) {
   SCOPED_TRACE(std::string(sceneName));
   Platform::Scene* scene = s.Game().Engine().Scenes().Find(sceneName);
   ASSERT_NE(scene, nullptr);
-  const auto buttons = ReachableButtons(*scene);
+  const auto buttons = ReachableButtons(*scene, under);
   ASSERT_FALSE(buttons.empty());
   const float minPixels = kMinTouchDots * Platform::Device::Facts().dotsPerInch / 96;
   for (size_t i = 0; i < buttons.size(); ++i) {
@@ -90,6 +95,36 @@ TEST(LayoutTest, ShopAndDialogButtonsAreBigEnoughInsideTheScreenAndApart) {
       CheckButtons(s, overlay, screen);
       SceneLoader::UnloadAScene(overlay);
       s.RunFrames(2);
+    }
+  }
+  Platform::Device::MutableFacts().screenWidth = 540;
+  Platform::Device::MutableFacts().screenHeight = 960;
+}
+
+TEST(LayoutTest, TheEndDialogsAndTheLevelRewardFitASmallAndATallPhone) {
+  for (const Screen screen : {Screen{540, 960}, Screen{1080, 2340}}) {
+    for (const auto first : {Selvarin::Game::Managers::WinState::Win, Selvarin::Game::Managers::WinState::Loose}) {
+      const bool win = first == Selvarin::Game::Managers::WinState::Win;
+      SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + (win ? " win" : " loss"));
+      TempDir dir;
+      MenuSession s(dir.Path());
+      Platform::Device::MutableFacts().screenWidth = screen.width;
+      Platform::Device::MutableFacts().screenHeight = screen.height;
+      ASSERT_TRUE(s.Game().StartRun());
+      s.Game().Game()->GameFinished(first);
+      const char* dialog = win ? "LevelCompleteDialog" : "LooseDialog";
+      ASSERT_TRUE(s.RunUntil([&] { return s.IsOpen(dialog); }, 60 * 6));
+      s.RunFrames(2);
+      CheckButtons(s, dialog, screen);
+      if (!win) continue;
+      s.TapButton(dialog, "Continue");
+      ASSERT_TRUE(s.RunUntil([&] { return !s.IsOpen(dialog) && GameCanvasManager::GetInstance(); }, 60 * 6));
+      ASSERT_TRUE(s.RunUntil([] {
+        auto* reward = GameCanvasManager::GetInstance()->characterRewardController.Get();
+        return reward && reward->IsOpen() && reward->IsSettled();
+      }, 60 * 6));
+      const auto& reward = *GameCanvasManager::GetInstance()->characterRewardController.Get();
+      CheckButtons(s, Selvarin::Database::LevelDataService::GetInstance(0).GetLastLevel().sceneName, screen, reward.panel.Get());
     }
   }
   Platform::Device::MutableFacts().screenWidth = 540;

@@ -3,9 +3,11 @@
 #include "ads/RewardVideoAdController.h"
 #include "platform/core/Object.h"
 #include "platform/ui/UiBuilder.h"
+#include "ui/CharacterRewardController.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuIcons.h"
+#include "ui/RewardWidgets.h"
 
 namespace Content {
 
@@ -42,6 +44,78 @@ Image& IconButton(Transform& parent, const char* name, const RectDef& rect, std:
     if (auto* m = manager.Get()) action(*m);
   });
   return image;
+}
+
+// A wide video button: the video mark and a label.
+Button& VideoButton(Transform& parent, const char* name, const RectDef& rect, Text*& label) {
+  Button& button = CreateButton(parent, name, rect, {.background = {.color = kGreen, .cornerRadius = rect.size.y / 2}});
+  CreateImage(button.GetTransform(), "VideoIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {90, 0}, .size = {96, 96}},
+              {.picture = Icons::Video(), .raycastTarget = false});
+  label = &CreateText(button.GetTransform(), "Text", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {60, 0}, .size = {-200, 0}},
+                      {.text = "", .fontSize = 64, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 32});
+  return button;
+}
+
+// The level-progress reward over the menu: the next free item half hidden under its cover,
+// how far it is open, and the video, collect and continue buttons.
+Selvarin::Game::UI::CharacterRewardController& BuildCharacterReward(Scene& scene) {
+  using Selvarin::Advertising::RewardVideoAdController;
+  Canvas& canvas = CreateCanvas(scene, "CharacterRewardCanvas", {.sortOrder = 5});
+  auto& reward = canvas.GetObject().AddComponent<Selvarin::Game::UI::CharacterRewardController>();
+  auto& increaseVideo = canvas.GetObject().AddComponent<RewardVideoAdController>("character_reward_percent");
+  auto& collectVideo = canvas.GetObject().AddComponent<RewardVideoAdController>("character_reward_collect");
+  RectTransform& panel = CreateElement(canvas.GetTransform(), "CharacterReward", kStretch);
+  Transform& p = panel.GetTransform();
+  CreateImage(p, "Backdrop", kStretch, {.color = {0.04f, 0.05f, 0.12f, 0.72f}});  // takes every tap
+  Image& card = CreateImage(p, "Card", {.position = {0, 40}, .size = {900, 1240}}, {.color = {0.14f, 0.16f, 0.28f, 0.97f}, .cornerRadius = 60});
+  Transform& c = card.GetTransform();
+  CreateText(c, "Title", {.position = {0, 540}, .size = {800, 110}},
+             {.text = "NEW ITEM!", .fontSize = 88, .color = kGold, .wrap = false, .bestFit = true, .minFontSize = 40});
+  CreateText(c, "Subtitle", {.position = {0, 455}, .size = {800, 64}},
+             {.text = "Every level you finish opens a share", .fontSize = 44, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false,
+              .bestFit = true, .minFontSize = 28});
+  Image& ray = CreateImage(c, "Ray", {.position = {0, 130}, .size = {540, 540}}, {.color = {1.0f, 0.85f, 0.3f, 0.35f}, .cornerRadius = 270, .raycastTarget = false});
+  CreateImage(ray.GetTransform(), "RayCore", {.size = {440, 440}}, {.color = {1.0f, 0.9f, 0.45f, 0.45f}, .cornerRadius = 220, .raycastTarget = false});
+  Image& picture = CreateImage(c, "CharacterImage", {.position = {0, 130}, .size = {420, 420}}, {.raycastTarget = false});
+  Image& cover = CreateImage(c, "Cover", {.position = {0, 130}, .size = {440, 440}},
+                             {.color = {0.08f, 0.09f, 0.16f, 0.92f}, .cornerRadius = 40, .fill = FillMethod::Vertical, .raycastTarget = false});
+  Text& percent = CreateText(c, "PercentText", {.position = {0, -205}, .size = {600, 90}},
+                             {.text = "", .fontSize = 84, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 40});
+  Text* increaseLabel = nullptr;
+  Text* collectLabel = nullptr;
+  Button& increase = VideoButton(c, "PercentIncreaseButton", {.position = {0, -345}, .size = {640, 150}}, increaseLabel);
+  Button& collect = VideoButton(c, "CollectButton", {.position = {0, -345}, .size = {640, 150}}, collectLabel);
+  collectLabel->SetText("COLLECT");
+  Button& next = CreateButton(c, "ContinueButton", {.position = {0, -515}, .size = {480, 120}},
+                              {.label = "", .background = {.color = {0.32f, 0.35f, 0.45f, 0.95f}, .cornerRadius = 60}});
+  Text& nextLabel = CreateText(next.GetTransform(), "Text", kStretch,
+                               {.text = "继续", .fontSize = 54, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 28});
+  auto& carryOn = next.GetObject().AddComponent<SelvarinKit::Menu::ContinueController>();
+  carryOn.text = nextLabel;
+  carryOn.giveCoin = false;
+  next.onClick.AddListener([&carryOn] { carryOn.OnContinue(); });
+
+  reward.slider = cover;
+  reward.ray = ray.GetObject();
+  reward.collectButton = collect.GetObject();
+  reward.percentIncreaseButton = increase.GetObject();
+  reward.percentIncreaseText = *increaseLabel;
+  reward.characterImage = picture;
+  reward.percentText = percent;
+  reward.continueController = carryOn;
+  reward.panel = panel.GetObject();
+  const Ref<Selvarin::Game::UI::CharacterRewardController> r = reward;
+  carryOn.clickCallback = [r] {
+    if (auto* w = r.Get()) w->Close();
+  };
+  increase.onClick.AddListener([r, &increaseVideo] {
+    if (auto* w = r.Get()) w->ShowIncreasePercentageVideo(increaseVideo);
+  });
+  collect.onClick.AddListener([r, &collectVideo] {
+    if (auto* w = r.Get()) w->ShowCollectVideo(collectVideo);
+  });
+  panel.GetObject().SetActive(false);
+  return reward;
 }
 
 }  // namespace
@@ -119,6 +193,8 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager, int levelNumber) {
   Image& hint = CreateImage(root, "TapToPlay", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 330}, .size = {640, 130}},
                             {.color = {0.1f, 0.12f, 0.2f, 0.55f}, .cornerRadius = 65, .raycastTarget = false});
   CreateText(hint.GetTransform(), "TapText", kStretch, {.text = "Tap to play", .fontSize = 64, .color = kWhite});
+
+  manager.characterRewardController = BuildCharacterReward(scene);
 }
 
 }  // namespace Content

@@ -6,6 +6,7 @@
 #include "characters/InputController.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/world/WorldTemplates.h"
+#include "core/EndDialogManagers.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Time.h"
+#include "ui/RewardWidgets.h"
 #include "world/MultiplierGateController.h"
 
 namespace Content {
@@ -29,7 +31,7 @@ using Selvarin::Game::Managers::WinState;
 using Selvarin::Game::World::MultiplierGateController;
 using Selvarin::Game::World::MultiplierGateType;
 
-enum class Staging { Win, Lose, Gate, GemLevel };
+enum class Staging { Win, Lose, Gate, GemLevel, Coins, Reward };
 
 bool InMenu() { return SelvarinGameManager::GetInstance() && GameState::IsRightPlaceToStartGame(); }
 
@@ -102,7 +104,14 @@ class EndDirector final : public Component {
       co_return;
     }
     // The first racer onto the finish: the player, or an opponent.
-    game->GameFinished(staging_ == Staging::Win ? WinState::Win : WinState::Loose);
+    game->GameFinished(staging_ == Staging::Lose ? WinState::Loose : WinState::Win);
+    if (staging_ != Staging::Coins && staging_ != Staging::Reward) co_return;
+    using Selvarin::Game::Managers::LevelCompleteManager;
+    co_await Until([] { return LevelCompleteManager::GetInstance() != nullptr; });
+    // The ranking has counted up and landed before the coins are taken.
+    co_await Seconds(staging_ == Staging::Coins ? 5.5 : 0.5);
+    if (auto* dialog = LevelCompleteManager::GetInstance())
+      if (auto* next = dialog->levelCompleteContinueController.Get()) next->OnContinue();
   }
 
   Staging staging_;
@@ -123,6 +132,8 @@ void RegisterEndScenes() {
   Register(kLoseScene, Staging::Lose);
   Register(kGateScene, Staging::Gate);
   Register(kGemLevelScene, Staging::GemLevel);
+  Register(kCoinsScene, Staging::Coins);
+  Register(kRewardScene, Staging::Reward);
 }
 
 }  // namespace Content

@@ -1,5 +1,6 @@
 #include "content/scenes/EndDialogScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/Loading.h"
+#include "ui/RankingBox.h"
 #include "ui/RewardWidgets.h"
+#include "ui/UIParticleSystem.h"
 #include "util/GameUtility.h"
 
 namespace Content {
@@ -36,7 +39,8 @@ const Vec4 kWhite{1, 1, 1, 1};
 const Vec4 kGreen{0.22f, 0.78f, 0.36f, 1};
 const Vec4 kOrange{1.0f, 0.55f, 0.15f, 1};
 const Vec4 kGrey{0.32f, 0.35f, 0.45f, 0.95f};
-constexpr float kWheelRadius = 330;
+constexpr float kWheelRadius = 220;
+constexpr Vec2 kWheelCentre{0, -55};
 
 RectDef Centre(Vec2 at, Vec2 size) { return {.position = at, .size = size}; }
 RectDef TopLeft(Vec2 at, Vec2 size) {
@@ -52,6 +56,34 @@ Image& Coin(Transform& parent, const char* name, Vec2 at, float size) {
   CreateImage(coin.GetTransform(), "Inner", Centre({0, 0}, {size * 0.62f, size * 0.62f}),
               {.color = {1.0f, 0.9f, 0.45f, 1}, .cornerRadius = size * 0.31f, .raycastTarget = false});
   return coin;
+}
+
+// A round gold coin, the flying coins' picture.
+std::shared_ptr<Picture> CoinPicture() {
+  static const std::shared_ptr<Picture> coin = [] {
+    constexpr int kSide = 48;
+    auto p = std::make_shared<Picture>(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float edge = std::clamp((1 - r) * kSide * 0.5f, 0.0f, 1.0f);
+        if (edge <= 0) continue;
+        const Vec4 c = r < 0.62f ? Vec4{1.0f, 0.9f, 0.45f, 1} : kGold;
+        p->SetPixel(x, y, Vec4(Vec3(c), edge));
+      }
+    p->MarkChanged();
+    return p;
+  }();
+  return coin;
+}
+
+// Flying coins that start at `at`. Made after everything else on the canvas, so they fly over it.
+UIParticleSystem& CoinFly(Transform& root, const char* name, Vec2 at) {
+  RectTransform& rect = CreateElement(root, name, Centre(at, {10, 10}));
+  auto& fly = rect.GetObject().AddComponent<UIParticleSystem>();
+  fly.Particle = CoinPicture();
+  return fly;
 }
 
 // The player's coins, top left, counting up as rewards come in.
@@ -140,7 +172,7 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   for (int k = 0; k < n; ++k) {
     const float a = glm::radians((static_cast<float>(k) + 0.5f) * 360.0f / static_cast<float>(n));
     const float r = kWheelRadius * 0.66f;
-    Label(t, "Segment Label", Centre({r * std::sin(a), r * std::cos(a)}, {160, 100}), "x" + std::to_string(kWheelSegments[k]), 76, kWhite);
+    Label(t, "Segment Label", Centre({r * std::sin(a), r * std::cos(a)}, {140, 90}), "x" + std::to_string(kWheelSegments[k]), 64, kWhite);
   }
   auto& wheel = root.GetObject().AddComponent<WheelAnimation>();
   wheel.segments.assign(std::begin(kWheelSegments), std::end(kWheelSegments));
@@ -155,7 +187,7 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   CreateImage(t, "Hub", Centre({0, 0}, {130, 130}), {.color = {0.12f, 0.12f, 0.2f, 1}, .cornerRadius = 65, .raycastTarget = false});
   Coin(t, "Hub Coin", {0, 0}, 84);
 
-  Image& pill = CreateImage(parent, "Wheel Reward", Centre({at.x, at.y - kWheelRadius - 110}, {420, 120}),
+  Image& pill = CreateImage(parent, "Wheel Reward", Centre({at.x, at.y - kWheelRadius - 90}, {420, 120}),
                             {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
   Coin(pill.GetTransform(), "CoinIcon", {-140, 0}, 80);
   Text& coins = Label(pill.GetTransform(), "CoinText", Centre({40, 0}, {280, 110}), "0", 72, kGold);
@@ -163,7 +195,7 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   spin.coinText = coins;
   spin.currentCoinsController = counter;
   spin.showVideoEvent = VideoOf(video);
-  Button& claim = VideoButton(parent, "Claim", {at.x, at.y - kWheelRadius - 290}, {640, 170}, kGreen, "CLAIM");
+  Button& claim = VideoButton(parent, "Claim", {at.x, at.y - kWheelRadius - 245}, {640, 160}, kGreen, "CLAIM");
   claim.onClick.AddListener([&spin] { spin.ShowVideo(); });
   return spin;
 }
@@ -180,11 +212,12 @@ void BuildLevelComplete(Scene& scene) {
   auto load = [&manager] { manager.LoadMenu(); };
 
   RectTransform& ordinary = CreateElement(root, "Ordinary Level Complete", kStretch);
-  Label(ordinary.GetTransform(), "Title", Centre({0, 700}, {1000, 160}), "LEVEL COMPLETE!", 104, kGold);
-  SpinWheelEOL& wheel = Wheel(ordinary.GetTransform(), {0, 200}, counter, video);
+  Label(ordinary.GetTransform(), "Title", Centre({0, 735}, {1000, 120}), "LEVEL COMPLETE!", 88, kGold);
+  manager.rankingBox = CreateRankingBox(ordinary.GetTransform(), Centre({0, 449}, {940, RankingBoxHeight(3)}));
+  SpinWheelEOL& wheel = Wheel(ordinary.GetTransform(), {kWheelCentre.x, kWheelCentre.y}, counter, video);
   wheel.getRewardEvent = load;
   manager.spinWheelEol = wheel;
-  ContinueController& next = ContinueButton(ordinary.GetTransform(), "Continue", {0, -690}, counter);
+  ContinueController& next = ContinueButton(ordinary.GetTransform(), "Continue", {0, -770}, counter);
   next.clickCallback = load;
   manager.levelCompleteContinueController = next;
   manager.ordinaryLevelCompleteDialog = ordinary.GetObject();
@@ -223,6 +256,11 @@ void BuildLevelComplete(Scene& scene) {
   });
   offer.GetObject().SetActive(false);
   manager.gemLevelDialog = offer.GetObject();
+
+  wheel.uiParticleSystem = CoinFly(root, "Wheel Coins", {kWheelCentre.x, kWheelCentre.y - kWheelRadius - 90});
+  next.uiParticleSystem = CoinFly(root, "Continue Coins", {0, -770});
+  x3.uiParticleSystem = CoinFly(root, "X3 Coins Fly", {0, -260});
+  gemNext.uiParticleSystem = CoinFly(root, "Gem Continue Coins", {0, -560});
 }
 
 void BuildLoose(Scene& scene) {
@@ -235,12 +273,9 @@ void BuildLoose(Scene& scene) {
   manager.currentCoinsController = counter;
   auto load = [&manager] { manager.LoadMenu(); };
 
-  Label(root, "Title", Centre({0, 620}, {1000, 160}), "YOU LOST!", 116, {1.0f, 0.42f, 0.45f, 1});
-  Label(root, "Subtitle", Centre({0, 490}, {1000, 90}), "Another racer reached the finish first", 50, {0.8f, 0.84f, 0.95f, 1});
-  CreateImage(root, "Face", Centre({0, 170}, {340, 340}), {.color = {1.0f, 0.82f, 0.35f, 1}, .cornerRadius = 170, .raycastTarget = false});
-  for (float x : {-60.0f, 60.0f})
-    CreateImage(root, "Eye", Centre({x, 220}, {44, 60}), {.color = {0.2f, 0.15f, 0.1f, 1}, .cornerRadius = 22, .raycastTarget = false});
-  CreateImage(root, "Mouth", Centre({0, 80}, {150, 30}), {.color = {0.2f, 0.15f, 0.1f, 1}, .cornerRadius = 15, .raycastTarget = false});
+  Label(root, "Title", Centre({0, 700}, {1000, 150}), "YOU LOST!", 116, {1.0f, 0.42f, 0.45f, 1});
+  Label(root, "Subtitle", Centre({0, 575}, {1000, 80}), "Another racer reached the finish first", 50, {0.8f, 0.84f, 0.95f, 1});
+  manager.rankingBox = CreateRankingBox(root, Centre({0, 250}, {940, RankingBoxHeight(4)}));
   Label(root, "Keep", Centre({0, -100}, {900, 90}), "Keep your coins, or triple them:", 52, kWhite);
   X3CoinController& x3 = X3Offer(root, {0, -280}, counter, video);
   x3.rewardGetCallback = load;
@@ -248,6 +283,8 @@ void BuildLoose(Scene& scene) {
   ContinueController& next = ContinueButton(root, "Continue", {0, -600}, counter);
   next.clickCallback = load;
   manager.continueController = next;
+  x3.uiParticleSystem = CoinFly(root, "X3 Coins Fly", {0, -280});
+  next.uiParticleSystem = CoinFly(root, "Continue Coins", {0, -600});
 }
 
 void BuildVideoLoading(Scene& scene) {

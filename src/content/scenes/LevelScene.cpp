@@ -22,6 +22,7 @@
 #include "platform/render/Lighting.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiBuilder.h"
+#include "ui/CharacterRewardController.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
@@ -61,6 +62,10 @@ void ConnectMenuToGame(Selvarin::Game::UI::GameCanvasManager& canvases) {
       if (auto* pose = game->RealPlayer->ShopAnimator.Get()) pose->SetEnabled(false);
   };
   canvases.isShopOpen = [] { return Engine::Current().Scenes().Find("Shop") != nullptr; };
+  if (auto* reward = canvases.characterRewardController.Get())
+    reward->rebuildPlayer = [] {
+      if (auto* game = SelvarinGameManager::GetInstance()) game->CreateRealPlayer();
+    };
 }
 
 FollowCamera& MakeFollowCamera(Scene& scene, const char* name, Vec3 offset, float fieldOfView, bool active) {

@@ -15,7 +15,8 @@ void RegisterMenuScenes();
 /// The command-line names of the preview scenes ("shop", "dialog-rateus" ...), for --help.
 const std::vector<std::string>& MenuPreviewSceneNames();
 
-/// Card pictures under "Shop/Color/", "Shop/Skin/" and "Shop/Skin/Locked/" (ShopPictures.cpp).
+/// Card pictures under "Shop/Color/", "Shop/Skin/" and "Shop/Skin/Locked/", and the large heads of
+/// the level-progress reward under "character rewards/" (ShopPictures.cpp).
 void RegisterShopPictures();
 /// The shop-pose animator and the turn it drives, on a character's model holder (ShopPose.cpp).
 void AddShopPose(Platform::Object& holder);

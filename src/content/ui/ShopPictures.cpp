@@ -202,14 +202,14 @@ Vec4 FaceAt(Vec2 p) {
 }
 
 // Four samples per pixel keep the edges soft.
-std::shared_ptr<Picture> Rasterise(const std::function<Vec4(Vec2)>& colorAt) {
-  auto picture = std::make_shared<Picture>(kSide, kSide);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
+std::shared_ptr<Picture> Rasterise(const std::function<Vec4(Vec2)>& colorAt, int side = kSide) {
+  auto picture = std::make_shared<Picture>(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
       Vec4 sum(0);
       for (float oy : {0.25f, 0.75f})
         for (float ox : {0.25f, 0.75f}) {
-          const Vec2 p((x + ox) / kSide * 2 - 1, 1 - (y + oy) / kSide * 2);
+          const Vec2 p((x + ox) / side * 2 - 1, 1 - (y + oy) / side * 2);
           const Vec4 c = colorAt(p * 1.12f);
           sum += Vec4(Vec3(c) * c.a, c.a);
         }
@@ -277,6 +277,9 @@ void RegisterShopPictures() {
     }
     const std::vector<Layer>& layers = found->second;
     PictureLibrary::Register("Shop/Skin/" + name, Rasterise([&layers](Vec2 p) { return HeadAt(layers, p); }));
+    // The level-progress reward shows the head large, by its model number.
+    PictureLibrary::Register("character rewards/" + std::to_string(location),
+                             Rasterise([&layers](Vec2 p) { return HeadAt(layers, p); }, 2 * kSide));
     PictureLibrary::Register("Shop/Skin/Locked/" + name, Rasterise([&layers](Vec2 p) {
                                if (Padlock(p)) return Vec4(Rgb(255, 200, 40));
                                const Vec4 c = HeadAt(layers, p);
