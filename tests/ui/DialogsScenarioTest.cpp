@@ -234,7 +234,7 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
     Platform::Settings::SetInt("Analytics_Level_Number", c.level);
     SceneLoader::AddOverlayScene("Level Number");
     s.RunFrames(2);
-    auto* levels = s.Find<LevelNumberController>("Level Number", "LevelNumberController");
+    auto* levels = s.Find<LevelNumberController>("Level Number", "Level");
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(levels->gameLevelText->GetText(), "关卡 " + std::to_string(c.level));
     EXPECT_EQ(Shows(levels->contentParent4), c.fourDots);
@@ -260,7 +260,7 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
   Platform::Settings::SetInt("Analytics_Level_Number", 8);
   SceneLoader::AddOverlayScene("Level Number");
   s.RunFrames(2);
-  auto* levels = s.Find<LevelNumberController>("Level Number", "LevelNumberController");
+  auto* levels = s.Find<LevelNumberController>("Level Number", "Level");
   ASSERT_NE(levels, nullptr);
   EXPECT_TRUE(Shows(levels->contentParent6));
   EXPECT_EQ(levels->CurrentDot(), 5);

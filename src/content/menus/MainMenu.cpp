@@ -1,5 +1,7 @@
 #include "content/menus/MainMenu.h"
 
+#include "content/ui/MenuScenes.h"
+
 #include "ads/RewardVideoAdController.h"
 #include "platform/core/Object.h"
 #include "platform/ui/UiBuilder.h"
@@ -134,17 +136,14 @@ SelvarinKit::Menu::CurrentCoinsController& CreateCoinCounter(Transform& parent, 
   return counter;
 }
 
-void BuildMainMenu(Scene& scene, GameCanvasManager& manager, int levelNumber) {
+void BuildMainMenu(Scene& scene, GameCanvasManager& manager) {
   Canvas& canvas = CreateCanvas(scene, "MainMenuCanvas", {.sortOrder = 1});
   Transform& root = canvas.GetTransform();
   const Ref<GameCanvasManager> m = manager;
   manager.mainMenuCanvas = canvas.GetObject();
   manager.currentCoinsController = CreateCoinCounter(root, "Coins");
 
-  Image& level = CreateImage(root, "Level", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {480, 140}},
-                             {.color = kPill, .cornerRadius = 70, .raycastTarget = false});
-  CreateText(level.GetTransform(), "LevelText", kStretch,
-             {.text = "关卡 " + std::to_string(levelNumber), .fontSize = 88, .color = kWhite, .wrap = false, .bestFit = true});
+  BuildLevelNumber(root, {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {480, 200}});
 
   // The switches down the right edge.
   manager.soundSprites = {Icons::Sound(false), Icons::Sound(true)};

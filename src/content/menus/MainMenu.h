@@ -15,6 +15,6 @@ namespace Content {
 /// A coin counter pill at the top left of `parent`.
 SelvarinKit::Menu::CurrentCoinsController& CreateCoinCounter(Platform::Transform& parent, const char* name);
 /// Builds the main menu over the level and hands its parts and buttons to `manager`.
-void BuildMainMenu(Platform::Scene& scene, Selvarin::Game::UI::GameCanvasManager& manager, int levelNumber);
+void BuildMainMenu(Platform::Scene& scene, Selvarin::Game::UI::GameCanvasManager& manager);
 
 }  // namespace Content

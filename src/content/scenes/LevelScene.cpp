@@ -151,7 +151,7 @@ void BuildLevelScene(Scene& scene) {
   Object& manager = scene.CreateObject("Game Manager");
   auto& canvases = manager.AddComponent<Selvarin::Game::UI::GameCanvasManager>();
   manager.AddComponent<Selvarin::Game::Audio::GameAudioManager>();
-  BuildMainMenu(scene, canvases, SelvarinKit::Utility::GameUtility::GetLevelNumber());
+  BuildMainMenu(scene, canvases);
   ConnectMenuToGame(canvases);
   canvases.inGameCanvas = inGame.GetObject();
   canvases.normalMapCanvas = normalMap.GetObject();

@@ -484,22 +484,7 @@ constexpr const char* kLevelNumberScene = "Level Number";
 
 void BuildLevelNumberScene(Scene& scene) {
   Canvas& canvas = CreateCanvas(scene, "LevelNumberCanvas", {.sortOrder = kDialogSortOrder});
-  Transform& root = canvas.GetTransform();
-  Image& pill = CreateImage(root, "Level", FromTop(-400, {560, 230}), {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
-  Text& label = CreateText(pill.GetTransform(), "GameLevelText", FromTop(-18, {520, 110}),
-                           {.text = "", .fontSize = 84, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 40});
-  Object& o = scene.CreateObject("LevelNumberController");
-  auto& levels = o.AddComponent<LevelNumberController>();
-  levels.gameLevelText = label;
-  auto dots = [&](const char* name, int count, std::vector<Ref<Image>>& out) -> Object& {
-    RectTransform& row = CreateElement(pill.GetTransform(), name, FromBottom(22, {520, 70}));
-    for (int i = 0; i < count; ++i)
-      out.emplace_back(CreateImage(row.GetTransform(), "Dot" + std::to_string(i + 1), {.position = {(i - (count - 1) / 2.0f) * 78, 0}, .size = {40, 40}},
-                                   {.color = kWhite, .cornerRadius = 30, .raycastTarget = false}));
-    return row.GetObject();
-  };
-  levels.contentParent4 = dots("Dots4", 4, levels.content4Images);
-  levels.contentParent6 = dots("Dots6", 6, levels.content6Images);
+  BuildLevelNumber(canvas.GetTransform(), FromTop(-400, {560, 230}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,6 +571,24 @@ void RegisterMenuScenes() {
       Engine::Current().Scenes().KeepAcrossScenes(o);
       o.AddComponent<PreviewOpener>(preview);
     });
+}
+
+LevelNumberController& BuildLevelNumber(Transform& parent, const RectDef& at) {
+  Image& pill = CreateImage(parent, "Level", at, {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
+  Text& label = CreateText(pill.GetTransform(), "GameLevelText", FromTop(-14, {at.size.x - 40, at.size.y * 0.5f}),
+                           {.text = "", .fontSize = 84, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 40});
+  auto& levels = pill.GetObject().AddComponent<LevelNumberController>();
+  levels.gameLevelText = label;
+  auto dots = [&](const char* name, int count, std::vector<Ref<Image>>& out) -> Object& {
+    RectTransform& row = CreateElement(pill.GetTransform(), name, FromBottom(at.size.y * 0.1f, {at.size.x - 40, 70}));
+    for (int i = 0; i < count; ++i)
+      out.emplace_back(CreateImage(row.GetTransform(), "Dot" + std::to_string(i + 1), {.position = {(i - (count - 1) / 2.0f) * 76, 0}, .size = {40, 40}},
+                                   {.color = kWhite, .cornerRadius = 30, .raycastTarget = false}));
+    return row.GetObject();
+  };
+  levels.contentParent4 = dots("Dots4", 4, levels.content4Images);
+  levels.contentParent6 = dots("Dots6", 6, levels.content6Images);
+  return levels;
 }
 
 }  // namespace Content

@@ -6,6 +6,14 @@
 
 namespace Platform {
 class Object;
+class Transform;
+namespace Ui {
+struct RectDef;
+}
+}  // namespace Platform
+
+namespace Selvarin::Game::UI {
+class LevelNumberController;
 }
 
 namespace Content {
@@ -15,6 +23,9 @@ void RegisterMenuScenes();
 /// The command-line names of the preview scenes ("shop", "dialog-rateus" ...), for --help.
 const std::vector<std::string>& MenuPreviewSceneNames();
 
+/// The level label with the progress dots of the current stretch of levels, as the main menu and
+/// the "Level Number" scene show it.
+Selvarin::Game::UI::LevelNumberController& BuildLevelNumber(Platform::Transform& parent, const Platform::Ui::RectDef& at);
 /// Card pictures under "Shop/Color/", "Shop/Skin/" and "Shop/Skin/Locked/", and the large heads of
 /// the level-progress reward under "character rewards/" (ShopPictures.cpp).
 void RegisterShopPictures();
