@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
 #include <iostream>
+#include <optional>
 
 #include "app/GameHost.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/LoadingController.h"
 #include "platform/core/Log.h"
@@ -69,8 +71,11 @@ int RunGame(const AppOptions& options) {
     renderer->RequestScreenshot(options.screenshot, frames);
   }
   host->Input().PlayScript(std::move(script));
+  std::optional<Autoplay::AutoPlayer> bot;
+  if (options.autoplay) host->Engine().AddSystem(bot.emplace(host->Input(), options.seed));
   host->Start(first);
   host->Engine().Run(frames, options.seconds);
+  if (bot) host->Engine().RemoveSystem(*bot);
   const uint64_t ran = host->Engine().TimeState().frame;
   const bool screenshotMissing = renderer && !options.screenshot.empty() && !renderer->ScreenshotSaved();
   const std::string screenshotError = renderer ? renderer->ScreenshotError() : std::string();
