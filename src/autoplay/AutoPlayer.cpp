@@ -87,6 +87,15 @@ Object* Shown(std::string_view scene, std::string_view name) {
   return nullptr;
 }
 
+// Inside the floor's walkable plane, seen from above, and about its height.
+bool OnFloor(const Selvarin::Game::Managers::PlatformDetailData& floor, Vec3 at) {
+  const auto* plane = floor.floor.Get();
+  if (!plane) return true;
+  const Platform::Bounds b = plane->Bounds();
+  return at.x > b.Min().x + 0.5f && at.x < b.Max().x - 0.5f && at.z > b.Min().z + 0.5f && at.z < b.Max().z - 0.5f &&
+         std::abs(at.y - b.Max().y) < 6;
+}
+
 Object* ShownUnder(Object* parent, std::string_view name) { return parent ? FindShown(parent->GetTransform(), name) : nullptr; }
 
 // The number a label starts with ("150金币" reads 150), 0 when it has none.
@@ -290,6 +299,10 @@ void AutoPlayer::Race(double now) {
     floorSince_ = now;
     goal_ = Goal::None;
     extraWanted_ = static_cast<int>(Draw(0, 1.5 * level->dumbbellPerLevel));
+    if (floor.floor) {
+      const auto b = floor.floor->Bounds();
+      Trace(now, fmt::format("floor {:.1f}..{:.1f} x {:.1f}..{:.1f} z y {:.2f}", b.Min().x, b.Max().x, b.Min().z, b.Max().z, b.Max().y).c_str());
+    }
   }
   if (static_cast<int>(now) % 5 == 0 && static_cast<int>(now) != tracedSecond_) {
     tracedSecond_ = static_cast<int>(now);
@@ -315,7 +328,7 @@ void AutoPlayer::Race(double now) {
     return;
   }
 
-  LookAround(*body, me.Level, level->dumbbellPerLevel, game->IsGemLevel());
+  LookAround(*body, floor, me.Level, level->dumbbellPerLevel, game->IsGemLevel());
   if (!game->IsGemLevel()) {
     if (Object* door = ChooseBridge(now, here, floor, me.CollectedItemCount, me.DumbbellColor.ColorId, level->dumbbellPerLevel)) {
       Go(now, here, door->GetTransform().Position());
@@ -356,20 +369,19 @@ void AutoPlayer::Race(double now) {
   Go(now, here, goalPoint_);
 }
 
-void AutoPlayer::LookAround(Object& body, int level, int dumbbellPerLevel, bool gemLevel) {
+void AutoPlayer::LookAround(Object& body, const Selvarin::Game::Managers::PlatformDetailData& floor, int level,
+                            int dumbbellPerLevel, bool gemLevel) {
   candidates_.clear();
   hazards_.clear();
-  const float floorTop = body.GetTransform().Position().y + 3;
-  const float floorBottom = body.GetTransform().Position().y - 3;
   for (const auto& o : body.GetScene().Objects()) {
     if (!o->ActiveInHierarchy()) continue;
     const Vec3 at = o->GetTransform().Position();
-    if (at.y > floorTop || at.y < floorBottom) continue;  // another floor's
     auto spread = [&] {
       const auto* collider = o->GetComponent<Platform::Collider>();
       const Vec3 e = collider ? collider->Bounds().extents : Vec3(1);
       return std::max(e.x, e.z);
     };
+    if (!OnFloor(floor, at)) continue;
     if (gemLevel && o->CompareTag("ItemsBox")) {
       if (auto* box = o->GetComponent<Selvarin::Game::World::CoinBoxController>(); box && !box->IsExploding())
         candidates_.push_back({1, box, at});
@@ -395,7 +407,9 @@ void AutoPlayer::CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailDa
       const int c = item->DumbbellColor.ColorId;
       if (c != -1 && c != colour) continue;
       const Vec3 at = item->GetTransform().Position();
-      // One lying on a trap is not worth the blast.
+      // One off the floor (knocked onto a bridge or over the side) is out of reach; one lying on a
+      // trap is not worth the blast.
+      if (!OnFloor(floor, at)) continue;
       if (std::any_of(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return Distance(h.at, at) < h.radius; })) continue;
       candidates_.push_back({static_cast<float>(std::max(1, item->muscleCount)), item, at});
     }

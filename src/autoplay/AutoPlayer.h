@@ -62,8 +62,9 @@ class AutoPlayer final : public Platform::EngineSystem {
   void Look(double now);
   bool HandleScreens(double now);
   void Race(double now);
-  /// Gates, traps and coin boxes near the player's height (its floor).
-  void LookAround(Platform::Object& body, int level, int dumbbellPerLevel, bool gemLevel);
+  /// Gates, traps and coin boxes on the player's floor.
+  void LookAround(Platform::Object& body, const Selvarin::Game::Managers::PlatformDetailData& floor, int level,
+                  int dumbbellPerLevel, bool gemLevel);
   /// Dumbbells of its colour or grey on the floor, clear of hazards.
   void CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, int colour);
   /// The entrance of the bridge it goes for now, or null.
