@@ -172,17 +172,17 @@ bool AutoPlayer::HandleScreens(double now) {
   auto& ads = Platform::Services::LocalAds();
   if (ads.IsShowingAd()) {
     Release();
-    const void* ad = &ads;
-    if (screen_ != ad) {
-      screen_ = ad;
-      screenSince_ = now + Draw(1.5, 4);  // an interstitial is closed after a few seconds
+    if (!adShowing_) {
+      adShowing_ = true;
+      adCloseAt_ = now + Draw(1.5, 4);  // an interstitial is closed after a few seconds
     }
     // A rewarded video is watched to its end, or it pays nothing.
-    if (ads.ShowingKind() == Platform::AdKind::Interstitial && now > screenSince_)
+    if (ads.ShowingKind() == Platform::AdKind::Interstitial && now > adCloseAt_)
       if (auto* overlay = Platform::CurrentAdOverlay())
         if (auto at = CentreOf(&overlay->CloseButton().GetObject())) Tap(now, *at);
     return true;
   }
+  adShowing_ = false;
   if (OpenScene(Content::kVideoLoadingDialogScene)) return true;  // a video is on its way
   if (OpenScene(UI::kWarningDialogScene))
     return TapButton(now, UI::kWarningDialogScene, "OkButton") || TapButton(now, UI::kWarningDialogScene, "CloseButton") || true;

@@ -111,6 +111,8 @@ class AutoPlayer final : public Platform::EngineSystem {
   bool wantsVideo_ = false;
   bool readClaim_ = false;  // the wheel's reward is read once it has stopped
   double claimedAt_ = 0;
+  bool adShowing_ = false;
+  double adCloseAt_ = 0;
   Claim claim_;
   int unsticks_ = 0;
   int tracedSecond_ = -1;
