@@ -18,7 +18,6 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/Services.h"
@@ -127,7 +126,7 @@ void AutoPlayer::PollInput() {
   // Touches go out in order; a gesture in progress is finished before the next look.
   size_t sent = 0;
   while (sent < pending_.size() && pending_[sent].at <= now) {
-    input_.InjectTouch(0, static_cast<PointerAction>(pending_[sent].action), pending_[sent].position);
+    input_.InjectTouch(0, pending_[sent].action, pending_[sent].position);
     ++sent;
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(sent));
@@ -265,8 +264,8 @@ bool AutoPlayer::TapButton(double now, const char* scene, const char* name) {
 }
 
 void AutoPlayer::Tap(double now, Vec2 point) {
-  pending_.push_back({now, static_cast<int>(PointerAction::Down), point});
-  pending_.push_back({now + kTapSeconds, static_cast<int>(PointerAction::Up), point});
+  pending_.push_back({now, PointerAction::Down, point});
+  pending_.push_back({now + kTapSeconds, PointerAction::Up, point});
 }
 
 void AutoPlayer::Release() {
@@ -311,7 +310,6 @@ void AutoPlayer::Race(double now) {
     goal_ = Goal::Unstick;
     goalUntil_ = now + 0.8;
     goalPoint_ = here + Vec3(std::sin(away) * 10, 0, std::cos(away) * 10);
-    ++unsticks_;
     lastMovedAt_ = now;
     Platform::Debug::Log("Autoplay: stuck at ({:.1f}, {:.1f}) on floor {}; turning away", here.x, here.z, f);
   }

@@ -11,11 +11,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/input/InputSystem.h"
 
 namespace Platform {
-class InputSystem;
 class Object;
-}  // namespace Platform
+}
 
 namespace Selvarin::Game::World {
 class BodyGuard;
@@ -45,8 +45,6 @@ class AutoPlayer final : public Platform::EngineSystem {
 
   /// The reward button pressed on the latest end screen (empty before the first).
   const Claim& LastClaim() const { return claim_; }
-  /// Times it found itself running against something and turned away.
-  int Unsticks() const { return unsticks_; }
 
   /// Seconds between two looks at the screen, on average.
   static constexpr double kReactionSeconds = 0.25;
@@ -55,7 +53,7 @@ class AutoPlayer final : public Platform::EngineSystem {
   enum class Goal { None, Collect, Racer, Bridge, Wander, Unstick };
   struct Pending {
     double at;
-    int action;  // Platform::PointerAction
+    Platform::PointerAction action;
     Platform::Vec2 position;
   };
 
@@ -115,7 +113,6 @@ class AutoPlayer final : public Platform::EngineSystem {
   bool adShowing_ = false;
   double adCloseAt_ = 0;
   Claim claim_;
-  int unsticks_ = 0;
   // Scratch lists of a look, kept to spare allocations.
   struct Candidate {
     float value;  // dumbbell units (a coin box counts one)
