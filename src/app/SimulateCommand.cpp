@@ -252,9 +252,11 @@ int RunSimulate(const AppOptions& options) {
     }
     std::string byBand;
     for (const auto& [band, b] : bands) byBand += fmt::format("  band {} {}/{}", band, b.wins, b.races);
-    std::cout << fmt::format("summary: {} races, {} wins ({:.0f}%), mean race {:.1f} s,{}; {:.0f} s of play in {:.1f} s ({:.0f}x real time)\n",
+    const auto gems = races.size() - static_cast<size_t>(contested);
+    std::cout << fmt::format("summary: {} races, {} wins ({:.0f}%), mean race {:.1f} s,{}; {} gem runs; {:.0f} s of play in {:.1f} s "
+                             "({:.0f}x real time)\n",
                              contested, wins, contested ? 100.0 * wins / contested : 0.0, contested ? seconds / contested : 0.0,
-                             byBand, simSeconds, wallSeconds, wallSeconds > 0 ? simSeconds / wallSeconds : 0.0);
+                             byBand, gems, simSeconds, wallSeconds, wallSeconds > 0 ? simSeconds / wallSeconds : 0.0);
   }
   if (!options.simulatePlot.empty()) {
     std::ofstream svg(options.simulatePlot);
