@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using Autoplay::RaceRecord;
 
 // A race no one finishes, or a screen the bot cannot leave, ends the simulation.
-constexpr double kMaxRaceSeconds = 600;
+constexpr double kMaxRaceSeconds = 1800;
 constexpr double kMaxSecondsBetweenRaces = 240;
 
 bool Contested(const RaceRecord& r) { return r.kind != "gem"; }
