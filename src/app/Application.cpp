@@ -1,10 +1,12 @@
 #include "app/Application.h"
 
 #include <iostream>
+#include <optional>
 
 #include "app/GameHost.h"
 #include "app/LevelPreview.h"
 #include "content/race/StateHash.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/LoadingController.h"
 #include "platform/core/Log.h"
@@ -117,8 +119,11 @@ int RunGame(const AppOptions& options) {
   }
   host->Input().PlayScript(std::move(script));
   host->Input().RecordTo(recorder.get());
+  std::optional<Autoplay::AutoPlayer> bot;
+  if (options.autoplay) host->Engine().AddSystem(bot.emplace(host->Input(), options.seed));
   host->Start(first);
   host->Engine().Run(frames, options.seconds);
+  if (bot) host->Engine().RemoveSystem(*bot);
   const uint64_t ran = host->Engine().TimeState().frame;
   if (recorder) recorder->Note("The session ended after " + std::to_string(ran) + " frames: --frames " + std::to_string(ran));
   std::optional<uint64_t> stateHash;

@@ -97,6 +97,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                                          "stage: stages run from 1 to the number of stages the level has"))
                     ->type_name("M");
   stage->needs(level);
+  cli.add_flag("--autoplay", o.autoplay,
+               "A bot plays the player's side by touch (races, bridges, end screens); with --headless, until stopped");
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()
@@ -104,6 +106,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   author->add_option("--out", o.authorOut, "Database file to write")->required();
   auto* sounds = cli.add_subcommand("export-sounds", "Write every synthesised sound and the coin jingle as WAV files");
   sounds->add_option("DIR", o.exportSoundsDir, "Folder to write them to (made if missing)")->required();
+  auto* simulate = cli.add_subcommand("simulate", "Play N headless autoplay races and report the figures (--seed, --data-dir apply)");
+  simulate->fallthrough();  // --seed and --data-dir may follow the subcommand
+  simulate->add_option("--races", o.simulateRaces, "Races to play (gem runs in between come on top)")
+      ->required()
+      ->check(CLI::Range(1, 100000));
+  simulate->add_flag("--json", o.simulateJson, "One JSON object on stdout instead of a line per race");
+  simulate->add_option("--plot", o.simulatePlot, "Write an SVG chart of win rate, race time and coins to FILE.svg");
 
   try {
     cli.parse(argc, argv);
@@ -127,6 +136,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   }
   o.author = author->parsed();
   o.exportSounds = sounds->parsed();
+  o.simulate = simulate->parsed();
   return result;
 }
 

@@ -30,6 +30,11 @@ struct AppOptions {
   std::filesystem::path authorOut;
   bool exportSounds = false;          // `export-sounds`: write every sound as a WAV file and stop
   std::filesystem::path exportSoundsDir;
+  bool autoplay = false;              // --autoplay: the bot plays the player's side
+  bool simulate = false;              // `simulate`: headless autoplay races, then figures
+  int simulateRaces = 0;
+  bool simulateJson = false;
+  std::filesystem::path simulatePlot;  // empty = no chart
 };
 
 struct ParseResult {

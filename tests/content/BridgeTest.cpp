@@ -214,13 +214,38 @@ TEST(BridgeTest, ARacerFallingUnderACrossedBridgesExitIsPutBackOnItsFloor) {
     rival.Character->GetTransform().SetPosition(under);
     game.RunFrames(3);
     if (floor == 0) {
-      EXPECT_LT(rival.Character->GetTransform().Position().y, -5) << "not yet across: left alone";
+      // Not yet across: the trigger leaves it, and like any fallen racer it lands on its own floor.
+      EXPECT_TRUE(OnFloor(rival, 0)) << "not yet across: not put on the next floor";
       continue;
     }
     EXPECT_TRUE(OnFloor(rival, 1));
     const auto b = LevelData::GetInstance()->platformDetails.at(1).floor->Bounds();
     EXPECT_GE(b.Max().z - rival.Character->GetTransform().Position().z, 5) << "away from the bridges";
   }
+}
+
+// The crossing stops a racer's run; an opponent that only stood at the exit afterwards would wait
+// there until some later task happened to start it again.
+TEST(BridgeTest, AnOpponentRunsOnFromTheExitOfABridge) {
+  Testing::TempDir dir;
+  auto changes = Bridges("10_1_1_0#");
+  changes.push_back("UPDATE AiDifficulty SET IdleChance = 0");  // no idle pause that would restart it
+  PlayerDatabase(dir.Path(), changes);
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  auto& rival = Opponent(game);
+  ASSERT_TRUE(game.RunUntil([&] { return rival.InputController->MotorForce() > 0; }, 60 * 3)) << "it set off";
+  Strength(rival, 30);
+  StepInto(rival, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(rival) == 1 && !rival.IsInMiddle; }, 60 * 8));
+  const Vec3 landed = rival.Character->GetTransform().Position();
+  float farthest = 0;
+  game.RunUntil([&] {
+    farthest = std::max(farthest, glm::distance(rival.Character->GetTransform().Position(), landed));
+    return false;
+  }, 60 * 2);
+  EXPECT_GT(rival.InputController->MotorForce(), 0);
+  EXPECT_GT(farthest, 4) << "it left the exit";
 }
 
 TEST(BridgeTest, APlayerWithoutDumbbellsStaysOnTheFloor) {

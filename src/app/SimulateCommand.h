@@ -1,0 +1,22 @@
+#pragma once
+// `dumbbell-dash simulate --races N [--seed S] [--json] [--plot FILE.svg] [--data-dir DIR]`: the
+// autoplay bot plays N races headless through the real scenes and database; a line per race and
+// a summary, or one JSON object, and an SVG chart for designers.
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "autoplay/RaceLog.h"
+
+namespace App {
+
+/// Exit status 0 when every race finished, 1 (reason on stderr) when the game got stuck.
+int RunSimulate(const AppOptions& options);
+
+/// The summary and the races as one JSON text; the two wall-clock fields come last.
+std::string SimulationJson(uint64_t seed, const std::vector<Autoplay::RaceRecord>& races, double simSeconds,
+                           double wallSeconds);
+/// The designer's chart: win rate and mean race time per band, coins earned race by race.
+std::string SimulationSvg(uint64_t seed, const std::vector<Autoplay::RaceRecord>& races);
+
+}  // namespace App
