@@ -8,6 +8,7 @@
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
 #include "content/scenes/EndDialogScenes.h"
+#include "content/scenes/LevelScene.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/LevelData.h"
@@ -188,6 +189,13 @@ bool AutoPlayer::HandleScreens(double now) {
     return TapButton(now, UI::kWeeklyAchievementScene, "ClaimButton") ||
            TapButton(now, UI::kWeeklyAchievementScene, "CloseButton") || true;
   if (OpenScene("Shop")) return TapButton(now, "Shop", "CloseButton") || true;
+  // The level-progress reward over the menu: a full share is collected, otherwise it is passed by.
+  if (Object* reward = Shown(Content::kLevelScene, "CharacterReward")) {
+    Release();
+    const auto at = CentreOf(ShownUnder(reward, "CollectButton"));
+    if (auto next = at ? at : CentreOf(ShownUnder(reward, "ContinueButton"))) Tap(now, *next);
+    return true;
+  }
   if (Platform::Scene* offer = OpenScene(UI::kGemLevelDialogScene)) {
     const auto roots = offer->Roots();
     return roots.empty() || EndScreen(now, roots.front(), "PlayButton", nullptr, "SkipButton");
