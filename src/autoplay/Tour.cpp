@@ -1,6 +1,7 @@
 #include "autoplay/Tour.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -429,8 +430,9 @@ std::vector<std::string> Tour::Finish() {
   // Screens after the last one worked on were never tried.
   for (size_t i = screen_; i < TourScreens().size(); ++i) missed_.emplace_back(TourScreens()[i].name);
   screen_ = TourScreens().size();
-  nlohmann::json list = nlohmann::json::array();
-  for (const TourShot& shot : shots_) list.push_back({{"screen", shot.screen}, {"file", shot.file}, {"seconds", shot.seconds}});
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const TourShot& shot : shots_)
+    list.push_back({{"screen", shot.screen}, {"file", shot.file}, {"seconds", std::round(shot.seconds * 100) / 100}});
   std::ofstream out(dir_ / "tour.json");
   out << list.dump(2) << "\n";
   if (!out) missed_.emplace_back("tour.json (cannot write " + (dir_ / "tour.json").string() + ")");
