@@ -210,7 +210,8 @@ int RunSimulate(const AppOptions& options) {
         break;
       }
       if (log.RunningSeconds() > kMaxRaceSeconds) {
-        failure = fmt::format("race {} did not end within {:.0f} s of game time", log.Races().size() + 1, kMaxRaceSeconds);
+        failure = fmt::format("race {} did not end within {:.0f} s of game time: {}", log.Races().size() + 1, kMaxRaceSeconds,
+                              log.DescribeRacers());
         break;
       }
       if (log.RunningSeconds() == 0 && log.SecondsSinceLastRace() > kMaxSecondsBetweenRaces) {

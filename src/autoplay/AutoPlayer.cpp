@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+
+#include <fmt/format.h>
 
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -29,6 +33,7 @@
 #include "world/BodyGuard.h"
 #include "world/CoinBoxController.h"
 #include "world/CollectibleItemController.h"
+#include "world/MultiplierGateController.h"
 
 namespace Autoplay {
 
@@ -51,7 +56,7 @@ constexpr double kVideoPatience = 20;        // after a video button, waits this
 constexpr float kVideoChance = 0.4f;         // presses a video offer rather than the plain button
 constexpr float kChaseRange = 9;             // notices weaker racers this close
 constexpr double kChaseSeconds = 3, kChaseRest = 4;
-constexpr double kDumbbellSeconds = 5;       // gives up on a dumbbell it cannot reach
+constexpr double kCollectSeconds = 5;        // gives up on a dumbbell it cannot reach
 constexpr double kBridgePatience = 45;       // then takes any bridge it can beat
 constexpr float kArrived = 1.5f;
 
@@ -80,6 +85,15 @@ Object* Shown(std::string_view scene, std::string_view name) {
   for (Object* root : s->Roots())
     if (Object* found = FindShown(root->GetTransform(), name)) return found;
   return nullptr;
+}
+
+// Inside the floor's walkable plane, seen from above, and about its height.
+bool OnFloor(const Selvarin::Game::Managers::PlatformDetailData& floor, Vec3 at) {
+  const auto* plane = floor.floor.Get();
+  if (!plane) return true;
+  const Platform::Bounds b = plane->Bounds();
+  return at.x > b.Min().x + 0.5f && at.x < b.Max().x - 0.5f && at.z > b.Min().z + 0.5f && at.z < b.Max().z - 0.5f &&
+         std::abs(at.y - b.Max().y) < 6;
 }
 
 Object* ShownUnder(Object* parent, std::string_view name) { return parent ? FindShown(parent->GetTransform(), name) : nullptr; }
@@ -269,6 +283,7 @@ void AutoPlayer::Race(double now) {
   if (!body || !input || !level) return;
   // Carried over a bridge, knocked down or frozen: the finger comes off the glass.
   if (input->LockInput() || player->IsInMiddle) {
+    if (goal_ != Goal::None || fingerDown_) Trace(now, "locked");
     Release();
     goal_ = Goal::None;
     lastMovedAt_ = now;
@@ -284,6 +299,14 @@ void AutoPlayer::Race(double now) {
     floorSince_ = now;
     goal_ = Goal::None;
     extraWanted_ = static_cast<int>(Draw(0, 1.5 * level->dumbbellPerLevel));
+    if (floor.floor) {
+      const auto b = floor.floor->Bounds();
+      Trace(now, fmt::format("floor {:.1f}..{:.1f} x {:.1f}..{:.1f} z y {:.2f}", b.Min().x, b.Max().x, b.Min().z, b.Max().z, b.Max().y).c_str());
+    }
+  }
+  if (static_cast<int>(now) % 5 == 0 && static_cast<int>(now) != tracedSecond_) {
+    tracedSecond_ = static_cast<int>(now);
+    Trace(now, "status");
   }
 
   // Running into a wall shows as running on the spot.
@@ -292,157 +315,46 @@ void AutoPlayer::Race(double now) {
     lastPosition_ = here;
     lastMovedAt_ = now;
   } else if (now - lastMovedAt_ > 1.5 && goal_ != Goal::Unstick) {
+    const float away = static_cast<float>(Draw(0, 6.283));
     goal_ = Goal::Unstick;
     goalUntil_ = now + 0.8;
-    goalPoint_ = here + Vec3(std::sin(Draw(0, 6.283)) * 10, 0, std::cos(Draw(0, 6.283)) * 10);
+    goalPoint_ = here + Vec3(std::sin(away) * 10, 0, std::cos(away) * 10);
     ++unsticks_;
     lastMovedAt_ = now;
+    Trace(now, "unstick");
   }
   if (goal_ == Goal::Unstick && now < goalUntil_) {
     Steer(now, HeadingTo(here, goalPoint_));
     return;
   }
 
-  const int per = std::max(1, level->dumbbellPerLevel);
-  const int count = me.CollectedItemCount;
-
-  // A bridge it can beat, by the guard levels and wall numbers on show.
-  int best = -1;
-  int bestPrice = std::numeric_limits<int>::max();
-  float bestDistance = 0;
+  LookAround(*body, floor, me.Level, level->dumbbellPerLevel, game->IsGemLevel());
   if (!game->IsGemLevel()) {
-    for (size_t i = 0; i < floor.entrances.size(); ++i) {
-      const auto& entrance = floor.entrances[i];
-      Object* door = entrance.placement.Get();
-      if (!door || entrance.bridgeEntranceType == BridgeEntranceType::VideoRewardBridge) continue;
-      Platform::Transform* way = door->GetTransform().Parent();
-      if (!way) continue;
-      int price = 0;
-      guards_.clear();
-      way->GetObject().GetComponentsInChildren(guards_, true);
-      for (const auto* guard : guards_)
-        if (guard->colorId != me.DumbbellColor.ColorId) price += per * guard->levelNeedToDestroy;
-      bool open = count > 0 && count >= price;
-      if (Platform::Transform* floorObject = way->Parent())
-        for (Platform::Transform* child : floorObject->Children()) {
-          auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
-          if (!wall || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
-          if (std::abs(child->Position().x - door->GetTransform().Position().x) > 3) continue;
-          price += 2 * wall->muscleCount;
-          open = open && count > wall->muscleCount && count >= price;
-        }
-      if (!open) continue;
-      const float d = Distance(here, door->GetTransform().Position());
-      if (price < bestPrice || (price == bestPrice && d < bestDistance)) {
-        best = static_cast<int>(i);
-        bestPrice = price;
-        bestDistance = d;
-      }
+    if (Object* door = ChooseBridge(now, here, floor, me.CollectedItemCount, me.DumbbellColor.ColorId, level->dumbbellPerLevel)) {
+      Go(now, here, door->GetTransform().Position());
+      return;
     }
-  }
-  const bool patient = now - floorSince_ < kBridgePatience;
-  if (goal_ == Goal::Bridge && bridge_ != best) goal_ = Goal::None;  // it no longer looks beatable
-  if (best >= 0 && goal_ != Goal::Bridge && (count >= bestPrice + extraWanted_ || !patient)) {
-    goal_ = Goal::Bridge;
-    bridge_ = best;
-  }
-  if (goal_ == Goal::Bridge) {
-    Steer(now, HeadingTo(here, floor.entrances[static_cast<size_t>(bridge_)].placement->GetTransform().Position()));
-    return;
+    if (const Object* prey = ChooseRacer(now, here, *player)) {
+      Go(now, here, prey->GetTransform().Position());
+      return;
+    }
+    CollectiblesOf(floor, me.DumbbellColor.ColorId);
   }
 
-  // A weaker racer close by: the level over its head is lower.
-  if (goal_ == Goal::Racer) {
-    const auto* prey = static_cast<const CharacterGameLogic*>(goalTarget_);
-    bool still = false;
-    for (const auto& [id, other] : game->AiGameLogics())
-      if (other.get() == prey && other->Character && !other->IsInMiddle && other->CharacterInGameData().Level < me.Level &&
-          other->CharacterInGameData().FloorNumber == f)
-        still = true;
-    if (!still || now > goalUntil_) {
-      goal_ = Goal::None;
-      chaseCooldownUntil_ = now + kChaseRest;
-    } else {
-      Steer(now, HeadingTo(here, prey->Character->GetTransform().Position()));
-      return;
-    }
-  }
-  if (now >= chaseCooldownUntil_ && !game->IsGemLevel()) {
-    const CharacterGameLogic* prey = nullptr;
-    float nearest = kChaseRange;
-    for (const auto& [id, other] : game->AiGameLogics()) {
-      if (other.get() == player || !other->Character || other->IsInMiddle) continue;
-      const auto& them = other->CharacterInGameData();
-      if (them.FloorNumber != f || them.Level >= me.Level) continue;
-      const float d = Distance(here, other->Character->GetTransform().Position());
-      if (d < nearest) {
-        nearest = d;
-        prey = other.get();
-      }
-    }
-    if (prey) {
-      goal_ = Goal::Racer;
-      goalTarget_ = prey;
-      goalUntil_ = now + kChaseSeconds;
-      Steer(now, HeadingTo(here, prey->Character->GetTransform().Position()));
-      return;
-    }
-  }
-
-  // The nearest dumbbell of its colour (or a grey one), now and then the second nearest;
-  // on a gem level, the nearest coin box.
-  if (goal_ == Goal::Dumbbell) {
-    bool still = false;
-    if (game->IsGemLevel()) {
-      for (const auto* box : boxes_)
-        if (box == goalTarget_ && box->GetObject().ActiveInHierarchy() && !box->IsExploding()) still = true;
-    } else {
-      auto visible = [&](const auto& list) {
-        for (const auto& record : list)
-          if (record.collectibleItem.Get() == goalTarget_ && record.collectibleItem->IsActivated() &&
-              record.collectibleItem->GetObject().ActiveInHierarchy())
-            return true;
-        return false;
-      };
-      still = visible(floor.collectibleItemsData) || visible(floor.droppedItems);
-    }
-    if (still && now < goalUntil_ && Distance(here, goalPoint_) > 0.3f) {
-      Steer(now, HeadingTo(here, goalPoint_));
-      return;
-    }
-    goal_ = Goal::None;
-  }
-  candidates_.clear();
-  if (game->IsGemLevel()) {
-    boxes_.clear();
-    for (const auto& o : body->GetScene().Objects())
-      if (o->CompareTag("ItemsBox") && o->ActiveInHierarchy())
-        if (auto* box = o->GetComponent<Selvarin::Game::World::CoinBoxController>(); box && !box->IsExploding()) {
-          boxes_.push_back(box);
-          candidates_.push_back({Distance(here, o->GetTransform().Position()), box, o->GetTransform().Position()});
-        }
-  } else {
-    auto consider = [&](const auto& list) {
-      for (const auto& record : list) {
-        auto* item = record.collectibleItem.Get();
-        if (!item || !item->IsActivated() || !item->GetObject().ActiveInHierarchy()) continue;
-        const int colour = item->DumbbellColor.ColorId;
-        if (colour != -1 && colour != me.DumbbellColor.ColorId) continue;
-        const Vec3 at = item->GetTransform().Position();
-        candidates_.push_back({Distance(here, at), item, at});
-      }
-    };
-    consider(floor.collectibleItemsData);
-    consider(floor.droppedItems);
-  }
+  // The best pick for the walk: what it gives over how far it is, now and then the second best.
   if (!candidates_.empty()) {
-    std::sort(candidates_.begin(), candidates_.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+    auto score = [&](const Candidate& c) { return c.value / (Distance(here, c.at) + 4); };
+    const auto kept = std::find_if(candidates_.begin(), candidates_.end(), [&](const auto& c) { return c.target == goalTarget_; });
+    if (goal_ == Goal::Collect && kept != candidates_.end() && now < goalUntil_) {
+      Go(now, here, kept->at);
+      return;
+    }
+    std::sort(candidates_.begin(), candidates_.end(), [&](const auto& a, const auto& b) { return score(a) > score(b); });
     const size_t pick = candidates_.size() > 1 && Draw(0, 1) < 0.25 ? 1 : 0;
-    goal_ = Goal::Dumbbell;
+    goal_ = Goal::Collect;
     goalTarget_ = candidates_[pick].target;
-    goalPoint_ = candidates_[pick].at;
-    goalUntil_ = now + kDumbbellSeconds;
-    Steer(now, HeadingTo(here, goalPoint_));
+    goalUntil_ = now + kCollectSeconds;
+    Go(now, here, candidates_[pick].at);
     return;
   }
 
@@ -454,7 +366,176 @@ void AutoPlayer::Race(double now) {
     goalPoint_ = {static_cast<float>(Draw(b.Min().x + 1, b.Max().x - 1)), here.y,
                   static_cast<float>(Draw(b.Min().z + 1, b.Max().z - 5))};
   }
-  Steer(now, HeadingTo(here, goalPoint_));
+  Go(now, here, goalPoint_);
+}
+
+void AutoPlayer::LookAround(Object& body, const Selvarin::Game::Managers::PlatformDetailData& floor, int level,
+                            int dumbbellPerLevel, bool gemLevel) {
+  candidates_.clear();
+  hazards_.clear();
+  for (const auto& o : body.GetScene().Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    const Vec3 at = o->GetTransform().Position();
+    auto spread = [&] {
+      const auto* collider = o->GetComponent<Platform::Collider>();
+      const Vec3 e = collider ? collider->Bounds().extents : Vec3(1);
+      return std::max(e.x, e.z);
+    };
+    if (!OnFloor(floor, at)) continue;
+    if (gemLevel && o->CompareTag("ItemsBox")) {
+      if (auto* box = o->GetComponent<Selvarin::Game::World::CoinBoxController>(); box && !box->IsExploding())
+        candidates_.push_back({1, box, at});
+    } else if (o->CompareTag("MultiplierGate")) {
+      auto* gate = o->GetComponent<Selvarin::Game::World::MultiplierGateController>();
+      if (!gate || gate->IsExploding()) continue;
+      // The label says what it does: "x3", "+5" are worth a walk, "-2", "÷2" are walked round.
+      const int gain = Selvarin::Game::World::MultiplierGateController::Reward(gate->type, gate->count, level, dumbbellPerLevel);
+      const bool video = gate->advIcon && gate->advIcon->ActiveInHierarchy();
+      if (gain > 0 && !video) candidates_.push_back({static_cast<float>(gain), gate, at});
+      else if (gain < 0) hazards_.push_back({at, spread() + 1.0f});
+    } else if (o->GetComponent<Selvarin::Game::Obstacles::PunchTrap>()) {
+      hazards_.push_back({at, spread() + 1.5f});
+    }
+  }
+}
+
+void AutoPlayer::CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, int colour) {
+  auto consider = [&](const auto& list) {
+    for (const auto& record : list) {
+      auto* item = record.collectibleItem.Get();
+      if (!item || !item->IsActivated() || !item->GetObject().ActiveInHierarchy()) continue;
+      const int c = item->DumbbellColor.ColorId;
+      if (c != -1 && c != colour) continue;
+      const Vec3 at = item->GetTransform().Position();
+      // One off the floor (knocked onto a bridge or over the side) is out of reach; one lying on a
+      // trap is not worth the blast.
+      if (!OnFloor(floor, at)) continue;
+      if (std::any_of(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return Distance(h.at, at) < h.radius; })) continue;
+      candidates_.push_back({static_cast<float>(std::max(1, item->muscleCount)), item, at});
+    }
+  };
+  consider(floor.collectibleItemsData);
+  consider(floor.droppedItems);
+}
+
+Object* AutoPlayer::ChooseBridge(double now, Vec3 here, const Selvarin::Game::Managers::PlatformDetailData& floor,
+                                 int count, int colour, int dumbbellPerLevel) {
+  // A bridge it can beat, by the guard levels and wall numbers on show; the cheapest, then the nearest.
+  const int per = std::max(1, dumbbellPerLevel);
+  int best = -1;
+  int bestPrice = std::numeric_limits<int>::max();
+  float bestDistance = 0;
+  for (size_t i = 0; i < floor.entrances.size(); ++i) {
+    const auto& entrance = floor.entrances[i];
+    Object* door = entrance.placement.Get();
+    if (!door || entrance.bridgeEntranceType == BridgeEntranceType::VideoRewardBridge) continue;
+    Platform::Transform* way = door->GetTransform().Parent();
+    if (!way) continue;
+    int price = 0;
+    guards_.clear();
+    way->GetObject().GetComponentsInChildren(guards_, true);
+    for (const auto* guard : guards_)
+      if (guard->colorId != colour) price += per * guard->levelNeedToDestroy;
+    bool open = count > 0 && count >= price;
+    if (Platform::Transform* floorObject = way->Parent())
+      for (Platform::Transform* child : floorObject->Children()) {
+        auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
+        if (!wall || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
+        if (std::abs(child->Position().x - door->GetTransform().Position().x) > 3) continue;
+        price += 2 * wall->muscleCount;
+        open = open && count > wall->muscleCount && count >= price;
+      }
+    if (!open) continue;
+    const float d = Distance(here, door->GetTransform().Position());
+    if (price < bestPrice || (price == bestPrice && d < bestDistance)) {
+      best = static_cast<int>(i);
+      bestPrice = price;
+      bestDistance = d;
+    }
+  }
+  const bool patient = now - floorSince_ < kBridgePatience;
+  if (goal_ == Goal::Bridge && bridge_ != best) goal_ = Goal::None;  // it no longer looks beatable
+  if (best >= 0 && goal_ != Goal::Bridge && (count >= bestPrice + extraWanted_ || !patient)) {
+    goal_ = Goal::Bridge;
+    bridge_ = best;
+    Trace(now, fmt::format("bridge {} price {} extra {}", best, bestPrice, extraWanted_).c_str());
+  }
+  return goal_ == Goal::Bridge ? floor.entrances[static_cast<size_t>(bridge_)].placement.Get() : nullptr;
+}
+
+const Object* AutoPlayer::ChooseRacer(double now, Vec3 here, const CharacterGameLogic& player) {
+  // A weaker racer close by: the level over its head is lower than its own.
+  auto* game = SelvarinGameManager::GetInstance();
+  const auto& me = player.CharacterInGameData();
+  auto weaker = [&](const CharacterGameLogic& other) {
+    const auto& them = other.CharacterInGameData();
+    return &other != &player && other.Character && !other.IsInMiddle && them.FloorNumber == me.FloorNumber &&
+           them.Level < me.Level;
+  };
+  if (goal_ == Goal::Racer) {
+    for (const auto& [id, other] : game->AiGameLogics())
+      if (other.get() == goalTarget_ && weaker(*other) && now < goalUntil_) return other->Character.Get();
+    goal_ = Goal::None;
+    chaseCooldownUntil_ = now + kChaseRest;
+  }
+  if (now < chaseCooldownUntil_) return nullptr;
+  const CharacterGameLogic* prey = nullptr;
+  float nearest = kChaseRange;
+  for (const auto& [id, other] : game->AiGameLogics()) {
+    if (!weaker(*other)) continue;
+    const float d = Distance(here, other->Character->GetTransform().Position());
+    if (d < nearest) {
+      nearest = d;
+      prey = other.get();
+    }
+  }
+  if (!prey) return nullptr;
+  goal_ = Goal::Racer;
+  goalTarget_ = prey;
+  goalUntil_ = now + kChaseSeconds;
+  return prey->Character.Get();
+}
+
+void AutoPlayer::Go(double now, Vec3 here, Vec3 target) {
+  // Round the nearest hazard that lies across the way: aim past its side, the side it is on.
+  const Vec2 way(target.x - here.x, target.z - here.z);
+  const float length = glm::length(way);
+  const Hazard* across = nullptr;
+  float along = length;
+  Vec2 side(0);
+  if (length > 0.01f)
+    for (const auto& h : hazards_) {
+      const Vec2 v(h.at.x - here.x, h.at.z - here.z);
+      const Vec2 dir = way / length;
+      const float t = glm::dot(v, dir);
+      const Vec2 off = v - dir * t;
+      if (glm::length(v) < h.radius) {  // already on it: straight out
+        Steer(now, HeadingTo(h.at, here));
+        return;
+      }
+      if (t < 0 || t > length + h.radius || glm::length(off) > h.radius || t > along) continue;
+      across = &h;
+      along = t;
+      side = glm::length(off) > 0.01f ? -off / glm::length(off) : Vec2(-dir.y, dir.x);
+    }
+  if (across) {
+    const Vec2 past = Vec2(across->at.x, across->at.z) + side * (across->radius + 1.0f);
+    Steer(now, HeadingTo(here, Vec3(past.x, here.y, past.y)));
+    return;
+  }
+  Steer(now, HeadingTo(here, target));
+}
+
+void AutoPlayer::Trace(double now, const char* what) {
+  static const bool on = std::getenv("DD_BOT_TRACE") != nullptr;
+  if (!on) return;
+  auto* game = SelvarinGameManager::GetInstance();
+  auto* player = game ? game->RealPlayer : nullptr;
+  if (!player || !player->Character) return;
+  const auto& me = player->CharacterInGameData();
+  const Vec3 p = player->Character->GetTransform().Position();
+  std::fprintf(stderr, "%8.2f f%d n%d L%d goal %d (%s) at %.1f %.1f %.1f target %.1f %.1f\n", now, me.FloorNumber, me.CollectedItemCount, me.Level,
+               static_cast<int>(goal_), what, p.x, p.y, p.z, goalPoint_.x, goalPoint_.z);
 }
 
 void AutoPlayer::Steer(double now, float heading) {

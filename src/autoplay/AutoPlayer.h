@@ -19,8 +19,13 @@ class Object;
 
 namespace Selvarin::Game::World {
 class BodyGuard;
-class CoinBoxController;
 }  // namespace Selvarin::Game::World
+namespace Selvarin::Game::Managers {
+struct PlatformDetailData;
+}
+namespace Selvarin::Game::Character {
+class CharacterGameLogic;
+}
 
 namespace Autoplay {
 
@@ -47,7 +52,7 @@ class AutoPlayer final : public Platform::EngineSystem {
   static constexpr double kReactionSeconds = 0.25;
 
  private:
-  enum class Goal { None, Dumbbell, Racer, Bridge, Wander, Unstick };
+  enum class Goal { None, Collect, Racer, Bridge, Wander, Unstick };
   struct Pending {
     double at;
     int action;  // Platform::PointerAction
@@ -57,8 +62,21 @@ class AutoPlayer final : public Platform::EngineSystem {
   void Look(double now);
   bool HandleScreens(double now);
   void Race(double now);
+  /// Gates, traps and coin boxes on the player's floor.
+  void LookAround(Platform::Object& body, const Selvarin::Game::Managers::PlatformDetailData& floor, int level,
+                  int dumbbellPerLevel, bool gemLevel);
+  /// Dumbbells of its colour or grey on the floor, clear of hazards.
+  void CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, int colour);
+  /// The entrance of the bridge it goes for now, or null.
+  Platform::Object* ChooseBridge(double now, Platform::Vec3 here, const Selvarin::Game::Managers::PlatformDetailData& floor,
+                                 int count, int colour, int dumbbellPerLevel);
+  /// The body of the weaker racer it chases now, or null.
+  const Platform::Object* ChooseRacer(double now, Platform::Vec3 here, const Selvarin::Game::Character::CharacterGameLogic& player);
+  /// Heads for the target, round any trap or losing gate in the way.
+  void Go(double now, Platform::Vec3 here, Platform::Vec3 target);
   void Steer(double now, float heading);
   void Release();
+  void Trace(double now, const char* what);
   void Tap(double now, Platform::Vec2 screenPoint);
   bool TapButton(double now, const char* scene, const char* name);
   /// An end screen: a video offer (sometimes) or the plain button, read from `dialog`.
@@ -95,15 +113,20 @@ class AutoPlayer final : public Platform::EngineSystem {
   double claimedAt_ = 0;
   Claim claim_;
   int unsticks_ = 0;
+  int tracedSecond_ = -1;
   // Scratch lists of a look, kept to spare allocations.
   struct Candidate {
-    float distance;
+    float value;  // dumbbell units (a coin box counts one)
     const void* target;
     Platform::Vec3 at;
   };
+  struct Hazard {
+    Platform::Vec3 at;
+    float radius;
+  };
   std::vector<Candidate> candidates_;
+  std::vector<Hazard> hazards_;
   std::vector<Selvarin::Game::World::BodyGuard*> guards_;
-  std::vector<const Selvarin::Game::World::CoinBoxController*> boxes_;
 };
 
 }  // namespace Autoplay

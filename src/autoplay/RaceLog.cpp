@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "analytics/AnalyticsData.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/EndDialogManagers.h"
@@ -10,6 +12,7 @@
 #include "core/SelvarinGameManager.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/PlayerDataService.h"
+#include "platform/core/Object.h"
 #include "platform/core/Time.h"
 
 namespace Autoplay {
@@ -40,6 +43,21 @@ double RaceLog::RunningSeconds() const {
 }
 
 double RaceLog::SecondsSinceLastRace() const { return Platform::Time::RealTime() - lastPaidAt_; }
+
+std::string RaceLog::DescribeRacers() const {
+  std::string out;
+  const auto* race = race_.Get();
+  if (!race) return out;
+  for (const auto& [id, racer] : race->AiGameLogics()) {
+    const auto& r = racer->CharacterInGameData();
+    const auto* body = racer->Character.Get();
+    const Platform::Vec3 p = body ? body->GetTransform().Position() : Platform::Vec3(0);
+    out += fmt::format("{}{} \"{}\" on floor {} with {} dumbbells (level {}){} at ({:.1f}, {:.1f}, {:.1f})",
+                       out.empty() ? "" : "; ", id == 0 ? "player" : "opponent " + std::to_string(id), r.Name, r.FloorNumber,
+                       r.CollectedItemCount, r.Level, racer->IsInMiddle ? " held" : "", p.x, p.y, p.z);
+  }
+  return out;
+}
 
 void RaceLog::FrameEnd() {
   SelvarinGameManager* game = SelvarinGameManager::GetInstance();

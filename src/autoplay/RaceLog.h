@@ -41,6 +41,8 @@ class RaceLog final : public Platform::EngineSystem {
   double RunningSeconds() const;
   /// Unscaled game seconds since the last race was paid (or since the start).
   double SecondsSinceLastRace() const;
+  /// Where each racer of the race in progress is: its floor, dumbbells, level and position.
+  std::string DescribeRacers() const;
 
  private:
   enum class Phase { Waiting, Running, Finished };

@@ -5,6 +5,7 @@
 #include "characters/AiController.h"
 #include "characters/AnimatorController.h"
 #include "characters/CharacterGameLogic.h"
+#include "characters/ColliderVolume.h"
 #include "characters/JoyStickController.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
@@ -96,6 +97,7 @@ void InputController::OnFixedUpdate() {
   if (!_isAi && !_isGameStarted) return;
   auto* body = _body.Get();
   if (!body) return;
+  PutBackIfFallen();
   Platform::Transform& t = GetTransform();
   body->SetVelocity(t.Forward() * _motorForce);
   if (_lockInput || _motorForce < 0.1f) return;
@@ -105,6 +107,19 @@ void InputController::OnFixedUpdate() {
     const Platform::Quat target = Platform::QuatFromEuler(Vec3(e.x, _rotation, e.z));
     t.SetRotation(Nlerp(t.Rotation(), target, f * Platform::Time::FixedDeltaTime() * rotationSpeed / 3));
   }
+}
+
+void InputController::PutBackIfFallen() {
+  // Over the side of a bridge or a floor a racer would sink for ever and the race could never
+  // end: it lands on its floor again, as the return trigger under a bridge's exit puts it there.
+  if (!_characterGameLogic || _characterGameLogic->IsInMiddle) return;
+  const auto* layout = Managers::LevelData::GetInstance();
+  const int f = _characterGameLogic->CharacterInGameData().FloorNumber;
+  if (!layout || f < 0 || f >= static_cast<int>(layout->platformDetails.size())) return;
+  const auto* plane = layout->platformDetails[static_cast<size_t>(f)].floor.Get();
+  if (!plane || GetTransform().Position().y > plane->Bounds().Max().y - kFallDepth) return;
+  Platform::Debug::Log("{} fell off floor {}; back on it", _characterGameLogic->CharacterInGameData().Name, f);
+  GetTransform().SetPosition(SelvarinKit::Utility::GameUtility::RandomPointInBox(ColliderVolume(*plane), false, 0.5f, 5));
 }
 
 bool InputController::IgnoresInput() const {

@@ -54,6 +54,8 @@ class InputController final : public Platform::Component {
   float increaseMoveSpeedAmount = 3;
   float rotationSpeed = 30;
   bool isGemLevel = false;  // set by the game manager: gem levels show no head canvas
+  /// Below its floor's top by this much a racer has fallen off and is put back on the floor.
+  static constexpr float kFallDepth = 2;
 
  protected:
   void OnCreate() override;
@@ -62,6 +64,7 @@ class InputController final : public Platform::Component {
 
  private:
   bool IgnoresInput() const;
+  void PutBackIfFallen();
   bool PressMayReachTheLevel(int fingerId, bool wentDown, bool lifted);
   Platform::Animator* ModelAnimator();
   void PlayRun();

@@ -214,7 +214,8 @@ TEST(BridgeTest, ARacerFallingUnderACrossedBridgesExitIsPutBackOnItsFloor) {
     rival.Character->GetTransform().SetPosition(under);
     game.RunFrames(3);
     if (floor == 0) {
-      EXPECT_LT(rival.Character->GetTransform().Position().y, -5) << "not yet across: left alone";
+      // Not yet across: the trigger leaves it, and like any fallen racer it lands on its own floor.
+      EXPECT_TRUE(OnFloor(rival, 0)) << "not yet across: not put on the next floor";
       continue;
     }
     EXPECT_TRUE(OnFloor(rival, 1));

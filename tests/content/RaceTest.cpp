@@ -349,6 +349,24 @@ TEST(RaceTest, TheFinishingDoublePunchSlowsTheGameAndAlwaysEndsAtNormalSpeed) {
   EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 1);
 }
 
+// Over the side of a bridge nothing catches a racer: it must not sink for ever while the race
+// waits for it, but land on its floor again.
+TEST(RaceTest, ARacerThatFallsOffTheSideLandsOnItsFloorAgain) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  for (int id : {0, 1}) {
+    CharacterGameLogic& racer = id == 0 ? *game.Game()->RealPlayer : Opponent(game, id);
+    const Platform::Bounds floor = LevelData::GetInstance()->platformDetails[0].floor->Bounds();
+    const Platform::Vec3 beside{floor.Max().x + 4, floor.Max().y - 3, floor.center.z};
+    racer.Character->GetTransform().SetPosition(beside);
+    game.RunFrames(3);
+    const Platform::Vec3 at = racer.Character->GetTransform().Position();
+    EXPECT_TRUE(floor.Contains(Platform::Vec3(at.x, floor.center.y, at.z))) << "racer " << id << " at " << at.x << " " << at.z;
+    EXPECT_GT(at.y, floor.Max().y - 1) << "racer " << id;
+  }
+}
+
 TEST(RaceTest, LevelsFollowTheCountInStepsOfSeven) {
   struct Case {
     int count, level;

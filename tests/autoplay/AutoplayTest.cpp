@@ -1,0 +1,156 @@
+// The autoplay bot playing the real game headless: from the menu tap through a race and its end
+// screens to the next race, the same run for the same seed, and every screen between races left
+// by its own buttons.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/AdMediationObjectScript.h"
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/RaceLog.h"
+#include "content/GameSession.h"
+#include "core/GameState.h"
+#include "core/SceneLoader.h"
+#include "core/SelvarinGameManager.h"
+#include "persistence/AnalyticsDataService.h"
+#include "persistence/LevelDataService.h"
+#include "persistence/PlayerDataService.h"
+#include "platform/core/Scene.h"
+#include "platform/services/LocalAdService.h"
+#include "platform/services/Services.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+using Autoplay::RaceRecord;
+using Selvarin::Database::PlayerDataService;
+using Selvarin::Game::Managers::GameState;
+using Selvarin::Game::Managers::SceneLoader;
+
+// The game with the bot at the controls and the race log watching.
+struct BotSession {
+  explicit BotSession(const std::filesystem::path& dir, uint64_t seed) : game(dir, seed), bot(game.Input(), seed) {
+    game.Engine().AddSystem(bot);
+    game.Engine().AddSystem(log);
+  }
+  ~BotSession() {
+    game.Engine().RemoveSystem(log);
+    game.Engine().RemoveSystem(bot);
+  }
+  /// Plays until `races` races are finished and paid; false if that takes longer than it may.
+  bool Play(size_t races) {
+    return game.RunUntil([&] { return log.Races().size() >= races; }, static_cast<int>(races) * 60 * 400);
+  }
+  Testing::GameSession game;
+  Autoplay::AutoPlayer bot;
+  Autoplay::RaceLog log;
+};
+
+std::vector<nlohmann::json> Finishes(const std::filesystem::path& dir) {
+  std::vector<nlohmann::json> found;
+  std::ifstream in(dir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);)
+    if (auto json = nlohmann::json::parse(line); json["kind"] == "event" && json["event"] == "level_finish")
+      found.push_back(json["params"]);
+  return found;
+}
+
+TEST(AutoplayTest, TheBotRacesFromTheMenuTapThroughTheEndScreensIntoTheNextRace) {
+  Testing::TempDir dir;
+  BotSession s(dir.Path(), 3);
+  ASSERT_TRUE(s.game.WaitForMenu());
+  const int coinsBefore = PlayerDataService::GetInstance(0).GetPlayerCoin();
+  const int stages = Selvarin::Database::LevelDataService::GetInstance(0).GetLastLevel().stageCount;
+  ASSERT_TRUE(s.Play(1)) << "the first race never ended and paid";
+  const RaceRecord& race = s.log.Races()[0];
+
+  // It raced: steered, picked dumbbells up and crossed bridges rather than standing at the start.
+  EXPECT_GT(race.raceSeconds, 20);
+  EXPECT_GT(race.pickups, 5);
+  EXPECT_GE(race.floorsReached, race.win ? race.floorsTotal : 1);
+
+  // A win moves the player on a stage, a loss keeps it.
+  const auto& player = PlayerDataService::GetInstance(0).GetPlayer();
+  const std::pair<int, int> before{race.level, race.stage}, now{player.level, player.stage};
+  const std::pair<int, int> next = race.stage < stages ? std::pair(race.level, race.stage + 1) : std::pair(race.level + 1, 1);
+  EXPECT_EQ(now, race.win ? next : before) << (race.win ? "win" : "loss");
+
+  // The coins the pressed button showed are the coins the player got.
+  EXPECT_FALSE(s.bot.LastClaim().button.empty());
+  EXPECT_EQ(race.coinsEarned, s.bot.LastClaim().coinsShown) << s.bot.LastClaim().button;
+  EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayerCoin(), coinsBefore + race.coinsEarned);
+  if (s.bot.LastClaim().button == "Continue") {
+    EXPECT_EQ(race.coinsEarned, race.pickups + 10 * race.punchesGiven + (race.win ? 100 : 25));
+  }
+
+  // The analytics row and the finish event tell the same race.
+  const auto figures = Selvarin::Database::AnalyticsDataService::GetInstance(0).GetPlayerAnalytics();
+  EXPECT_EQ(figures.eatCount, race.pickups);
+  EXPECT_EQ(figures.hitOtherCount, race.punchesGiven);
+  EXPECT_EQ(figures.hitByOtherCount, race.punchesTaken);
+  EXPECT_EQ(figures.winStreak, race.win ? 1 : 0);
+  const auto finishes = Finishes(dir.Path());
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_EQ(finishes[0]["result"], race.win ? "win" : "lose");
+  EXPECT_EQ(finishes[0]["collected_dumbbell_count"], race.pickups);
+  EXPECT_NEAR(finishes[0]["time"].get<double>(), race.raceSeconds, 1);
+
+  // And it taps into the next race.
+  EXPECT_TRUE(s.game.RunUntil([&] { return s.game.Game() && s.game.Game()->isGameStarted; }, 60 * 10));
+}
+
+TEST(AutoplayTest, TheSameSeedPlaysTheSameRace) {
+  auto play = [](uint64_t seed) {
+    Testing::TempDir dir;
+    BotSession s(dir.Path(), seed);
+    EXPECT_TRUE(s.Play(1));
+    return std::pair(s.log.Races().empty() ? RaceRecord{} : s.log.Races()[0], s.bot.LastClaim());
+  };
+  const auto [first, firstClaim] = play(11);
+  const auto [again, againClaim] = play(11);
+  EXPECT_EQ(first.win, again.win);
+  EXPECT_DOUBLE_EQ(first.raceSeconds, again.raceSeconds);
+  EXPECT_EQ(first.pickups, again.pickups);
+  EXPECT_EQ(first.punchesGiven, again.punchesGiven);
+  EXPECT_EQ(first.punchesTaken, again.punchesTaken);
+  EXPECT_EQ(first.coinsEarned, again.coinsEarned);
+  EXPECT_EQ(first.playerLevel, again.playerLevel);
+  EXPECT_EQ(firstClaim.button, againClaim.button);
+}
+
+// Each screen that can come up between races, opened over the menu: the bot leaves it by its
+// buttons and gets back to racing.
+TEST(AutoplayTest, TheBotLeavesEveryScreenBetweenRacesByItsButtons) {
+  namespace UI = Selvarin::Game::UI;
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> shows;
+    double seconds = 30;  // the bot has closed it by then
+  };
+  auto scene = [](const char* name) { return [name] { return Platform::Engine::Current().Scenes().Find(name) != nullptr; }; };
+  const Case cases[] = {
+      {"rate us", [] { SceneLoader::AddOverlayScene(UI::kRateUsDialogScene); }, scene(UI::kRateUsDialogScene)},
+      {"weekly gift", [] { SceneLoader::LoadWeeklyAchievement(); }, scene(UI::kWeeklyAchievementScene)},
+      {"gem level offer", [] { SceneLoader::AddOverlayScene(UI::kGemLevelDialogScene); }, scene(UI::kGemLevelDialogScene)},
+      {"shop", [] { SceneLoader::LoadShop(); }, scene("Shop")},
+      {"warning", [] { UI::WarningDialogController::Show("Ad is not available", "please check your internet connection", nullptr); },
+       scene(UI::kWarningDialogScene)},
+      {"interstitial", [] { Selvarin::Advertising::AdMediationObjectScript::GetInstance()->ShowInterstitials("autoplay"); },
+       [] { return Platform::Services::LocalAds().IsShowingAd(); }, 4.5},  // it would close itself after 5 s
+  };
+  for (const auto& c : cases) {
+    Testing::TempDir dir;
+    BotSession s(dir.Path(), 5);
+    ASSERT_TRUE(s.game.WaitForMenu()) << c.name;
+    ASSERT_TRUE(s.game.RunUntil([] { return Selvarin::Advertising::AdMediationObjectScript::GetInstance()->IsInterstitialReady(); }));
+    c.open();
+    s.game.RunFrames(3);
+    ASSERT_TRUE(c.shows()) << c.name;
+    EXPECT_TRUE(s.game.RunUntil([&] { return !c.shows(); }, static_cast<int>(60 * c.seconds))) << c.name << " stays open";
+    EXPECT_TRUE(s.game.RunUntil([&] { return s.game.Game() && s.game.Game()->isGameStarted; }, 60 * 30))
+        << c.name << ": no race after it";
+  }
+}
+
+}  // namespace
