@@ -277,15 +277,18 @@ void Tour::PollInput() {
   if (finished_ || !pending_.empty()) return;
   const auto& screens = TourScreens();
   const TourScreen& screen = screens[screen_];
-  if (step_ == 0 && stepSince_ == 0) BeginStep(now);
+  // The bot plays every frame; the tour itself looks at the screen a few times a second.
+  look_ = now >= nextLook_;
+  if (look_) {
+    nextLook_ = now + kLookSeconds;
+    busy_ = Busy();
+    endDialogOpen_ = EndDialogOpen();
+  }
 
   if (step_ < screen.steps.size()) {
     const TourStep& step = screen.steps[step_];
-    // The bot plays every frame; everything else looks a few times a second.
     const bool playing = step.what == Do::Play || step.what == Do::PlayToBridge || step.what == Do::PlayToWin ||
                          step.what == Do::PlayUntil;
-    look_ = now >= nextLook_;
-    if (look_) nextLook_ = now + kLookSeconds;
     if (!playing && !look_) return;
     const double patience = step.seconds > 0 ? step.seconds : kStepPatience;
     if (step.what != Do::Wait && step.what != Do::Play && now - stepSince_ > patience) {
@@ -302,7 +305,7 @@ void Tour::PollInput() {
     }
   }
   // Every step done: the picture, once nothing stands in front of the screen.
-  if (Busy()) return;
+  if (!look_ || busy_) return;
   const std::string file = fmt::format("{:02}-{}.png", screen_ + 1, screen.name);
   renderer_.SetDrawing(true);
   lastDrawn_ = wall;
@@ -340,24 +343,24 @@ Tour::Outcome Tour::Work(const TourStep& step, double now) {
     }
     case Do::Wait: return now - stepSince_ >= step.seconds ? Outcome::Done : Outcome::Running;
     case Do::Play:
-      if (EndDialogOpen()) return Outcome::Failed;
+      if (endDialogOpen_) return Outcome::Failed;
       bot_.PollInput();
       return now - stepSince_ >= step.seconds ? Outcome::Done : Outcome::Running;
     case Do::PlayToBridge:
-      if (EndDialogOpen()) return Outcome::Failed;
+      if (endDialogOpen_) return Outcome::Failed;
       if (look_ && FightingOnABridge()) return Outcome::Done;
       bot_.PollInput();
       return Outcome::Running;
     case Do::PlayUntil:
       if (look_ && Shown(step.scene, step.object)) return Outcome::Done;
-      if (EndDialogOpen()) return Outcome::Running;  // the end screens are the tour's to tap
+      if (endDialogOpen_) return Outcome::Running;  // the end screens are the tour's to tap
       bot_.PollInput();
       return Outcome::Running;
     case Do::PlayToWin: return PlayToWin(step, now);
     default: break;
   }
   // Nothing else can be done while something covers the screen.
-  if (Busy() || ConsentUp()) return Outcome::Running;
+  if (busy_ || ConsentUp()) return Outcome::Running;
   switch (step.what) {
     case Do::Menu:
       if (step.count && oldGame_) return Outcome::Running;  // the old level scene is still up
@@ -394,11 +397,11 @@ Tour::Outcome Tour::Work(const TourStep& step, double now) {
 }
 
 Tour::Outcome Tour::PlayToWin(const TourStep& step, double now) {
-  if (Busy()) {
+  if (busy_) {
     bot_.PollInput();  // the bot watches rewarded videos to their end and closes interstitials
     return Outcome::Running;
   }
-  if (!EndDialogOpen()) {
+  if (!endDialogOpen_) {
     tapped_ = false;
     botLifted_ = false;
     bot_.PollInput();

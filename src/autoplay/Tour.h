@@ -129,6 +129,9 @@ class Tour final : public Platform::EngineSystem {
   double nextLook_ = 0;
   int typed_ = -1;  // Type: key presses sent so far
   bool look_ = false;    // this frame the tour looks at the screen
+  // What the last look saw.
+  bool busy_ = false;
+  bool endDialogOpen_ = false;
   bool tapped_ = false;  // a step's own tap has gone out
   bool botLifted_ = false;  // the bot's finger was taken off at the end of its race
   Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> oldGame_;  // Menu: the level scene before
