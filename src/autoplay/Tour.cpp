@@ -109,6 +109,8 @@ Object* Shown(const char* scene, std::string_view path) {
   return found;
 }
 
+std::string FileOf(size_t screen) { return fmt::format("{:02}-{}.png", screen + 1, TourScreens()[screen].name); }
+
 std::optional<Vec2> CentreOf(const Object* o) {
   const auto* rect = o ? o->GetComponent<Platform::Ui::RectTransform>() : nullptr;
   if (!rect) return std::nullopt;
@@ -211,6 +213,11 @@ TourDataFolder::~TourDataFolder() {
 Tour::Tour(Platform::InputSystem& input, Platform::GlRenderer& renderer, std::filesystem::path dir, uint64_t seed)
     : input_(input), renderer_(renderer), dir_(std::move(dir)), bot_(input, seed) {
   pending_.reserve(8);
+  // Pictures of an earlier tour into the same folder would pass for this one's.
+  std::error_code ec;
+  for (size_t i = 0; i < TourScreens().size(); ++i)
+    std::filesystem::remove(dir_ / FileOf(i), ec);
+  std::filesystem::remove(dir_ / "tour.json", ec);
 }
 
 bool ConsentUp() {
@@ -306,10 +313,9 @@ void Tour::PollInput() {
   }
   // Every step done: the picture, once nothing stands in front of the screen.
   if (!look_ || busy_) return;
-  const std::string file = fmt::format("{:02}-{}.png", screen_ + 1, screen.name);
   renderer_.SetDrawing(true);
   lastDrawn_ = wall;
-  renderer_.RequestScreenshot(dir_ / file, Platform::Time::FrameCount());
+  renderer_.RequestScreenshot(dir_ / FileOf(screen_), Platform::Time::FrameCount());
   shooting_ = true;
 }
 
@@ -322,7 +328,7 @@ void Tour::FrameEnd() {
     GiveUp("the picture was not saved: " + renderer_.ScreenshotError());
     return;
   }
-  const std::string file = fmt::format("{:02}-{}.png", screen_ + 1, screen.name);
+  const std::string file = FileOf(screen_);
   shots_.push_back({screen.name, file, Platform::Time::Now()});
   std::cout << "tour: " << file << " at " << fmt::format("{:.1f}", Platform::Time::Now()) << " s\n";
   NextScreen();
