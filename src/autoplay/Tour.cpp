@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -68,6 +69,10 @@ TourStep Do_(Do what, double seconds = 0) { return {.what = what, .seconds = sec
 constexpr const char* kCharacterReward = "CharacterReward";
 constexpr const char* kCharacterRewardContinue = "CharacterReward/Continue";
 constexpr const char* kRankingBox = "RankingBox";
+
+// What may open over a fresh menu before it takes taps, and the button a player closes it with.
+constexpr std::pair<const char*, const char*> kMenuPopUps[] = {{nullptr, kCharacterRewardContinue},
+                                                               {UI::kRateUsDialogScene, "CloseButton"}};
 
 Platform::Scene* OpenScene(std::string_view name) { return Platform::Engine::Current().Scenes().Find(name); }
 
@@ -370,7 +375,10 @@ Tour::Outcome Tour::Work(const TourStep& step, double now) {
   switch (step.what) {
     case Do::Menu:
       if (step.count && oldGame_) return Outcome::Running;  // the old level scene is still up
-      return InMenu() ? Outcome::Done : Outcome::Running;
+      if (InMenu()) return Outcome::Done;
+      for (const auto& [scene, button] : kMenuPopUps)
+        if (TapObject(now, scene, button)) break;
+      return Outcome::Running;
     case Do::Tap: return TapObject(now, step.scene, step.object) ? Outcome::Done : Outcome::Running;
     case Do::Dismiss:
       TapObject(now, step.scene, step.object);
@@ -410,6 +418,8 @@ Tour::Outcome Tour::PlayToWin(const TourStep& step, double now) {
   if (!endDialogOpen_) {
     tapped_ = false;
     botLifted_ = false;
+    // A level completed on the way may open the level-progress reward over the next menu.
+    if (look_ && TapObject(now, nullptr, kCharacterRewardContinue)) return Outcome::Running;
     bot_.PollInput();
     return Outcome::Running;
   }
