@@ -122,30 +122,41 @@ std::string SimulationSvg(uint64_t seed, const std::vector<RaceRecord>& races) {
       W, H, std::count_if(races.begin(), races.end(), Contested), seed);
   // Two bar panels side by side: win rate per band (aim band 0 ~80% down to band 4 ~35%) and
   // mean race time per band (aim 45-90 s).
-  auto panel = [&](int x0, const char* title, double top, auto value, auto label, double aimLow, double aimHigh) {
-    const int y0 = 60, w = 400, h = 220;
-    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n", x0, y0 - 8, title);
-    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#eef7ee\"/>\n", x0,
-                       y0 + h - aimHigh / top * h, w, (aimHigh - aimLow) / top * h);
+  auto panel = [&](int x0, const std::string& title, double top, auto value, auto label, double aimLow, double aimHigh) {
+    const int y0 = 80, w = 400, h = 200;
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n", x0, y0 - 22, title);
+    svg += fmt::format("<rect x=\"{}\" y=\"{:.1f}\" width=\"{}\" height=\"{:.1f}\" fill=\"#e3f4e3\"/>\n", x0,
+                       y0 + h - std::min(aimHigh, top) / top * h, w, (std::min(aimHigh, top) - aimLow) / top * h);
     svg += fmt::format("<line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\" stroke=\"#333\"/>\n", x0, y0 + h, x0 + w);
     for (int band = 0; band <= 4; ++band) {
       const int x = x0 + 15 + band * 78;
       svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">band {}</text>\n", x + 28, y0 + h + 18, band);
       const auto it = bands.find(band);
       if (it == bands.end()) continue;
-      const double v = value(it->second);
-      const double bh = std::min(v / top, 1.0) * h;
+      const double bh = std::min(value(it->second) / top, 1.0) * h;
       svg += fmt::format("<rect x=\"{}\" y=\"{:.1f}\" width=\"56\" height=\"{:.1f}\" fill=\"#4a7bd0\"/>\n", x, y0 + h - bh, bh);
-      svg += fmt::format("<text x=\"{}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>\n", x + 28, y0 + h - bh - 5, label(it->second));
+      // The figure sits above its bar, or inside the top of a bar that fills the panel.
+      const bool inside = bh > h - 18;
+      svg += fmt::format("<text x=\"{}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"{}\">{}</text>\n", x + 28,
+                         inside ? y0 + h - bh + 15 : y0 + h - bh - 5, inside ? "#ffffff" : "#000000", label(it->second));
       svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" fill=\"#666\">n={}</text>\n", x + 28, y0 + h + 34, it->second.races);
     }
   };
-  panel(20, "Win rate per band (green: aim 35-80%)", 1.0, [](const BandFigures& b) { return double(b.wins) / b.races; },
-        [](const BandFigures& b) { return fmt::format("{:.0f}%", 100.0 * b.wins / b.races); }, 0.35, 0.8);
-  panel(470, "Mean race time per band, s (green: aim 45-90 s)", 150.0, [](const BandFigures& b) { return b.seconds / b.races; },
+  double longest = 150;
+  for (const auto& [band, b] : bands) longest = std::max(longest, std::ceil(b.seconds / b.races / 50 * 1.1) * 50);
+  panel(20, "Win rate per band (dashes: the aim)", 1.0,
+        [](const BandFigures& b) { return double(b.wins) / b.races; },
+        [](const BandFigures& b) { return fmt::format("{:.0f}%", 100.0 * b.wins / b.races); }, 0, 0);
+  for (int band = 0; band <= 4; ++band) {
+    const double aim = 0.8 - 0.45 * band / 4;
+    svg += fmt::format("<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#2a9d4a\" stroke-width=\"3\" "
+                       "stroke-dasharray=\"6 3\"/>\n", 20 + 5 + band * 78, 80 + 200 - aim * 200, 20 + 5 + band * 78 + 76);
+  }
+  panel(470, "Mean race time per band, s (green: aim 45-90 s)", longest,
+        [](const BandFigures& b) { return b.seconds / b.races; },
         [](const BandFigures& b) { return fmt::format("{:.0f}", b.seconds / b.races); }, 45, 90);
   // Coins earned race by race, wins and losses marked.
-  const int x0 = 60, y0 = 370, w = 800, h = 200;
+  const int x0 = 60, y0 = 380, w = 800, h = 190;
   int most = 1;
   for (const auto& r : races) most = std::max(most, r.coinsEarned);
   svg += fmt::format("<text x=\"20\" y=\"{}\" font-weight=\"bold\">Coins earned per race (dot: win, cross: loss, ring: gem run; top {})</text>\n", y0 - 12, most);

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -18,10 +14,10 @@
 #include "core/SelvarinGameManager.h"
 #include "obstacles/TrapsAndWalls.h"
 #include "platform/core/Device.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/Services.h"
@@ -130,7 +126,7 @@ void AutoPlayer::PollInput() {
   // Touches go out in order; a gesture in progress is finished before the next look.
   size_t sent = 0;
   while (sent < pending_.size() && pending_[sent].at <= now) {
-    input_.InjectTouch(0, static_cast<PointerAction>(pending_[sent].action), pending_[sent].position);
+    input_.InjectTouch(0, pending_[sent].action, pending_[sent].position);
     ++sent;
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(sent));
@@ -172,17 +168,17 @@ bool AutoPlayer::HandleScreens(double now) {
   auto& ads = Platform::Services::LocalAds();
   if (ads.IsShowingAd()) {
     Release();
-    const void* ad = &ads;
-    if (screen_ != ad) {
-      screen_ = ad;
-      screenSince_ = now + Draw(1.5, 4);  // an interstitial is closed after a few seconds
+    if (!adShowing_) {
+      adShowing_ = true;
+      adCloseAt_ = now + Draw(1.5, 4);  // an interstitial is closed after a few seconds
     }
     // A rewarded video is watched to its end, or it pays nothing.
-    if (ads.ShowingKind() == Platform::AdKind::Interstitial && now > screenSince_)
+    if (ads.ShowingKind() == Platform::AdKind::Interstitial && now > adCloseAt_)
       if (auto* overlay = Platform::CurrentAdOverlay())
         if (auto at = CentreOf(&overlay->CloseButton().GetObject())) Tap(now, *at);
     return true;
   }
+  adShowing_ = false;
   if (OpenScene(Content::kVideoLoadingDialogScene)) return true;  // a video is on its way
   if (OpenScene(UI::kWarningDialogScene))
     return TapButton(now, UI::kWarningDialogScene, "OkButton") || TapButton(now, UI::kWarningDialogScene, "CloseButton") || true;
@@ -192,58 +188,62 @@ bool AutoPlayer::HandleScreens(double now) {
     return TapButton(now, UI::kWeeklyAchievementScene, "ClaimButton") ||
            TapButton(now, UI::kWeeklyAchievementScene, "CloseButton") || true;
   if (OpenScene("Shop")) return TapButton(now, "Shop", "CloseButton") || true;
-  if (OpenScene(UI::kGemLevelDialogScene)) {
-    const bool play = Draw(0, 1) < 0.5;
-    return TapButton(now, UI::kGemLevelDialogScene, play ? "PlayButton" : "SkipButton") || true;
+  if (Platform::Scene* offer = OpenScene(UI::kGemLevelDialogScene)) {
+    const auto roots = offer->Roots();
+    return roots.empty() || EndScreen(now, roots.front(), "PlayButton", nullptr, "SkipButton");
   }
   if (OpenScene(Content::kLevelCompleteDialogScene)) {
     if (Object* offer = Shown(Content::kLevelCompleteDialogScene, "Gem Level Dialog"))
       return EndScreen(now, offer, "Play", nullptr, "Skip");
     if (Object* ordinary = Shown(Content::kLevelCompleteDialogScene, "Ordinary Level Complete"))
-      return EndScreen(now, ordinary, "Claim", "Wheel Reward", "Continue");
+      return EndScreen(now, ordinary, "Claim", "CoinText", "Continue");
     if (Object* gem = Shown(Content::kLevelCompleteDialogScene, "Gem Level Complete"))
-      return EndScreen(now, gem, "X3 Coins", "X3 Coins", "Gem Continue");
+      return EndScreen(now, gem, "X3 Coins", "CoinToGet", "Gem Continue");
     return true;
   }
   if (Platform::Scene* lose = OpenScene(Content::kLooseDialogScene)) {
     Object* root = lose->FindByName("LooseCanvas");
-    return root ? EndScreen(now, root, "X3 Coins", "X3 Coins", "Continue") : true;
+    return root ? EndScreen(now, root, "X3 Coins", "CoinToGet", "Continue") : true;
   }
   return false;
 }
 
-bool AutoPlayer::EndScreen(double now, Object* dialog, const char* videoButton, const char* videoLabel,
-                           const char* continueButton) {
+bool AutoPlayer::EndScreen(double now, Object* dialog, const char* videoButton, const char* videoCoins,
+                           const char* plainButton) {
   Release();
   if (screen_ != dialog) {
     screen_ = dialog;
     screenSince_ = now;
-    claimed_ = false;
+    pressed_ = false;
     wantsVideo_ = Draw(0, 1) < kVideoChance;
   }
   if (now - screenSince_ < kReadScreenSeconds) return true;
-  if (claimed_) {
+  const bool paying = videoCoins != nullptr;  // a coin screen, not the gem level's offer
+  if (pressed_) {
     // The wheel stops under the finger: what it shows after the press is what the video pays.
-    if (readClaim_ && videoLabel) claim_.coinsShown = NumberOn(ShownUnder(ShownUnder(dialog, videoLabel), videoLabel == std::string_view("X3 Coins") ? "CoinToGet" : "CoinText"));
+    if (readClaim_) claim_.coinsShown = NumberOn(ShownUnder(dialog, videoCoins));
     readClaim_ = false;
-    if (now - claimedAt_ < kVideoPatience) return true;
+    if (now - pressedAt_ < kVideoPatience) return true;
   }
-  if (wantsVideo_ && !claimed_) {
+  if (wantsVideo_ && !pressed_) {
     if (auto at = CentreOf(ShownUnder(dialog, videoButton))) {
-      claimed_ = true;
-      readClaim_ = true;
-      claimedAt_ = now;
-      claim_ = {videoButton, 0};
+      pressed_ = true;
+      pressedAt_ = now;
+      if (paying) {
+        claim_ = {videoButton, 0};
+        readClaim_ = true;
+      }
       Tap(now, *at);
       return true;
     }
   }
-  Object* next = ShownUnder(dialog, continueButton);
-  if (auto at = CentreOf(next)) {
-    if (claim_.button != continueButton || !claimed_) claim_ = {continueButton, NumberOn(ShownUnder(next, "Text"))};
-    claimed_ = true;
+  // No video, or none came in time: the plain button.
+  Object* plain = ShownUnder(dialog, plainButton);
+  if (auto at = CentreOf(plain)) {
+    if (paying && (!pressed_ || claim_.button != plainButton)) claim_ = {plainButton, NumberOn(ShownUnder(plain, "Text"))};
+    pressed_ = true;
     readClaim_ = false;
-    claimedAt_ = now;
+    pressedAt_ = now;
     Tap(now, *at);
   }
   return true;
@@ -264,8 +264,8 @@ bool AutoPlayer::TapButton(double now, const char* scene, const char* name) {
 }
 
 void AutoPlayer::Tap(double now, Vec2 point) {
-  pending_.push_back({now, static_cast<int>(PointerAction::Down), point});
-  pending_.push_back({now + kTapSeconds, static_cast<int>(PointerAction::Up), point});
+  pending_.push_back({now, PointerAction::Down, point});
+  pending_.push_back({now + kTapSeconds, PointerAction::Up, point});
 }
 
 void AutoPlayer::Release() {
@@ -283,7 +283,6 @@ void AutoPlayer::Race(double now) {
   if (!body || !input || !level) return;
   // Carried over a bridge, knocked down or frozen: the finger comes off the glass.
   if (input->LockInput() || player->IsInMiddle) {
-    if (goal_ != Goal::None || fingerDown_) Trace(now, "locked");
     Release();
     goal_ = Goal::None;
     lastMovedAt_ = now;
@@ -299,14 +298,6 @@ void AutoPlayer::Race(double now) {
     floorSince_ = now;
     goal_ = Goal::None;
     extraWanted_ = static_cast<int>(Draw(0, 1.5 * level->dumbbellPerLevel));
-    if (floor.floor) {
-      const auto b = floor.floor->Bounds();
-      Trace(now, fmt::format("floor {:.1f}..{:.1f} x {:.1f}..{:.1f} z y {:.2f}", b.Min().x, b.Max().x, b.Min().z, b.Max().z, b.Max().y).c_str());
-    }
-  }
-  if (static_cast<int>(now) % 5 == 0 && static_cast<int>(now) != tracedSecond_) {
-    tracedSecond_ = static_cast<int>(now);
-    Trace(now, "status");
   }
 
   // Running into a wall shows as running on the spot.
@@ -319,9 +310,8 @@ void AutoPlayer::Race(double now) {
     goal_ = Goal::Unstick;
     goalUntil_ = now + 0.8;
     goalPoint_ = here + Vec3(std::sin(away) * 10, 0, std::cos(away) * 10);
-    ++unsticks_;
     lastMovedAt_ = now;
-    Trace(now, "unstick");
+    Platform::Debug::Log("Autoplay: stuck at ({:.1f}, {:.1f}) on floor {}; turning away", here.x, here.z, f);
   }
   if (goal_ == Goal::Unstick && now < goalUntil_) {
     Steer(now, HeadingTo(here, goalPoint_));
@@ -458,7 +448,8 @@ Object* AutoPlayer::ChooseBridge(double now, Vec3 here, const Selvarin::Game::Ma
   if (best >= 0 && goal_ != Goal::Bridge && (count >= bestPrice + extraWanted_ || !patient)) {
     goal_ = Goal::Bridge;
     bridge_ = best;
-    Trace(now, fmt::format("bridge {} price {} extra {}", best, bestPrice, extraWanted_).c_str());
+    Platform::Debug::Log("Autoplay: going for bridge {} of floor {} ({} dumbbells for {} units of guards and walls)", best,
+                         plannedFloor_, count, bestPrice);
   }
   return goal_ == Goal::Bridge ? floor.entrances[static_cast<size_t>(bridge_)].placement.Get() : nullptr;
 }
@@ -524,18 +515,6 @@ void AutoPlayer::Go(double now, Vec3 here, Vec3 target) {
     return;
   }
   Steer(now, HeadingTo(here, target));
-}
-
-void AutoPlayer::Trace(double now, const char* what) {
-  static const bool on = std::getenv("DD_BOT_TRACE") != nullptr;
-  if (!on) return;
-  auto* game = SelvarinGameManager::GetInstance();
-  auto* player = game ? game->RealPlayer : nullptr;
-  if (!player || !player->Character) return;
-  const auto& me = player->CharacterInGameData();
-  const Vec3 p = player->Character->GetTransform().Position();
-  std::fprintf(stderr, "%8.2f f%d n%d L%d goal %d (%s) at %.1f %.1f %.1f target %.1f %.1f\n", now, me.FloorNumber, me.CollectedItemCount, me.Level,
-               static_cast<int>(goal_), what, p.x, p.y, p.z, goalPoint_.x, goalPoint_.z);
 }
 
 void AutoPlayer::Steer(double now, float heading) {

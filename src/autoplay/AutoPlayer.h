@@ -11,11 +11,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/input/InputSystem.h"
 
 namespace Platform {
-class InputSystem;
 class Object;
-}  // namespace Platform
+}
 
 namespace Selvarin::Game::World {
 class BodyGuard;
@@ -45,8 +45,6 @@ class AutoPlayer final : public Platform::EngineSystem {
 
   /// The reward button pressed on the latest end screen (empty before the first).
   const Claim& LastClaim() const { return claim_; }
-  /// Times it found itself running against something and turned away.
-  int Unsticks() const { return unsticks_; }
 
   /// Seconds between two looks at the screen, on average.
   static constexpr double kReactionSeconds = 0.25;
@@ -55,7 +53,7 @@ class AutoPlayer final : public Platform::EngineSystem {
   enum class Goal { None, Collect, Racer, Bridge, Wander, Unstick };
   struct Pending {
     double at;
-    int action;  // Platform::PointerAction
+    Platform::PointerAction action;
     Platform::Vec2 position;
   };
 
@@ -76,12 +74,13 @@ class AutoPlayer final : public Platform::EngineSystem {
   void Go(double now, Platform::Vec3 here, Platform::Vec3 target);
   void Steer(double now, float heading);
   void Release();
-  void Trace(double now, const char* what);
   void Tap(double now, Platform::Vec2 screenPoint);
   bool TapButton(double now, const char* scene, const char* name);
-  /// An end screen: a video offer (sometimes) or the plain button, read from `dialog`.
-  bool EndScreen(double now, Platform::Object* dialog, const char* videoButton, const char* videoLabel,
-                 const char* continueButton);
+  /// An end screen or offer under `dialog`: its video button now and then, else (or when no
+  /// video comes) its plain button; `videoCoins` names the label of what the video pays, null
+  /// on the gem level's offer, which pays nothing.
+  bool EndScreen(double now, Platform::Object* dialog, const char* videoButton, const char* videoCoins,
+                 const char* plainButton);
   double Draw(double from, double to);
 
   Platform::InputSystem& input_;
@@ -107,13 +106,13 @@ class AutoPlayer final : public Platform::EngineSystem {
   // The end screens.
   const void* screen_ = nullptr;  // the dialog being handled
   double screenSince_ = 0;
-  bool claimed_ = false;
+  bool pressed_ = false;
   bool wantsVideo_ = false;
   bool readClaim_ = false;  // the wheel's reward is read once it has stopped
-  double claimedAt_ = 0;
+  double pressedAt_ = 0;
+  bool adShowing_ = false;
+  double adCloseAt_ = 0;
   Claim claim_;
-  int unsticks_ = 0;
-  int tracedSecond_ = -1;
   // Scratch lists of a look, kept to spare allocations.
   struct Candidate {
     float value;  // dumbbell units (a coin box counts one)

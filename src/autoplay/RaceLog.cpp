@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include "analytics/AnalyticsData.h"
+#include "characters/AiController.h"
 #include "characters/CharacterGameLogic.h"
+#include "characters/InputController.h"
 #include "core/EndDialogManagers.h"
 #include "core/GameState.h"
 #include "core/LevelData.h"
@@ -52,9 +54,13 @@ std::string RaceLog::DescribeRacers() const {
     const auto& r = racer->CharacterInGameData();
     const auto* body = racer->Character.Get();
     const Platform::Vec3 p = body ? body->GetTransform().Position() : Platform::Vec3(0);
-    out += fmt::format("{}{} \"{}\" on floor {} with {} dumbbells (level {}){} at ({:.1f}, {:.1f}, {:.1f})",
+    const auto* input = racer->InputController.Get();
+    const auto* ai = racer->AiController.Get();
+    out += fmt::format("{}{} \"{}\" on floor {} with {} dumbbells (level {}){} at ({:.1f}, {:.1f}, {:.1f}), speed {:.1f}{}{}",
                        out.empty() ? "" : "; ", id == 0 ? "player" : "opponent " + std::to_string(id), r.Name, r.FloorNumber,
-                       r.CollectedItemCount, r.Level, racer->IsInMiddle ? " held" : "", p.x, p.y, p.z);
+                       r.CollectedItemCount, r.Level, racer->IsInMiddle ? " held" : "", p.x, p.y, p.z,
+                       input ? input->MotorForce() : 0.0f, input && input->LockInput() ? ", input locked" : "",
+                       ai ? fmt::format(", task {}", static_cast<int>(ai->CurrentTask())) : "");
   }
   return out;
 }

@@ -181,7 +181,9 @@ void MuscleWayAutoMover::Arrive(float y0, Vec3 target) {
     FinishStageMove();
   } else if (input) {
     input->ToggleMovements(false, false, 90, true);
-    if (IsPlayer()) input->StartTheMovement();
+    // The crossing stopped the run. An opponent's decisions only turn it, so it runs on from
+    // here as after a fall; else it would stand at the exit until an idle pause restarted it.
+    input->StartTheMovement();
   }
   if (IsPlayer() && input) {
     // A finger still on the screen keeps the player running the way it points.

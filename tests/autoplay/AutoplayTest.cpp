@@ -95,8 +95,10 @@ TEST(AutoplayTest, TheBotRacesFromTheMenuTapThroughTheEndScreensIntoTheNextRace)
   EXPECT_EQ(finishes[0]["collected_dumbbell_count"], race.pickups);
   EXPECT_NEAR(finishes[0]["time"].get<double>(), race.raceSeconds, 1);
 
-  // And it taps into the next race.
+  // And it taps into the next race, whose end screen it reads afresh.
   EXPECT_TRUE(s.game.RunUntil([&] { return s.game.Game() && s.game.Game()->isGameStarted; }, 60 * 10));
+  ASSERT_TRUE(s.Play(2));
+  EXPECT_EQ(s.log.Races()[1].coinsEarned, s.bot.LastClaim().coinsShown) << s.bot.LastClaim().button;
 }
 
 TEST(AutoplayTest, TheSameSeedPlaysTheSameRace) {

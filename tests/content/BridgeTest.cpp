@@ -224,6 +224,30 @@ TEST(BridgeTest, ARacerFallingUnderACrossedBridgesExitIsPutBackOnItsFloor) {
   }
 }
 
+// The crossing stops a racer's run; an opponent that only stood at the exit afterwards would wait
+// there until some later task happened to start it again.
+TEST(BridgeTest, AnOpponentRunsOnFromTheExitOfABridge) {
+  Testing::TempDir dir;
+  auto changes = Bridges("10_1_1_0#");
+  changes.push_back("UPDATE AiDifficulty SET IdleChance = 0");  // no idle pause that would restart it
+  PlayerDatabase(dir.Path(), changes);
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  auto& rival = Opponent(game);
+  ASSERT_TRUE(game.RunUntil([&] { return rival.InputController->MotorForce() > 0; }, 60 * 3)) << "it set off";
+  Strength(rival, 30);
+  StepInto(rival, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(rival) == 1 && !rival.IsInMiddle; }, 60 * 8));
+  const Vec3 landed = rival.Character->GetTransform().Position();
+  float farthest = 0;
+  game.RunUntil([&] {
+    farthest = std::max(farthest, glm::distance(rival.Character->GetTransform().Position(), landed));
+    return false;
+  }, 60 * 2);
+  EXPECT_GT(rival.InputController->MotorForce(), 0);
+  EXPECT_GT(farthest, 4) << "it left the exit";
+}
+
 TEST(BridgeTest, APlayerWithoutDumbbellsStaysOnTheFloor) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
