@@ -62,7 +62,11 @@ TourStep Wait(double seconds) { return {.what = Do::Wait, .seconds = seconds}; }
 TourStep Menu(bool fresh = false) { return {.what = Do::Menu, .count = fresh ? 1 : 0}; }
 TourStep Play(double seconds) { return {.what = Do::Play, .seconds = seconds}; }
 TourStep PlayToWin(int streak) { return {.what = Do::PlayToWin, .seconds = kRaceSeconds, .count = streak}; }
-TourStep Do_(Do what, double seconds = 0) { return {.what = what, .seconds = seconds}; }
+TourStep Just(Do what, double seconds = 0) { return {.what = what, .seconds = seconds}; }
+TourStep Type(const char* text) { return {.what = Do::Type, .text = text}; }
+TourStep PlayUntil(const char* scene, const char* object, double seconds) {
+  return {.what = Do::PlayUntil, .scene = scene, .object = object, .seconds = seconds};
+}
 
 // Names the tour looks for that belong to screens built elsewhere: the level-progress reward over
 // the main menu, with its continue button, and the ranking box.
@@ -164,23 +168,23 @@ Object* UnaffordableCard() {
 const std::vector<TourScreen>& TourScreens() {
   static const std::vector<TourScreen> screens = {
       // A fresh install asks for consent before anything else.
-      {"consent", {Do_(Do::Consent)}},
-      {"menu", {Do_(Do::AcceptConsent), Menu(), Wait(1.5)}},
+      {"consent", {Just(Do::Consent)}},
+      {"menu", {Just(Do::AcceptConsent), Menu(), Wait(1.5)}},
       {"level-number", {Until("Level Number", "LevelNumberCanvas", 3)}},
       {"weekly-gifts", {Menu(), Tap(nullptr, "WeeklyAchievementButton"), Until(UI::kWeeklyAchievementScene, "Gifts"), Wait(0.8)}},
       {"shop-heads",
        {Tap(UI::kWeeklyAchievementScene, "CloseButton"), Menu(), Tap(nullptr, "ShopButton"), Until("Shop", "PageHeads"), Wait(1.2)}},
       {"shop-stickers", {Tap("Shop", "TabStickers"), Wait(1.2)}},
       {"shop-colours", {Tap("Shop", "TabColours"), Wait(1.2)}},
-      {"dialog-not-enough-coins", {Do_(Do::TapCoinCard), Until(UI::kWarningDialogScene, "OkButton"), Wait(0.6)}},
+      {"dialog-not-enough-coins", {Just(Do::TapCoinCard), Until(UI::kWarningDialogScene, "OkButton"), Wait(0.6)}},
       {"dialog-warning",
        {Tap(UI::kWarningDialogScene, "OkButton"), Tap("Shop", "CloseButton"), Menu(), Tap(nullptr, "ResetLevelButton"),
         Until(UI::kWarningDialogScene, "AcceptButton"), Wait(0.6)}},
-      {"race-start", {Tap(UI::kWarningDialogScene, "CloseButton"), Menu(), Do_(Do::TapLevel), Wait(0.8)}},
+      {"race-start", {Tap(UI::kWarningDialogScene, "CloseButton"), Menu(), Just(Do::TapLevel), Wait(0.8)}},
       // The player stands still at the start line until an opponent reaches the finish.
       {"lose", {Until(kLoose, "Continue", kRaceSeconds), Wait(1.5)}},
       {"race", {Tap(kLoose, "Continue"), Menu(true), Play(14)}},
-      {"bridge", {Do_(Do::PlayToBridge, kRaceSeconds)}},
+      {"bridge", {Just(Do::PlayToBridge, kRaceSeconds)}},
       {"win", {PlayToWin(1), Wait(1.5)}},
       {"ranking", {Until(nullptr, kRankingBox, 3), Wait(1)}},
       // The first completed level opens the level-progress reward over the next menu.
@@ -192,12 +196,12 @@ const std::vector<TourScreen>& TourScreens() {
       // Level 5 is the boss level before the first gem level.
       {"test-menu",
        {Dismiss(UI::kRateUsDialogScene, "CloseButton"), Menu(), Tap(nullptr, "ShowTestMenu"), Until(nullptr, "TestMenuPanel"),
-        Tap(nullptr, "LevelRow/Field"), {.what = Do::Type, .text = "5"}, Wait(0.6)}},
+        Tap(nullptr, "LevelRow/Field"), Type("5"), Wait(0.6)}},
       {"gem-level-offer",
        {Tap(nullptr, "TestMenuAccept"), Menu(true), Tap(nullptr, "StartStrongerButton"), Wait(0.5), PlayToWin(1),
         Tap(kLevelComplete, kWin), Until(kLevelComplete, "Gem Level Dialog", 20), Wait(0.8)}},
-      {"gem-level", {Tap(kLevelComplete, "Gem Level Dialog/Play"), Menu(true), Do_(Do::TapLevel), Play(8)}},
-      {"gem-level-complete", {{.what = Do::PlayUntil, .scene = kLevelComplete, .object = "Gem Level Complete", .seconds = 90}, Wait(1.5)}},
+      {"gem-level", {Tap(kLevelComplete, "Gem Level Dialog/Play"), Menu(true), Just(Do::TapLevel), Play(8)}},
+      {"gem-level-complete", {PlayUntil(kLevelComplete, "Gem Level Complete", 90), Wait(1.5)}},
   };
   return screens;
 }

@@ -32,7 +32,7 @@ struct TourStep {
   enum class Do {
     Consent,        // waits for the consent dialog
     AcceptConsent,  // the consent dialog's accept button, when the dialog is up
-    Menu,           // the main menu takes taps; `count` 1: a level scene loaded after this step began
+    Menu,           // the main menu takes taps (what opens over it is closed); `count` 1: a level scene loaded after this step began
     Tap,            // taps `object` once it is shown
     Dismiss,        // taps `object` if it is shown now, else does nothing
     TapLevel,       // taps the level clear of the buttons, which starts the run
@@ -99,7 +99,6 @@ class Tour final : public Platform::EngineSystem {
 
   /// Writes tour.json; the names of the screens it did not reach (empty when it reached all).
   std::vector<std::string> Finish();
-  const std::vector<TourShot>& Shots() const { return shots_; }
 
  private:
   enum class Outcome { Running, Done, Failed };
