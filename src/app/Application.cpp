@@ -7,6 +7,7 @@
 #include "app/LevelPreview.h"
 #include "content/race/StateHash.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/Tour.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/LoadingController.h"
 #include "platform/core/Log.h"
@@ -34,8 +35,20 @@ std::string ReplayHeader(const AppOptions& o) {
 
 int RunGame(const AppOptions& options) {
   namespace fs = std::filesystem;
-  const fs::path dataDir = options.dataDir.empty() ? Platform::Paths::DefaultDataDir() : options.dataDir;
+  const bool touring = !options.tour.empty();
+  std::optional<Autoplay::TourDataFolder> tourData;  // a tour never plays on the player's own progress
+  if (touring && options.dataDir.empty()) try {
+      tourData.emplace();
+    } catch (const std::exception& e) {
+      std::cerr << "dumbbell-dash: " << e.what() << "\n";
+      return 1;
+    }
+  const fs::path dataDir = tourData ? tourData->Path() : options.dataDir.empty() ? Platform::Paths::DefaultDataDir() : options.dataDir;
   std::error_code ec;
+  if (touring && (fs::create_directories(options.tour, ec), ec)) {
+    std::cerr << "dumbbell-dash: cannot create the tour's folder " << options.tour << ": " << ec.message() << "\n";
+    return 2;
+  }
   fs::create_directories(dataDir, ec);
   if (ec) {
     std::cerr << "dumbbell-dash: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
@@ -92,20 +105,25 @@ int RunGame(const AppOptions& options) {
                  .dataDir = preview ? preview->Folder() : dataDir,
                  .packagedDir = options.packagedDir,
                  // Screenshots run on the fixed clock so the same frame looks the same every time.
-                 .useRealClock = !options.headless && options.screenshot.empty(),
+                 .useRealClock = !options.headless && options.screenshot.empty() && !touring,
                  .fixedStep = replayable,
-                 .virtualDeviceClock = options.seedGiven || recorder},
+                 .virtualDeviceClock = options.seedGiven || recorder || touring},
       .remoteConfigFile = options.remoteConfigFile,
-      .testMenu = options.testMenu,
+      .testMenu = options.testMenu || touring,
   };
   if (!options.headless)
-    hostOptions.window = Platform::WindowOptions{
-        .fullscreen = options.fullscreen, .vsync = options.screenshot.empty(), .headlessScreen = replayable};
+    hostOptions.window = Platform::WindowOptions{.fullscreen = options.fullscreen,
+                                                 .vsync = options.screenshot.empty() && !touring,
+                                                 .headlessScreen = replayable};
 
   std::unique_ptr<GameHost> host;
   try {
     host = std::make_unique<GameHost>(hostOptions);
   } catch (const std::exception& e) {
+    if (touring) {
+      std::cerr << "dumbbell-dash: --tour needs a display for its window: " << e.what() << "\n";
+      return 2;
+    }
     std::cerr << "dumbbell-dash: " << e.what() << (options.headless ? "" : " (try --headless)") << "\n";
     return 1;
   }
@@ -121,9 +139,16 @@ int RunGame(const AppOptions& options) {
   host->Input().RecordTo(recorder.get());
   std::optional<Autoplay::AutoPlayer> bot;
   if (options.autoplay) host->Engine().AddSystem(bot.emplace(host->Input(), options.seed));
+  std::optional<Autoplay::Tour> tour;
+  if (touring) host->Engine().AddSystem(tour.emplace(host->Input(), *renderer, options.tour, options.seed));
   host->Start(first);
   host->Engine().Run(frames, options.seconds);
   if (bot) host->Engine().RemoveSystem(*bot);
+  std::vector<std::string> notReached;
+  if (tour) {
+    notReached = tour->Finish();
+    host->Engine().RemoveSystem(*tour);
+  }
   const uint64_t ran = host->Engine().TimeState().frame;
   if (recorder) recorder->Note("The session ended after " + std::to_string(ran) + " frames: --frames " + std::to_string(ran));
   std::optional<uint64_t> stateHash;
@@ -154,6 +179,12 @@ int RunGame(const AppOptions& options) {
     std::cerr << "dumbbell-dash: no screenshot saved: "
               << (screenshotError.empty() ? "the game stopped before frame " + std::to_string(frames) : screenshotError)
               << "\n";
+    return 1;
+  }
+  if (!notReached.empty()) {
+    std::string names;
+    for (const std::string& name : notReached) names += (names.empty() ? "" : ", ") + name;
+    std::cerr << "dumbbell-dash: the tour did not reach " << notReached.size() << " screen(s): " << names << "\n";
     return 1;
   }
   return status;

@@ -99,6 +99,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   stage->needs(level);
   cli.add_flag("--autoplay", o.autoplay,
                "A bot plays the player's side by touch (races, bridges, end screens); with --headless, until stopped");
+  // The tour drives the game itself, from its first scene.
+  cli.add_option("--tour", o.tour,
+                 "In a window, visit every screen by taps and autoplay races, save each as DIR/NN-name.png with "
+                 "DIR/tour.json; exit 1 names the screens not reached")
+      ->excludes("--screenshot")
+      ->excludes("--scene")
+      ->excludes("--input-script")
+      ->excludes("--autoplay");
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()
@@ -131,6 +139,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   if (!o.seedGiven) o.seed = FreshSeed();
   if (!o.screenshot.empty() && o.headless) {
     std::cerr << "dumbbell-dash: --screenshot needs the window, so it cannot go with --headless (see --help)\n";
+    result.exitCode = 2;
+    return result;
+  }
+  if (!o.tour.empty() && o.headless) {
+    std::cerr << "dumbbell-dash: --tour takes pictures in a window, so it cannot go with --headless (see --help)\n";
     result.exitCode = 2;
     return result;
   }

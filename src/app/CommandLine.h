@@ -31,6 +31,7 @@ struct AppOptions {
   bool exportSounds = false;          // `export-sounds`: write every sound as a WAV file and stop
   std::filesystem::path exportSoundsDir;
   bool autoplay = false;              // --autoplay: the bot plays the player's side
+  std::filesystem::path tour;         // --tour DIR: every screen saved there as a PNG; empty = none
   bool simulate = false;              // `simulate`: headless autoplay races, then figures
   int simulateRaces = 0;
   bool simulateJson = false;

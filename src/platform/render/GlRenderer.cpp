@@ -309,8 +309,10 @@ void GlRenderer::Render() {
   const int w = window_.DrawableWidth(), h = window_.DrawableHeight();
   CameraPose pose;
   ViewState view = ViewOfMainCamera(w, h, &pose);
-  view.hasGpu = true;
+  view.hasGpu = drawing_;
   CurrentView() = view;
+  drawn_ = drawing_;
+  if (!drawing_) return;
   g.queue.Build(view, pose);
 
   const Lighting& light = Lighting::Current();
@@ -406,6 +408,7 @@ std::vector<uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {
 }
 
 void GlRenderer::FrameEnd() {
+  if (!drawn_) return;
   if (screenshotFrame_ != 0 && Time::FrameCount() == screenshotFrame_ && !screenshotSaved_) {
     int w = 0, h = 0;
     const auto pixels = ReadPixels(w, h);

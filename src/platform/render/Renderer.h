@@ -34,6 +34,10 @@ class GlRenderer final : public EngineSystem {
   bool ScreenshotSaved() const { return screenshotSaved_; }
   /// Why the screenshot could not be saved; empty when it was or none was due.
   const std::string& ScreenshotError() const { return screenshotError_; }
+  /// Off: frames are neither drawn nor shown, but the view still follows the main camera, so
+  /// screen conversions and the UI's hit tests work as when drawn (a tool that wants only some
+  /// frames spares the GPU the rest). On by default.
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
   /// The drawn frame's pixels, RGBA rows from the top (before it is shown).
   std::vector<uint8_t> ReadPixels(int& width, int& height) const;
 
@@ -49,6 +53,8 @@ class GlRenderer final : public EngineSystem {
   uint64_t screenshotFrame_ = 0;
   bool screenshotSaved_ = false;
   std::string screenshotError_;
+  bool drawing_ = true;
+  bool drawn_ = false;  // this frame was drawn
 };
 
 /// Writes RGBA pixels (rows from the top) as a PNG; false with a reason on failure.
