@@ -68,11 +68,10 @@ TourStep PlayUntil(const char* scene, const char* object, double seconds) {
   return {.what = Do::PlayUntil, .scene = scene, .object = object, .seconds = seconds};
 }
 
-// Names the tour looks for that belong to screens built elsewhere: the level-progress reward over
-// the main menu, with its continue button, and the ranking box.
+// The level-progress reward over the main menu, with its continue button, and the ranking box.
 constexpr const char* kCharacterReward = "CharacterReward";
-constexpr const char* kCharacterRewardContinue = "CharacterReward/Continue";
-constexpr const char* kRankingBox = "RankingBox";
+constexpr const char* kCharacterRewardContinue = "CharacterReward/ContinueButton";
+constexpr const char* kRankingBox = "Ranking Box";
 
 // What may open over a fresh menu before it takes taps, and the button a player closes it with.
 constexpr std::pair<const char*, const char*> kMenuPopUps[] = {{nullptr, kCharacterRewardContinue},
@@ -170,7 +169,6 @@ const std::vector<TourScreen>& TourScreens() {
       // A fresh install asks for consent before anything else.
       {"consent", {Just(Do::Consent)}},
       {"menu", {Just(Do::AcceptConsent), Menu(), Wait(1.5)}},
-      {"level-number", {Until("Level Number", "LevelNumberCanvas", 3)}},
       {"weekly-gifts", {Menu(), Tap(nullptr, "WeeklyAchievementButton"), Until(UI::kWeeklyAchievementScene, "Gifts"), Wait(0.8)}},
       {"shop-heads",
        {Tap(UI::kWeeklyAchievementScene, "CloseButton"), Menu(), Tap(nullptr, "ShopButton"), Until("Shop", "PageHeads"), Wait(1.2)}},
@@ -193,6 +191,8 @@ const std::vector<TourScreen>& TourScreens() {
       {"rate-us",
        {Dismiss(nullptr, kCharacterRewardContinue), PlayToWin(2), Tap(kLevelComplete, kWin), Tap(nullptr, kCharacterRewardContinue),
         Until(UI::kRateUsDialogScene, "VoteDialog"), Wait(0.8)}},
+      // The menu's level label with its dots, two levels on.
+      {"level-number", {Dismiss(UI::kRateUsDialogScene, "CloseButton"), Menu(), Until(nullptr, "GameLevelText", 3), Wait(0.8)}},
       // Level 5 is the boss level before the first gem level.
       {"test-menu",
        {Dismiss(UI::kRateUsDialogScene, "CloseButton"), Menu(), Tap(nullptr, "ShowTestMenu"), Until(nullptr, "TestMenuPanel"),

@@ -41,8 +41,7 @@ void TestMenuController::Initialize(TestMenuCallbacks callbacks) {
   if (!self.GetTransform().Parent()) Platform::Engine::Current().Scenes().KeepAcrossScenes(self);
   self.SetActive(isInTestMode);
   if (auto* panel = panelToShow.Get()) panel->SetActive(false);
-  if (auto* field = levelInputField.Get()) field->SetText(std::to_string(callbacks_.getPlayerLevel()));
-  if (auto* field = coinInputField.Get()) field->SetText(std::to_string(callbacks_.getPlayerCoin()));
+  FillFields();
   Say("");
   for (auto* t : {&bannerToggle, &interstitialToggle, &rewardedToggle})
     if (auto* toggle = t->Get()) toggle->onValueChanged.AddListener([this](bool) { PublishSwitches(); });
@@ -51,8 +50,17 @@ void TestMenuController::Initialize(TestMenuCallbacks callbacks) {
 
 bool TestMenuController::IsPanelOpen() const { return panelToShow.Get() && panelToShow->ActiveInHierarchy(); }
 
+void TestMenuController::FillFields() {
+  if (auto* field = levelInputField.Get(); field && callbacks_.getPlayerLevel)
+    field->SetText(std::to_string(callbacks_.getPlayerLevel()));
+  if (auto* field = coinInputField.Get(); field && callbacks_.getPlayerCoin)
+    field->SetText(std::to_string(callbacks_.getPlayerCoin()));
+}
+
 void TestMenuController::OnShowClicked() {
   if (callbacks_.hideBanners) callbacks_.hideBanners();
+  // The panel outlives the scenes: coins and levels won since the boot must not be set back.
+  FillFields();
   Say("");
   if (auto* panel = panelToShow.Get()) panel->SetActive(true);
 }

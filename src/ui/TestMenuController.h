@@ -62,6 +62,7 @@ class TestMenuController final : public Platform::Component {
   static bool IsOn(const Platform::Ref<Platform::Ui::Toggle>& t) { return t.Get() && t->IsOn(); }
   void PublishSwitches() const;
   void Say(const std::string& message);
+  void FillFields();
 
   TestMenuCallbacks callbacks_;
 };

@@ -18,14 +18,6 @@
 
 namespace {
 
-// Screens that are not on this branch yet; the tour reports them as not reached. Remove each
-// name once its screen is merged.
-const std::set<std::string> kNotBuiltYet = {
-    "ranking",       // the ranking box (h-rewards)
-    "level-reward",  // the level-progress reward over the menu (h-rewards)
-    "rate-us",       // asked for when the level-progress reward closes
-    "level-number",  // nothing opens the "Level Number" screen yet
-};
 
 struct TourRun {
   int status = -1;
@@ -82,14 +74,8 @@ TEST_F(TourTest, SavesEveryScreenItReachesAndNamesTheRest) {
     EXPECT_EQ(h, 960) << name;
   }
 
-  std::vector<std::string> missed;
-  for (const auto& screen : screens)
-    if (!reached.contains(screen.name)) {
-      missed.emplace_back(screen.name);
-      EXPECT_TRUE(kNotBuiltYet.contains(screen.name)) << "the tour did not reach " << screen.name << "\n" << r.err;
-      EXPECT_NE(r.err.find(screen.name), std::string::npos) << "stderr names " << screen.name;
-    }
-  EXPECT_EQ(r.status, missed.empty() ? 0 : 1) << r.err;
+  for (const auto& screen : screens) EXPECT_TRUE(reached.contains(screen.name)) << "the tour did not reach " << screen.name;
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(TourTest, NeedsAWindow) {

@@ -96,6 +96,15 @@ TEST(TestMenuTest, AFieldThatIsNoWholeNumberIsRefusedAndAGoodOneIsApplied) {
   }
   EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "关卡 10");
   EXPECT_TRUE(Visible("ShowTestMenu")) << "the menu lives on across scenes";
+
+  // Coins earned since the boot are what the panel offers, so an Accept keeps them.
+  players.UpdatePlayerCoin(80);
+  Tap(game, *FindObject("ShowTestMenu"));
+  EXPECT_EQ(Field("CoinRow").GetText(), "580");
+  EXPECT_EQ(Field("LevelRow").GetText(), std::to_string(players.GetPlayer().level));
+  Tap(game, *FindObject("TestMenuAccept"));
+  ASSERT_TRUE(game.WaitForMenu());
+  EXPECT_EQ(players.GetPlayerCoin(), 580);
 }
 
 TEST(TestMenuTest, AdSwitchesAnswerTheAdQueriesUntilCancelPutsThemBack) {
