@@ -598,7 +598,8 @@ void BuildCoinBox(Object& root) {
   Draw(crate, CrateMesh(), Paint("Coin Crate", Color(1)));
   Object& label = Child(root, "Label");
   auto& box = root.AddComponent<CoinBoxController>();
-  Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
+  // Small enough that a field of boxes keeps its labels apart and clear of the timer above.
+  Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.0065f},
                                         {.size = {320, 150}}, &label.GetTransform());
   canvas.GetTransform().SetLocalPosition(Vec3(0, 3.0f, 0));
   Ui::Image& pill = Ui::CreateImage(canvas.GetTransform(), "Pill", Ui::kStretch, {.color = {0.1f, 0.12f, 0.2f, 0.8f}, .cornerRadius = 75, .raycastTarget = false});
