@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -613,6 +614,8 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return g_world; }
 
 void PhysicsWorld::FixedStep(float dt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   Impl& w = *impl_;
   w.Sync();
   w.world.stepSimulation(dt, 0, dt);  // exactly one step of dt
@@ -621,6 +624,8 @@ void PhysicsWorld::FixedStep(float dt) {
   w.world.updateAabbs();
   w.broadphase.calculateOverlappingPairs(&w.dispatcher);
   w.FindTouches();
+  stepTime_.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  ++stepTime_.steps;
   w.DeliverEnters(engine_);
 }
 
