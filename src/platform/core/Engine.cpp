@@ -75,11 +75,19 @@ void Engine::Register(Component& c) {
   components_.push_back(&c);
   liveHooks_.push_back(Component::kUpdateHook | Component::kFixedUpdateHook | Component::kLateUpdateHook);
   pendingStart_.push_back(&c);
+  ++readyChanges_;
   if (c.object_->ActiveInHierarchy()) ActivateComponent(c);
+}
+
+void Engine::RefreshRunnable(Component& c) {
+  if (components_[c.engineIndex_] != &c) return;
+  if (c.started_ && c.IsActiveAndEnabled()) liveHooks_[c.engineIndex_] |= kRunnable;
+  else liveHooks_[c.engineIndex_] &= static_cast<unsigned char>(~kRunnable);
 }
 
 void Engine::ActivateComponent(Component& c) {
   if (c.destroyed_) return;
+  ++readyChanges_;
   if (!c.created_) {
     if (constructionDepth_ > 0) {
       if (!c.createQueued_) {
@@ -96,9 +104,11 @@ void Engine::ActivateComponent(Component& c) {
     c.enabledCalled_ = true;
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });
   }
+  RefreshRunnable(c);
 }
 
 void Engine::DeactivateComponent(Component& c) {
+  RefreshRunnable(c);
   if (!c.enabledCalled_) return;
   c.enabledCalled_ = false;
   Guarded(c, "OnDisable", [&] { c.OnDisable(); });
@@ -137,7 +147,10 @@ void Engine::DestroyComponentNow(Component& c) {
   components_[c.engineIndex_] = nullptr;
   liveHooks_[c.engineIndex_] = 0;
   ++deadComponents_;
-  if (!c.started_) pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+  if (!c.started_) {
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+    ++readyChanges_;
+  }
   if (c.createQueued_) pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), &c), pendingCreate_.end());
 }
 
@@ -191,8 +204,9 @@ void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
   // Components added during the pass wait for their OnStart next frame. A component whose hook
   // turned out empty is skipped from then on without touching it: most never override one.
   const size_t n = components_.size();
+  const unsigned char wanted = hook | kRunnable;
   for (size_t i = 0; i < n; ++i) {
-    if (hook ? !(liveHooks_[i] & hook) : !components_[i]) continue;
+    if (hook ? (liveHooks_[i] & wanted) != wanted : !components_[i]) continue;
     Component* c = components_[i];
     if (!c->started_ || !c->IsActiveAndEnabled()) continue;
     fn(*c);
@@ -214,7 +228,13 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
-  startSnapshot_.swap(pendingStart_);
+  // Components waiting on inactive objects are looked at again only after something was
+  // registered, activated, enabled or destroyed; most frames nothing was.
+  const size_t waiting = startsCheckedAt_ == readyChanges_ ? startsWaiting_ : 0;
+  if (pendingStart_.size() == waiting) return;
+  startSnapshot_.assign(pendingStart_.begin() + static_cast<std::ptrdiff_t>(waiting), pendingStart_.end());
+  pendingStart_.resize(waiting);
+  const uint64_t changesBefore = readyChanges_;
   for (Component* c : startSnapshot_) {
     if (c->destroyed_) continue;
     if (!c->created_ || !c->IsActiveAndEnabled()) {
@@ -222,9 +242,12 @@ void Engine::RunStarts() {
       continue;
     }
     c->started_ = true;
+    RefreshRunnable(*c);
     Guarded(*c, "OnStart", [&] { c->OnStart(); });
   }
   startSnapshot_.clear();
+  startsWaiting_ = readyChanges_ == changesBefore ? pendingStart_.size() : 0;
+  startsCheckedAt_ = readyChanges_;
 }
 
 void Engine::Frame() {

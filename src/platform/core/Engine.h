@@ -116,6 +116,7 @@ class Engine {
   void CreateComponent(Component& c);     // OnCreate (+ OnEnable) now or after construction
   void ActivateComponent(Component& c);   // OnCreate if needed, then OnEnable
   void DeactivateComponent(Component& c); // OnDisable
+  void RefreshRunnable(Component& c);     // the kRunnable bit of liveHooks_ from the flags
   void QueueDestroy(Object& o);
   void QueueDestroy(Component& c);
   void DestroyNow(Object& o);
@@ -135,8 +136,16 @@ class Engine {
   SceneManager scenes_;
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> components_;   // update order; null where destroyed
-  std::vector<unsigned char> liveHooks_; // per component: the per-frame hooks it may implement
+  // Per component: the per-frame hooks it may implement, and kRunnable while it is started,
+  // enabled and active, so the passes skip the rest without touching them.
+  std::vector<unsigned char> liveHooks_;
+  static constexpr unsigned char kRunnable = 0x80;
   std::vector<Component*> pendingStart_;
+  // The first startsWaiting_ of pendingStart_ were not ready at the last pass, and none can
+  // have become ready while readyChanges_ still equals startsCheckedAt_.
+  size_t startsWaiting_ = 0;
+  uint64_t readyChanges_ = 0;
+  uint64_t startsCheckedAt_ = 0;
   std::vector<Component*> startSnapshot_;
   std::vector<Component*> pendingCreate_;
   std::vector<Ref<Object>> destroyObjects_;
