@@ -11,8 +11,11 @@
 namespace Platform {
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // children of a dirty transform are dirty already
+  // Children of a dirty transform are dirty already, and their versions moved on when they got
+  // dirty: nobody has read their matrices since.
+  if (dirty_) return;
   dirty_ = true;
+  ++version_;
   for (Transform* c : children_) c->MarkDirty();
 }
 
