@@ -924,8 +924,9 @@ std::shared_ptr<const AnimatorController> FanController() {
 class FanPose final : public Component {
  protected:
   void OnCreate() override { _rest = GetTransform().LocalPosition(); }
+  void OnStart() override { _animator = GetObject().GetComponent<Animator>(); }
   void OnUpdate() override {
-    const auto* animator = GetObject().GetComponent<Animator>();
+    const auto* animator = _animator.Get();
     if (!animator) return;
     const float t = animator->NormalizedTime();
     float lift = 0;
@@ -937,6 +938,7 @@ class FanPose final : public Component {
 
  private:
   Vec3 _rest{0};
+  Ref<Animator> _animator;
 };
 
 Animator& Animate(Object& o) {
