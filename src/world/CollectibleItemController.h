@@ -53,6 +53,8 @@ class CollectibleItemController final : public Platform::Component {
   static const std::vector<Platform::Color>& Palette();
   /// Makes bursts of this template ahead, so collecting costs no allocation while they last.
   static void PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count);
+  /// Bursts lying ready in the scenes open now.
+  static size_t ReadyBurstCount();
 
   bool haveSameColor = false;
   int muscleCount = 1;
