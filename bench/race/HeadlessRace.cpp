@@ -179,4 +179,11 @@ bool HeadlessRace::ContinueToNextRace() {
   return !race && InMenu();
 }
 
+std::string HeadlessRace::Where() {
+  std::string where = "state " + std::to_string(static_cast<int>(GameState::GetCurrentState())) + ", scenes:";
+  for (const auto& scene : Engine().Scenes().Open()) where += " \"" + scene->Name() + "\"";
+  if (Platform::Services::LocalAds().IsShowingAd()) where += ", an ad is showing";
+  return where;
+}
+
 }  // namespace Bench

@@ -5,6 +5,7 @@
 // and the soak program, so both run the real scenes through App::GameHost.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/GameHost.h"
 #include "platform/core/Math.h"
@@ -43,6 +44,8 @@ class HeadlessRace {
   /// From the end of a race (or a race cut at the cap) back to the menu of the next one,
   /// through the end dialogs' buttons; false if the menu never comes back.
   bool ContinueToNextRace();
+  /// The game state and the open scenes, to say where the game is stuck.
+  std::string Where();
 
  private:
   void Touch(Platform::PointerAction action, Platform::Vec2 fraction);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
       if (std::getenv("SOAK_VERBOSE")) std::printf("  race %d frames %d finished %d player floor %d dumbbells %d best floor %d\n", race, outcome.frames, outcome.finished, outcome.playerFloor, outcome.playerDumbbells, outcome.highestFloor);
       frames += outcome.frames;
       if (!game.ContinueToNextRace()) {
-        std::fprintf(stderr, "race %d: the menu of the next race never came\n", race);
+        std::fprintf(stderr, "race %d: the menu of the next race never came (%s)\n", race, game.Where().c_str());
         return 1;
       }
       if (race % every == 0 || race == 1)

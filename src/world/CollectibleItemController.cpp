@@ -205,7 +205,7 @@ void CollectibleItemController::GoToPlayer(Platform::Ref<Object> target, int /*c
       if (it != dropped.end()) dropped.erase(it);
     }
   _isActive = false;
-  StartSequence(LerpAndRecreate(target));
+  _burst = StartSequence(LerpAndRecreate(target));
 }
 
 Platform::Sequence CollectibleItemController::LerpAndRecreate(Platform::Ref<Object> target) {
