@@ -113,7 +113,7 @@ float Animator::NormalizedTime() const {
 bool Animator::Holds(const AnimTransition& t) const {
   if (t.fromIndex >= 0 && t.fromIndex != playback_.state) return false;
   if (t.fromIndex < 0 && t.toIndex == playback_.state && !t.canTransitionToSelf) return false;
-  if (t.exitTime >= 0 && NormalizedTime() < t.exitTime) return false;
+  // The parameters first: most transitions wait for a trigger that is not set.
   for (const AnimCondition& c : t.conditions) {
     const float v = values_[c.parameterIndex];
     bool ok = false;
@@ -127,7 +127,7 @@ bool Animator::Holds(const AnimTransition& t) const {
     }
     if (!ok) return false;
   }
-  return true;
+  return t.exitTime < 0 || NormalizedTime() >= t.exitTime;
 }
 
 void Animator::Enter(const AnimTransition& t) {
