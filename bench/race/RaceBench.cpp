@@ -274,7 +274,7 @@ void BM_WholeRace(benchmark::State& state) {
   state.counters["allocs_per_frame"] = allocationsPerFrame;
   state.counters["frames_allocating"] = framesWithAllocations;
 }
-// Arg: the seed of the game.
-BENCHMARK(BM_WholeRace)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arg: the seed of the game. A shared machine makes single runs jumpy: the median of five says more.
+BENCHMARK(BM_WholeRace)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
