@@ -1,7 +1,11 @@
-// One floor of 300 dumbbell stacks and six racers running over it, scanning and collecting,
-// for 60 s of game time, headless on the virtual clock. Reported per simulated second: the CPU
-// of the game's logic (the whole frame without the physics step) and of the physics step apart,
-// and the heap allocations made per frame once the floor is running.
+// BM_WholeRace: the real game headless, a race from the tap to its end (or a cap of game time)
+// with the player's finger held up the floors. Reported: game seconds per wall second, the
+// physics steps' seconds and the rest of the frame's, their ratio, and the heap allocations per
+// frame once the run is going.
+// BM_RaceFloor: one floor of 300 dumbbell stacks and six racers running over it, scanning and
+// collecting, for 60 s of game time. Reported per simulated second: the CPU of the game's logic
+// (the whole frame without the physics step) and of the physics step apart, and the heap
+// allocations made per frame once the floor is running.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -29,6 +33,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
+#include "race/HeadlessRace.h"
 
 // ---- allocation counter: every operator new of this program while counting is on ------------
 
@@ -216,5 +221,60 @@ void BM_RaceFloor(benchmark::State& state) {
   state.counters["frames_allocating"] = framesWithAllocations;
 }
 BENCHMARK(BM_RaceFloor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr double kRaceCap = 600;       // game seconds; a race the player never finishes ends sooner
+constexpr int kRaceWarmUpFrames = 120;  // the start of the run builds what it needs
+
+void BM_WholeRace(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  Debug::SetEchoToStderr(false);
+  const fs::path dir = fs::temp_directory_path() / "dd-bench-whole-race";
+  double simSeconds = 0, wallSeconds = 0, cpuSeconds = 0, physicsSeconds = 0, allocationsPerFrame = 0, framesWithAllocations = 0;
+  bool finished = false;
+  for (auto _ : state) {
+    Bench::HeadlessRace game(dir, static_cast<uint64_t>(state.range(0)));
+    if (!game.StartRace()) {
+      state.SkipWithError("the tap did not start a run");
+      break;
+    }
+    const PhysicsStepTime physicsBefore = PhysicsWorld::Current()->StepTime();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto cpuStart = Clock::now();
+    uint64_t allocations = 0;
+    int frames = 1, allocatingFrames = 0;  // the tap's frame ran in StartRace
+    const int cap = static_cast<int>(kRaceCap * 60);
+    while (frames < cap && !Bench::HeadlessRace::RaceOver()) {
+      const bool counted = frames >= kRaceWarmUpFrames;
+      g_allocations = 0;
+      g_counting = counted;
+      game.Engine().Frame();
+      g_counting = false;
+      ++frames;
+      if (!counted) continue;
+      allocations += g_allocations;
+      if (g_allocations > 0) ++allocatingFrames;
+    }
+    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    cpuSeconds = (Clock::now() - cpuStart).count();
+    physicsSeconds = PhysicsWorld::Current()->StepTime().seconds - physicsBefore.seconds;
+    simSeconds = frames / 60.0;
+    finished = Bench::HeadlessRace::RaceOver();
+    const int countedFrames = std::max(1, frames - kRaceWarmUpFrames);
+    allocationsPerFrame = static_cast<double>(allocations) / countedFrames;
+    framesWithAllocations = static_cast<double>(allocatingFrames) / countedFrames;
+  }
+  const double rest = wallSeconds - physicsSeconds;
+  state.counters["finished"] = finished;
+  state.counters["sim_s"] = simSeconds;
+  state.counters["x_real_time"] = simSeconds / wallSeconds;
+  state.counters["x_real_time_cpu"] = simSeconds / cpuSeconds;
+  state.counters["physics_s"] = physicsSeconds;
+  state.counters["rest_s"] = rest;
+  state.counters["rest_over_physics"] = rest / physicsSeconds;
+  state.counters["allocs_per_frame"] = allocationsPerFrame;
+  state.counters["frames_allocating"] = framesWithAllocations;
+}
+// Arg: the seed of the game. A shared machine makes single runs jumpy: the median of five says more.
+BENCHMARK(BM_WholeRace)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/render/Camera.h"
 #include "util/GameUtility.h"
 #include "world/CollectibleItemController.h"
+#include "world/DroppedDumbbellPool.h"
 
 namespace Selvarin::Game::Character {
 
@@ -370,8 +371,7 @@ Platform::Sequence ActionController::Drop(int count) {
   for (int i = 0; i < k; ++i) {
     const int column = i % 3, row = i / 3;
     const Vec3 at = origin + Vec3(g * static_cast<float>(row), 2.5f, (static_cast<float>(n) / 12 + 0.75f) * static_cast<float>(column));
-    Object& item = Platform::Templates::Instantiate(collectibleItemTemplate, GetObject().GetScene(), at);
-    item.GetTransform().SetLocalScale(item.GetTransform().LocalScale() * g);
+    Object& item = World::DroppedDumbbellPool::Take(collectibleItemTemplate, GetObject().GetScene(), at, g);
     auto* dumbbell = item.GetComponentInChildren<World::CollectibleItemController>(true);
     if (!dumbbell) {
       Platform::Debug::Log("The dropped dumbbell template \"{}\" has no dumbbell", Platform::Templates::NameOf(collectibleItemTemplate));
@@ -397,7 +397,7 @@ Platform::Sequence ActionController::Drop(int count) {
   for (size_t i = 0; i < items.size(); ++i) {
     if (auto* list = droppedList(floor))
       std::erase_if(*list, [&](const Managers::CollectibleItemData& d) { return d.collectibleItem == items[i]; });
-    Platform::Destroy(roots[i].Get());
+    if (auto* root = roots[i].Get()) World::DroppedDumbbellPool::PutBack(collectibleItemTemplate, *root);
   }
 }
 

@@ -114,7 +114,8 @@ void JoyStickController::SetJoyStickPosition(Vec2 position) {
 
 float JoyStickController::ScreenScale() const {
   const auto* rect = _joyStickRect.Get();
-  const auto* canvas = rect ? rect->OwningCanvas() : nullptr;
+  if (!_canvas && rect) _canvas = rect->OwningCanvas();
+  const auto* canvas = _canvas.Get();
   const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
   return scale > 0 ? scale : 1.0f;
 }

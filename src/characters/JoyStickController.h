@@ -8,6 +8,7 @@
 namespace Platform {
 class Object;
 namespace Ui {
+class Canvas;
 class RectTransform;
 }
 }  // namespace Platform
@@ -50,6 +51,7 @@ class JoyStickController final : public Platform::Component {
   float ScreenScale() const;
 
   Platform::Ref<Platform::Ui::RectTransform> _joyStickRect, _handleRect;
+  mutable Platform::Ref<Platform::Ui::Canvas> _canvas;  // found at the first drag, not at every one
   Platform::Vec2 _currentJoyStickPosition{0};
   Platform::Vec2 _handleOffset{0};
   float _joyStickWidth = 0, _joyStickHeight = 0;

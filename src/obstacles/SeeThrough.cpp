@@ -56,7 +56,8 @@ Platform::Sequence AutoTransparent::ResetAfter() {
 
 void ClearSight::OnUpdate() {
   const Platform::Transform& t = GetTransform();
-  Platform::Physics::RaycastAll(t.Position(), t.Forward(), distanceToPlayer, Platform::LayerMask::kAll, _hits);
+  // Only the see-through volumes can fade; looking at nothing else keeps the look cheap.
+  Platform::Physics::RaycastAll(t.Position(), t.Forward(), distanceToPlayer, 1u << kSeeThroughLayer, _hits);
   for (const auto& hit : _hits) {
     if (!hit.collider) continue;
     Platform::Object& o = hit.collider->GetObject();

@@ -54,6 +54,11 @@ std::vector<Burst>& FreeBursts() {
   return bursts;
 }
 
+// Bursts of a scene that is gone are dropped, so the list does not grow with every level.
+void ForgetBurstsOfClosedScenes() {
+  std::erase_if(FreeBursts(), [](const Burst& b) { return !b.object; });
+}
+
 Burst MakeBurst(Platform::TemplateId id, Platform::Scene& scene) {
   Object& o = Platform::Templates::Instantiate(id, scene);
   Burst b{.templateIndex = id.index, .object = o};
@@ -87,8 +92,14 @@ Burst TakeBurst(Platform::TemplateId id, Platform::Scene& scene) {
 
 const std::vector<Color>& CollectibleItemController::Palette() { return SharedPalette(); }
 
+size_t CollectibleItemController::ReadyBurstCount() {
+  ForgetBurstsOfClosedScenes();
+  return FreeBursts().size();
+}
+
 void CollectibleItemController::PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count) {
   if (!partTemplate.IsValid()) return;
+  ForgetBurstsOfClosedScenes();
   auto& free = FreeBursts();
   free.reserve(free.size() + static_cast<size_t>(count) + 8);
   for (int i = 0; i < count; ++i) free.push_back(MakeBurst(partTemplate, scene));
@@ -194,7 +205,7 @@ void CollectibleItemController::GoToPlayer(Platform::Ref<Object> target, int /*c
       if (it != dropped.end()) dropped.erase(it);
     }
   _isActive = false;
-  StartSequence(LerpAndRecreate(target));
+  _burst = StartSequence(LerpAndRecreate(target));
 }
 
 Platform::Sequence CollectibleItemController::LerpAndRecreate(Platform::Ref<Object> target) {

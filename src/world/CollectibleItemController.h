@@ -39,6 +39,8 @@ class CollectibleItemController final : public Platform::Component {
   /// Stores the opponents' difficulty list; sets the palette every dumbbell shares.
   void Initialize(std::vector<int> aiDifficulties, std::vector<Platform::Color> colors);
   bool IsActivated() const { return _isActive; }
+  /// Collected, and its burst is still on the way to the collector (or the respawn waits).
+  bool IsBursting() const { return _burst.IsRunning(); }
   /// Collected by a character: the burst flies to `target` and the dumbbell respawns later.
   void GoToPlayer(Platform::Ref<Platform::Object> target, int changeCount);
   /// Takes the colour (layer, material, dust, trail and mark); `isNeutral` gives the grey look.
@@ -53,6 +55,8 @@ class CollectibleItemController final : public Platform::Component {
   static const std::vector<Platform::Color>& Palette();
   /// Makes bursts of this template ahead, so collecting costs no allocation while they last.
   static void PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count);
+  /// Bursts lying ready in the scenes open now.
+  static size_t ReadyBurstCount();
 
   bool haveSameColor = false;
   int muscleCount = 1;
@@ -84,6 +88,7 @@ class CollectibleItemController final : public Platform::Component {
   std::vector<int> _aiDifficulties;
   bool _isActive = true;
   std::vector<World::DumbbellColor> _availableColors;
+  Platform::SequenceHandle _burst;
 };
 
 /// One small piece of a dumbbell's burst, flying into the collector. It moves in its own

@@ -150,12 +150,13 @@ Platform::Sequence CollectibleItemGenerator::GenerateMultiplierGates() {
   // Without a gate template there is nothing to place on this floor.
   if (!multiplierGateTemplate.IsValid() || !placeToCreate) co_return;
   Platform::Transform* root = GetTransform().Root();
+  std::vector<RacerColor> racers;  // filled again at each look, without a new allocation
   for (;;) {
     co_await Platform::Seconds(2 + 4 * multiplierGateCount);
     const RaceRoster* roster = RaceRoster::Current();
     auto* area = placeToCreate.Get();
     if (!roster || !area) continue;
-    const std::vector<RacerColor> racers = Racers();
+    roster->GetRacers(racers);
     const auto player = std::find_if(racers.begin(), racers.end(), [](const RacerColor& r) { return r.isPlayer; });
     if (player == racers.end() || player->floorNumber != floorNumber) continue;
     // "At most" counts the gates before this one: maxMultiplierGate + 1 can stand at once.

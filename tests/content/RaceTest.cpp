@@ -19,6 +19,7 @@
 #include "core/SelvarinGameManager.h"
 #include "platform/core/Object.h"
 #include "world/CollectibleItemController.h"
+#include "world/DroppedDumbbellPool.h"
 
 namespace {
 
@@ -242,6 +243,66 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
   EXPECT_FALSE(victim.ActionController->IsRagdoll());
   const auto p = victim.Character->GetTransform().Position();
   EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
+}
+
+// A second knock-over takes the dumbbells the first one threw out once they have lain their
+// time: the same objects, and a player could not tell them from new ones.
+TEST(RaceTest, DumbbellsDroppedAgainAreTheFirstOnesLookingAndBehavingAsNew) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
+  std::set<const Platform::Object*> first;
+  std::vector<Platform::Vec3> firstScales;
+  const Platform::Object* collectedBefore = nullptr;
+  auto& third = Opponent(game, 2);
+  for (int knock = 1; knock <= 2; ++knock) {
+    SCOPED_TRACE(knock);
+    Fight fight(game);
+    auto& victim = fight.victim;
+    ASSERT_TRUE(game.RunUntil([&] { return victim.ActionController->CurrentState() == "Hit"; }, 120));
+    ASSERT_EQ(dropped.size(), 5u);
+    std::vector<CollectibleItemController*> items;
+    for (auto& d : dropped) {
+      CollectibleItemController& item = *d.collectibleItem;
+      items.push_back(&item);
+      EXPECT_TRUE(item.IsActivated());
+      EXPECT_TRUE(item.GetObject().ActiveInHierarchy());
+      EXPECT_EQ(item.muscleCount, 2);
+      EXPECT_EQ(item.GetObject().Layer(), 8);
+      EXPECT_EQ(item.DumbbellColor.ColorId, victim.CharacterInGameData().DumbbellColor.ColorId);
+      EXPECT_LT(glm::distance(d.placement->GetTransform().Position(), victim.Character->GetTransform().Position()), 4);
+      if (knock == 1) {
+        first.insert(d.placement.Get());
+        firstScales.push_back(d.placement->GetTransform().LocalScale());
+      } else {
+        EXPECT_TRUE(first.count(d.placement.Get())) << "a dumbbell of the first knock-over";
+        EXPECT_EQ(d.placement->GetTransform().LocalScale(), firstScales.front());
+      }
+    }
+    game.RunFrames(35);
+    for (auto* item : items) EXPECT_EQ(item->GetObject().Layer(), 10) << "neutral after half a second";
+    // Anyone picks a neutral one up, the one collected the time before too.
+    game.RunFrames(60);
+    CollectibleItemController* target = nullptr;
+    for (auto* item : items)
+      if (collectedBefore ? item->GetTransform().Parent()->Parent() == &collectedBefore->GetTransform() : item->IsActivated())
+        target = item;
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->IsActivated());
+    collectedBefore = &target->GetTransform().Parent()->Parent()->GetObject();
+    const int before = Count(third);
+    Place(third, target->GetTransform().Position() + Platform::Vec3(0, 0, 0.3f));
+    ASSERT_TRUE(game.RunUntil([&] { return Count(third) > before; }, 60));
+    EXPECT_EQ(Count(third) - before, 2);
+    EXPECT_FALSE(target->IsActivated());
+    Place(third, Platform::Vec3(12, 0, 8));
+    // They lie their time, then are put away for the next knock-over (with any that other
+    // knock-overs meanwhile threw out).
+    ASSERT_TRUE(game.RunUntil([&] { return Selvarin::Game::World::DroppedDumbbellPool::ReadyCount() >= 5 && dropped.empty(); }, 60 * 20))
+        << Selvarin::Game::World::DroppedDumbbellPool::ReadyCount() << " put away, " << dropped.size() << " still lying";
+    for (const auto* o : first) EXPECT_FALSE(o->ActiveSelf());
+  }
 }
 
 TEST(RaceTest, AStrongerOpponentKnocksThePlayerOverAndTheCameraFollowsTheFall) {

@@ -647,15 +647,23 @@ void BuildMultiplierGate(Object& root) {
   root.GetComponent<BoxCollider>()->SetTrigger(true);
   auto& gate = root.AddComponent<MultiplierGateController>();
   gate.rewardVideoAdController = root.AddComponent<Selvarin::Advertising::RewardVideoAdController>("multiplier_gate");
+  // Gates come and go all race long: their shapes are built once and shared.
+  static const std::shared_ptr<const Mesh> frameMesh = [] {
+    Shape frame("Gate Frame");
+    for (float x : {-width / 2, width / 2})
+      frame.Round(Vec3(0.35f, height + 0.3f, 0.35f), At(Vec3(x, (height + 0.3f) / 2, 0)), Rgb(245, 245, 250), 0.12f);
+    frame.Round(Vec3(width + 0.35f, 0.3f, 0.35f), At(Vec3(0, height + 0.15f, 0)), Rgb(245, 245, 250), 0.12f);
+    return frame.Done();
+  }();
+  static const std::shared_ptr<const Mesh> panelMesh = [] {
+    Shape p("Gate Panel");
+    p.Box(glm::scale(Mat4(1), Vec3(width - 0.1f, height - 0.1f, 0.08f)), Color(1));
+    return p.Done();
+  }();
   Object& posts = Child(root, "Posts", Vec3(0, -0.5f, 0));
-  Shape frame("Gate Frame");
-  for (float x : {-width / 2, width / 2}) frame.Round(Vec3(0.35f, height + 0.3f, 0.35f), At(Vec3(x, (height + 0.3f) / 2, 0)), Rgb(245, 245, 250), 0.12f);
-  frame.Round(Vec3(width + 0.35f, 0.3f, 0.35f), At(Vec3(0, height + 0.15f, 0)), Rgb(245, 245, 250), 0.12f);
-  Draw(posts, frame.Done(), Paint("Gate Frame", Color(1)));
+  Draw(posts, frameMesh, Paint("Gate Frame", Color(1)));
   Object& panel = Child(root, "Panel", Vec3(0, height / 2 - 0.5f, 0));
-  Shape p("Gate Panel");
-  p.Box(glm::scale(Mat4(1), Vec3(width - 0.1f, height - 0.1f, 0.08f)), Color(1));
-  gate.panel = Draw(panel, p.Done(), std::make_shared<Material>("Gate Panel", Color(0.2f, 0.7f, 1.0f, 0.55f), true), false);
+  gate.panel = Draw(panel, panelMesh, std::make_shared<Material>("Gate Panel", Color(0.2f, 0.7f, 1.0f, 0.55f), true), false);
   Object& label = Child(root, "Label");
   Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f, .faceCamera = false},
                                         {.size = {560, 260}}, &label.GetTransform());
@@ -933,8 +941,9 @@ std::shared_ptr<const AnimatorController> FanController() {
 class FanPose final : public Component {
  protected:
   void OnCreate() override { _rest = GetTransform().LocalPosition(); }
+  void OnStart() override { _animator = GetObject().GetComponent<Animator>(); }
   void OnUpdate() override {
-    const auto* animator = GetObject().GetComponent<Animator>();
+    const auto* animator = _animator.Get();
     if (!animator) return;
     const float t = animator->NormalizedTime();
     float lift = 0;
@@ -946,6 +955,7 @@ class FanPose final : public Component {
 
  private:
   Vec3 _rest{0};
+  Ref<Animator> _animator;
 };
 
 Animator& Animate(Object& o) {

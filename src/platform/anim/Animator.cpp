@@ -113,7 +113,7 @@ float Animator::NormalizedTime() const {
 bool Animator::Holds(const AnimTransition& t) const {
   if (t.fromIndex >= 0 && t.fromIndex != playback_.state) return false;
   if (t.fromIndex < 0 && t.toIndex == playback_.state && !t.canTransitionToSelf) return false;
-  if (t.exitTime >= 0 && NormalizedTime() < t.exitTime) return false;
+  // The parameters first: most transitions wait for a trigger that is not set.
   for (const AnimCondition& c : t.conditions) {
     const float v = values_[c.parameterIndex];
     bool ok = false;
@@ -127,7 +127,7 @@ bool Animator::Holds(const AnimTransition& t) const {
     }
     if (!ok) return false;
   }
-  return true;
+  return t.exitTime < 0 || NormalizedTime() >= t.exitTime;
 }
 
 void Animator::Enter(const AnimTransition& t) {
@@ -159,9 +159,12 @@ void Animator::Advance(float dt) {
     if (playback_.blend >= 1) playback_.previous = -1;
   }
   // Any-state transitions first, as they win in the usual engines; then the state's own.
-  for (int pass = 0; pass < 2; ++pass)
-    for (const AnimTransition& t : controller_->transitions)
-      if ((pass == 0) == (t.fromIndex < 0) && Holds(t)) {
+  const auto state = static_cast<size_t>(playback_.state);
+  static const std::vector<int> none;
+  const auto& own = state < controller_->stateTransitions.size() ? controller_->stateTransitions[state] : none;
+  for (const auto* list : {&controller_->anyStateTransitions, &own})
+    for (int i : *list)
+      if (const AnimTransition& t = controller_->transitions[static_cast<size_t>(i)]; Holds(t)) {
         Enter(t);
         return;
       }

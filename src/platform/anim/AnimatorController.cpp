@@ -46,6 +46,8 @@ void AnimatorController::Compile() {
   }
   defaultStateIndex = defaultState.empty() ? 0 : StateIndex(defaultState);
   if (defaultStateIndex < 0) fail(fmt::format("the default state \"{}\" does not exist", defaultState));
+  anyStateTransitions.clear();
+  stateTransitions.assign(states.size(), {});
   for (AnimTransition& t : transitions) {
     t.fromIndex = t.from.empty() ? -1 : StateIndex(t.from);
     if (!t.from.empty() && t.fromIndex < 0) fail(fmt::format("a transition leaves the unknown state \"{}\"", t.from));
@@ -56,6 +58,9 @@ void AnimatorController::Compile() {
       if (c.parameterIndex < 0)
         fail(fmt::format("the transition to \"{}\" tests the unknown parameter \"{}\"", t.to, c.parameter));
     }
+    const int index = static_cast<int>(&t - transitions.data());
+    if (t.fromIndex < 0) anyStateTransitions.push_back(index);
+    else stateTransitions[static_cast<size_t>(t.fromIndex)].push_back(index);
   }
 }
 

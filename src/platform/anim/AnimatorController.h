@@ -64,6 +64,10 @@ class AnimatorController {
   std::vector<AnimTransition> transitions;
   std::string defaultState;
   int defaultStateIndex = 0;  // filled by Compile
+  // Filled by Compile: indices into transitions, in their order, of the any-state ones and of
+  // each state's own, so a frame tests only those that can leave the current state.
+  std::vector<int> anyStateTransitions;
+  std::vector<std::vector<int>> stateTransitions;
 };
 
 }  // namespace Platform

@@ -79,11 +79,46 @@ void Engine::Register(Component& c) {
   components_.push_back(&c);
   liveHooks_.push_back(Component::kUpdateHook | Component::kFixedUpdateHook | Component::kLateUpdateHook);
   pendingStart_.push_back(&c);
+  ++readyChanges_;
   if (c.object_->ActiveInHierarchy()) ActivateComponent(c);
+}
+
+unsigned char Engine::HookOfPass(size_t pass) {
+  return pass == 0 ? Component::kUpdateHook : pass == 1 ? Component::kFixedUpdateHook : Component::kLateUpdateHook;
+}
+
+size_t Engine::PassOf(unsigned char hook) {
+  return hook == Component::kUpdateHook ? 0 : hook == Component::kFixedUpdateHook ? 1 : 2;
+}
+
+bool Engine::EarlierInUpdateOrder(const Component* c, size_t index) { return c->engineIndex_ < index; }
+
+void Engine::RefreshRunnable(Component& c) {
+  if (components_[c.engineIndex_] != &c) return;
+  unsigned char& hooks = liveHooks_[c.engineIndex_];
+  const bool now = c.started_ && c.IsActiveAndEnabled();
+  if (now == ((hooks & kRunnable) != 0)) return;
+  hooks = now ? hooks | kRunnable : hooks & static_cast<unsigned char>(~kRunnable);
+  for (size_t pass = 0; pass < kPasses; ++pass)
+    if (const unsigned char hook = HookOfPass(pass); hooks & hook) now ? AddRunning(hook, c) : RemoveRunning(hook, c);
+}
+
+void Engine::AddRunning(unsigned char hook, Component& c) {
+  auto& list = running_[PassOf(hook)];
+  list.insert(std::lower_bound(list.begin(), list.end(), c.engineIndex_, EarlierInUpdateOrder), &c);
+  ++runningChanges_;
+}
+
+void Engine::RemoveRunning(unsigned char hook, Component& c) {
+  auto& list = running_[PassOf(hook)];
+  const auto at = std::lower_bound(list.begin(), list.end(), c.engineIndex_, EarlierInUpdateOrder);
+  if (at != list.end() && *at == &c) list.erase(at);
+  ++runningChanges_;
 }
 
 void Engine::ActivateComponent(Component& c) {
   if (c.destroyed_) return;
+  ++readyChanges_;
   if (!c.created_) {
     if (constructionDepth_ > 0) {
       if (!c.createQueued_) {
@@ -100,9 +135,11 @@ void Engine::ActivateComponent(Component& c) {
     c.enabledCalled_ = true;
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });
   }
+  RefreshRunnable(c);
 }
 
 void Engine::DeactivateComponent(Component& c) {
+  RefreshRunnable(c);
   if (!c.enabledCalled_) return;
   c.enabledCalled_ = false;
   Guarded(c, "OnDisable", [&] { c.OnDisable(); });
@@ -138,10 +175,16 @@ void Engine::DestroyComponentNow(Component& c) {
   }
   if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
   scheduler_.StopAll(c);
+  if (liveHooks_[c.engineIndex_] & kRunnable)
+    for (size_t pass = 0; pass < kPasses; ++pass)
+      if (const unsigned char hook = HookOfPass(pass); liveHooks_[c.engineIndex_] & hook) RemoveRunning(hook, c);
   components_[c.engineIndex_] = nullptr;
   liveHooks_[c.engineIndex_] = 0;
   ++deadComponents_;
-  if (!c.started_) pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+  if (!c.started_) {
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+    ++readyChanges_;
+  }
   if (c.createQueued_) pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), &c), pendingCreate_.end());
 }
 
@@ -195,12 +238,34 @@ void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
   // Components added during the pass wait for their OnStart next frame. A component whose hook
   // turned out empty is skipped from then on without touching it: most never override one.
   const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (hook ? !(liveHooks_[i] & hook) : !components_[i]) continue;
-    Component* c = components_[i];
-    if (!c->started_ || !c->IsActiveAndEnabled()) continue;
-    fn(*c);
-    if ((c->unusedHooks_ & hook) && components_[i] == c) liveHooks_[i] &= static_cast<unsigned char>(~hook);
+  if (!hook) {
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->IsActiveAndEnabled()) fn(*c);
+    }
+    return;
+  }
+  // A hook may wake or put to sleep other components, which changes the list: the pass then
+  // goes on after the last one it visited, in update order.
+  const auto& list = running_[PassOf(hook)];
+  uint64_t changes = runningChanges_;
+  for (size_t pos = 0; pos < list.size();) {
+    Component* c = list[pos];
+    const size_t i = c->engineIndex_;
+    if (i >= n) break;
+    if (c->started_ && c->IsActiveAndEnabled()) {
+      fn(*c);
+      if ((c->unusedHooks_ & hook) && components_[i] == c) {
+        if (liveHooks_[i] & kRunnable) RemoveRunning(hook, *c);
+        liveHooks_[i] &= static_cast<unsigned char>(~hook);
+      }
+    }
+    if (changes == runningChanges_) {
+      ++pos;
+      continue;
+    }
+    changes = runningChanges_;
+    pos = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), i + 1, EarlierInUpdateOrder) - list.begin());
   }
 }
 
@@ -218,7 +283,13 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
-  startSnapshot_.swap(pendingStart_);
+  // Components waiting on inactive objects are looked at again only after something was
+  // registered, activated, enabled or destroyed; most frames nothing was.
+  const size_t waiting = startsCheckedAt_ == readyChanges_ ? startsWaiting_ : 0;
+  if (pendingStart_.size() == waiting) return;
+  startSnapshot_.assign(pendingStart_.begin() + static_cast<std::ptrdiff_t>(waiting), pendingStart_.end());
+  pendingStart_.resize(waiting);
+  const uint64_t changesBefore = readyChanges_;
   for (Component* c : startSnapshot_) {
     if (c->destroyed_) continue;
     if (!c->created_ || !c->IsActiveAndEnabled()) {
@@ -226,9 +297,12 @@ void Engine::RunStarts() {
       continue;
     }
     c->started_ = true;
+    RefreshRunnable(*c);
     Guarded(*c, "OnStart", [&] { c->OnStart(); });
   }
   startSnapshot_.clear();
+  startsWaiting_ = readyChanges_ == changesBefore ? pendingStart_.size() : 0;
+  startsCheckedAt_ = readyChanges_;
 }
 
 void Engine::Frame() {

@@ -118,6 +118,13 @@ class Engine {
   void CreateComponent(Component& c);     // OnCreate (+ OnEnable) now or after construction
   void ActivateComponent(Component& c);   // OnCreate if needed, then OnEnable
   void DeactivateComponent(Component& c); // OnDisable
+  void RefreshRunnable(Component& c);     // the kRunnable bit and the running_ lists from the flags
+  void AddRunning(unsigned char hook, Component& c);
+  static bool EarlierInUpdateOrder(const Component* c, size_t index);
+  static constexpr size_t kPasses = 3;  // update, fixed update, late update
+  static unsigned char HookOfPass(size_t pass);
+  static size_t PassOf(unsigned char hook);
+  void RemoveRunning(unsigned char hook, Component& c);
   void QueueDestroy(Object& o);
   void QueueDestroy(Component& c);
   void DestroyNow(Object& o);
@@ -137,8 +144,19 @@ class Engine {
   SceneManager scenes_;
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> components_;   // update order; null where destroyed
-  std::vector<unsigned char> liveHooks_; // per component: the per-frame hooks it may implement
+  // Per component: the per-frame hooks it may implement, and kRunnable while it is started,
+  // enabled and active. running_ holds, per hook, the runnable components that may implement
+  // it in update order, so a pass never walks the many that are asleep.
+  std::vector<unsigned char> liveHooks_;
+  static constexpr unsigned char kRunnable = 0x80;
+  std::vector<Component*> running_[kPasses];
+  uint64_t runningChanges_ = 0;
   std::vector<Component*> pendingStart_;
+  // The first startsWaiting_ of pendingStart_ were not ready at the last pass, and none can
+  // have become ready while readyChanges_ still equals startsCheckedAt_.
+  size_t startsWaiting_ = 0;
+  uint64_t readyChanges_ = 0;
+  uint64_t startsCheckedAt_ = 0;
   std::vector<Component*> startSnapshot_;
   std::vector<Component*> pendingCreate_;
   std::vector<Ref<Object>> destroyObjects_;

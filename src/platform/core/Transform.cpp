@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,22 +12,38 @@
 namespace Platform {
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // children of a dirty transform are dirty already
+  // Children of a dirty transform are dirty already, and their versions moved on when they got
+  // dirty: nobody has read their matrices since.
+  if (dirty_) return;
   dirty_ = true;
+  ++version_;
   for (Transform* c : children_) c->MarkDirty();
 }
 
+namespace {
+// Bit for bit, so even the sign of a zero is kept as it was set.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// Setting what is there already leaves the matrices, and whoever watches them, alone.
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
   dirty_ = false;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  const Quat n = glm::normalize(q);
+  if (SameBits(n, localRotation_)) return;
+  localRotation_ = n;
   dirty_ = false;
   MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBits(s, localScale_)) return;
   localScale_ = s;
   dirty_ = false;
   MarkDirty();

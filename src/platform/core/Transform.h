@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ class Transform {
   void Translate(const Vec3& worldDelta) { SetPosition(Position() + worldDelta); }
 
   const Mat4& LocalToWorld() const;
+  /// Changes whenever the world matrix may have: read with LocalToWorld(), the same value later
+  /// means the same matrix, so a watcher can skip reading and comparing it.
+  uint64_t WorldVersion() const { return version_; }
   Mat4 WorldToLocal() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -77,6 +81,7 @@ class Transform {
   Vec3 localScale_{1};
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
+  uint64_t version_ = 1;
 };
 
 }  // namespace Platform

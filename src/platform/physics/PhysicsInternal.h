@@ -37,6 +37,7 @@ struct ColliderState : Entry {
   int childIndex = -1;                        // index in the owner's compound, or -1
   WorldShape lastShape;
   Mat4 lastMatrix{0};
+  uint64_t lastVersion = 0;  // of the transform, when lastMatrix was read
   Mat4 lastRelative{0};  // compound children: pose relative to the body's object
   const Transform* lastParent = nullptr;
   int layer = 0;
@@ -53,6 +54,7 @@ struct BodyState : Entry {
   std::vector<ColliderState*> children;
   Vec3 com{0};  // centre of mass in the object's rotated frame
   Mat4 lastMatrix{0};
+  uint64_t lastVersion = 0;
   bool compoundDirty = true;
   bool hasMove = false;
   bool hasTurn = false;

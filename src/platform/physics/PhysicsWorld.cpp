@@ -1,7 +1,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/core/Object.h"
@@ -205,6 +207,7 @@ struct PhysicsWorld::Impl {
     s.collideMask = MaskOfLayer(s.layer);
     s.lastParent = t.Parent();
     s.lastMatrix = t.LocalToWorld();
+    s.lastVersion = t.WorldVersion();
     s.lastShape = c.GetWorldShape();
     s.shape = MakeShape(s.lastShape);
     s.rebuild = false;
@@ -255,6 +258,7 @@ struct PhysicsWorld::Impl {
     b->rb = std::make_unique<btRigidBody>(info);
     b->rb->setUserPointer(static_cast<Entry*>(b));
     b->lastMatrix = r.GetTransform().LocalToWorld();
+    b->lastVersion = r.GetTransform().WorldVersion();
     r.state_ = b;
     bodies.push_back(b);
     ApplyBodyType(*b);
@@ -340,6 +344,7 @@ struct PhysicsWorld::Impl {
       s->lastShape = s->collider->GetWorldShape();
       s->shape = MakeShape(s->lastShape);
       s->lastMatrix = s->collider->GetTransform().LocalToWorld();
+      s->lastVersion = s->collider->GetTransform().WorldVersion();
       s->lastRelative = bodyInverse * s->lastMatrix;
       b.com += inv * (s->lastShape.center - p);
       b.layerBits |= s->layerBits;
@@ -439,32 +444,40 @@ struct PhysicsWorld::Impl {
       }
       const Mat4& m = t.LocalToWorld();
       if (!b->compoundDirty) {
-        const Mat4 inverse = glm::inverse(m);
+        std::optional<Mat4> inverse;  // only once a child has moved
         for (ColliderState* s : b->children) {
-          const Mat4& cm = s->collider->GetTransform().LocalToWorld();
+          const Transform& ct = s->collider->GetTransform();
+          if (ct.WorldVersion() == s->lastVersion) continue;
+          const Mat4& cm = ct.LocalToWorld();
+          s->lastVersion = ct.WorldVersion();
           if (cm == s->lastMatrix) continue;
           s->lastMatrix = cm;
-          if (!NearlyEqual(inverse * cm, s->lastRelative) || !SameSize(s->collider->GetWorldShape(), s->lastShape)) {
+          if (!inverse) inverse = glm::inverse(m);
+          if (!NearlyEqual(*inverse * cm, s->lastRelative) || !SameSize(s->collider->GetWorldShape(), s->lastShape)) {
             b->compoundDirty = true;
             break;
           }
         }
       }
       if (b->compoundDirty) RebuildCompound(*b);
-      else if (m != b->lastMatrix) {
+      else if (t.WorldVersion() != b->lastVersion && m != b->lastMatrix) {
         Vec3 p;
         Quat q;
         ObjectPose(t, p, q);
         Teleport(*b, p, q);
       }
       b->lastMatrix = m;
+      b->lastVersion = t.WorldVersion();
     }
   }
 
   void SyncColliders() {
     for (ColliderState* s : colliders) {
       if (!s->object) continue;
-      const Mat4& m = s->collider->GetTransform().LocalToWorld();
+      const Transform& t = s->collider->GetTransform();
+      if (t.WorldVersion() == s->lastVersion && !s->refilter) continue;
+      const Mat4& m = t.LocalToWorld();
+      s->lastVersion = t.WorldVersion();
       if (m == s->lastMatrix && !s->refilter) continue;
       s->lastMatrix = m;
       const WorldShape ws = s->collider->GetWorldShape();
@@ -491,6 +504,7 @@ struct PhysicsWorld::Impl {
       Transform& t = b->rigidBody->GetTransform();
       t.SetPositionAndRotation(FromBt(bt.getOrigin()) - q * b->com, q);
       b->lastMatrix = t.LocalToWorld();
+      b->lastVersion = t.WorldVersion();
     }
   }
 
@@ -613,6 +627,8 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return g_world; }
 
 void PhysicsWorld::FixedStep(float dt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   Impl& w = *impl_;
   w.Sync();
   w.world.stepSimulation(dt, 0, dt);  // exactly one step of dt
@@ -621,6 +637,8 @@ void PhysicsWorld::FixedStep(float dt) {
   w.world.updateAabbs();
   w.broadphase.calculateOverlappingPairs(&w.dispatcher);
   w.FindTouches();
+  stepTime_.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  ++stepTime_.steps;
   w.DeliverEnters(engine_);
 }
 

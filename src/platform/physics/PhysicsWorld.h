@@ -2,7 +2,9 @@
 // The simulation behind the physics components (Bullet inside). Create one per engine before
 // the scenes that hold bodies and colliders; it joins the frame as an EngineSystem. Each fixed
 // step it copies moved transforms in, steps once, writes dynamic bodies back and then hands
-// out the trigger contacts that began in that step.
+// out the trigger contacts that began in that step. StepTime() tells how much steady-clock time
+// the steps took so far (the game's trigger callbacks left out), so tools can split a frame into
+// physics and the game's own work.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +16,12 @@ namespace Platform {
 
 class Collider;
 class RigidBody;
+
+/// Time spent in the simulation's steps since the world was made.
+struct PhysicsStepTime {
+  double seconds = 0;  // steady clock
+  uint64_t steps = 0;
+};
 
 class PhysicsWorld final : public EngineSystem {
  public:
@@ -42,6 +50,8 @@ class PhysicsWorld final : public EngineSystem {
   /// Bodies and colliders in the simulation now.
   size_t BodyCount() const;
   size_t ColliderCount() const;
+  /// Steps taken and their steady-clock time, trigger-enter callbacks excluded.
+  PhysicsStepTime StepTime() const { return stepTime_; }
 
   struct Impl;
 
@@ -51,6 +61,7 @@ class PhysicsWorld final : public EngineSystem {
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;
+  PhysicsStepTime stepTime_;
 };
 
 }  // namespace Platform

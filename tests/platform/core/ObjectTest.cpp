@@ -1,5 +1,6 @@
 // Objects, components, hierarchy and templates.
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -190,6 +191,61 @@ TEST_F(ObjectTest, UpdatesReachEveryComponentThatHasThemThroughDestroysAndReuse)
   EXPECT_EQ(early.updates, 7);
   EXPECT_EQ(late.updates, 8);
   EXPECT_EQ(added.updates, 3);
+}
+
+// The engine looks at components waiting for their start only when something woke; every way of
+// waking one must still start it in the next frame, and a component woken by another's update
+// must not wait longer.
+class Waker : public Component {
+ public:
+  std::function<void()> onUpdate;
+
+ protected:
+  void OnUpdate() override {
+    if (onUpdate) onUpdate();
+    onUpdate = nullptr;
+  }
+};
+
+TEST_F(ObjectTest, ComponentsWaitingForTheirStartBeginTheFrameAfterTheyWake) {
+  Scene& scene = EmptyScene();
+  Object& root = scene.CreateObject("root");
+  Object& asleep = scene.CreateObject("asleep");
+  asleep.SetActive(false);
+  Recorder& byActivation = asleep.AddComponent<Recorder>();
+  Object& hidden = scene.CreateObject("hidden");
+  hidden.SetActive(false);
+  Object& hiddenChild = scene.CreateObject("hidden child", &hidden.GetTransform());
+  Recorder& byParent = hiddenChild.AddComponent<Recorder>();
+  Recorder& byEnable = scene.CreateObject("off").AddComponent<Recorder>();
+  byEnable.SetEnabled(false);
+  Waker& waker = root.AddComponent<Waker>();
+  RunFrames(5);
+  for (Recorder* r : {&byActivation, &byParent, &byEnable}) EXPECT_EQ(r->starts, 0);
+
+  waker.onUpdate = [&] { asleep.SetActive(true); };
+  RunFrames(2);
+  EXPECT_EQ(byActivation.starts, 1);
+  EXPECT_EQ(byActivation.updates, 1) << "started and updated in the frame after it woke";
+
+  hiddenChild.GetTransform().SetParent(&root.GetTransform());
+  RunFrames(1);
+  EXPECT_EQ(byParent.starts, 1);
+  EXPECT_EQ(byParent.updates, 1);
+
+  RunFrames(3);
+  byEnable.SetEnabled(true);
+  RunFrames(1);
+  EXPECT_EQ(byEnable.starts, 1);
+  EXPECT_EQ(byEnable.updates, 1);
+
+  // Put to sleep and woken again: no second start, updates only while awake.
+  asleep.SetActive(false);
+  RunFrames(2);
+  asleep.SetActive(true);
+  RunFrames(1);
+  EXPECT_EQ(byActivation.starts, 1);
+  EXPECT_EQ(byActivation.updates, 7);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,31 @@ TEST_F(PhysicsTest, ReenabledTriggerReportsAgainAndCallbacksMayDestroy) {
   EXPECT_EQ(trapProbe.enters.size(), 3u);  // the second victim was gone before its turn
   EXPECT_EQ(world.BodyCount(), 0u);
   EXPECT_EQ(world.ColliderCount(), 1u);
+}
+
+// The step timer counts every fixed step; a slow trigger callback is the game's time, not the
+// simulation's.
+TEST_F(PhysicsTest, StepTimeCountsEachStepAndLeavesTriggerCallbacksOut) {
+  Object& gate = Make("Gate", Vec3(0, 0, 0));
+  gate.AddComponent<BoxCollider>(Vec3(2, 2, 2)).SetTrigger(true);
+  auto& probe = gate.AddComponent<TriggerProbe>();
+  static constexpr double kCallbackSeconds = 0.05;
+  probe.onEnter = [](Collider&) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kCallbackSeconds)) {
+    }
+  };
+  Object& runner = Make("Runner", Vec3(0, 0, 0));
+  runner.AddComponent<RigidBody>().SetKinematic(true);
+  runner.AddComponent<SphereCollider>(0.5f);
+
+  const PhysicsStepTime before = world.StepTime();
+  RunFrames(60);  // one second: fifty steps of 0.02 s
+  const PhysicsStepTime after = world.StepTime();
+  ASSERT_EQ(probe.enters.size(), 1u);
+  EXPECT_EQ(after.steps - before.steps, 50u);
+  EXPECT_GT(after.seconds, before.seconds);
+  EXPECT_LT(after.seconds - before.seconds, kCallbackSeconds);
 }
 
 // ---------------------------------------------------------------------------------------------
