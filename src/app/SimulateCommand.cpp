@@ -17,6 +17,7 @@
 #include "core/LoadingController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace App {
 
@@ -68,7 +69,8 @@ fs::path MakeScratchFolder() {
 
 }  // namespace
 
-std::string SimulationJson(uint64_t seed, const std::vector<RaceRecord>& races, double simSeconds, double wallSeconds) {
+std::string SimulationJson(uint64_t seed, const std::vector<RaceRecord>& races, const SimulationTiming& timing) {
+  const double simSeconds = timing.simSeconds, wallSeconds = timing.wallSeconds;
   nlohmann::ordered_json out;
   out["seed"] = seed;
   auto& list = out["races"] = nlohmann::ordered_json::array();
@@ -109,6 +111,11 @@ std::string SimulationJson(uint64_t seed, const std::vector<RaceRecord>& races, 
   summary["sim_seconds"] = Round2(simSeconds);
   summary["wall_seconds"] = Round2(wallSeconds);
   summary["speed_x_real_time"] = wallSeconds > 0 ? std::round(simSeconds / wallSeconds) : 0.0;
+  // The game's own work against Bullet's steps, both within the same frames.
+  summary["physics_seconds"] = Round2(timing.physicsSeconds);
+  summary["rest_seconds"] = Round2(timing.frameSeconds - timing.physicsSeconds);
+  summary["rest_over_physics"] =
+      timing.physicsSeconds > 0 ? Round2((timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds) : 0.0;
   return out.dump();
 }
 
@@ -199,7 +206,7 @@ int RunSimulate(const AppOptions& options) {
 
   std::vector<RaceRecord> races;
   std::string failure;
-  double simSeconds = 0;
+  SimulationTiming timing;
   try {
     GameHost::RegisterContent();
     GameHost host({.engine = {.headless = true, .seed = options.seed, .dataDir = dataDir, .packagedDir = options.packagedDir}});
@@ -210,6 +217,8 @@ int RunSimulate(const AppOptions& options) {
     host.Start(Content::kLoadingScene);
     size_t reported = 0;
     int contested = 0;
+    const auto framesStart = std::chrono::steady_clock::now();
+    const double physicsStart = Platform::PhysicsWorld::Current()->StepTime().seconds;
     while (contested < options.simulateRaces) {
       host.Engine().Frame();
       for (; reported < log.Races().size(); ++reported) {
@@ -230,17 +239,20 @@ int RunSimulate(const AppOptions& options) {
         break;
       }
     }
+    timing.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - framesStart).count();
+    timing.physicsSeconds = Platform::PhysicsWorld::Current()->StepTime().seconds - physicsStart;
     races = log.Races();
-    simSeconds = Platform::Time::RealTime();
+    timing.simSeconds = Platform::Time::RealTime();
     host.Engine().RemoveSystem(log);
     host.Engine().RemoveSystem(bot);
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  timing.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double simSeconds = timing.simSeconds, wallSeconds = timing.wallSeconds;
 
   if (options.simulateJson) {
-    std::cout << SimulationJson(options.seed, races, simSeconds, wallSeconds) << "\n";
+    std::cout << SimulationJson(options.seed, races, timing) << "\n";
   } else {
     const auto bands = ByBand(races);
     int contested = 0, wins = 0;
@@ -254,9 +266,10 @@ int RunSimulate(const AppOptions& options) {
     for (const auto& [band, b] : bands) byBand += fmt::format("  band {} {}/{}", band, b.wins, b.races);
     const auto gems = races.size() - static_cast<size_t>(contested);
     std::cout << fmt::format("summary: {} races, {} wins ({:.0f}%), mean race {:.1f} s,{}; {} gem runs; {:.0f} s of play in {:.1f} s "
-                             "({:.0f}x real time)\n",
+                             "({:.0f}x real time; the game's own work {:.0f}% on top of the physics steps)\n",
                              contested, wins, contested ? 100.0 * wins / contested : 0.0, contested ? seconds / contested : 0.0,
-                             byBand, gems, simSeconds, wallSeconds, wallSeconds > 0 ? simSeconds / wallSeconds : 0.0);
+                             byBand, gems, simSeconds, wallSeconds, wallSeconds > 0 ? simSeconds / wallSeconds : 0.0,
+                             timing.physicsSeconds > 0 ? 100 * (timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds : 0.0);
   }
   if (!options.simulatePlot.empty()) {
     std::ofstream svg(options.simulatePlot);

@@ -13,9 +13,17 @@ namespace App {
 /// Exit status 0 when every race finished, 1 (reason on stderr) when the game got stuck.
 int RunSimulate(const AppOptions& options);
 
-/// The summary and the races as one JSON text; the two wall-clock fields come last.
-std::string SimulationJson(uint64_t seed, const std::vector<Autoplay::RaceRecord>& races, double simSeconds,
-                           double wallSeconds);
+/// Where the time of a simulation went: game time played, wall time, and of the wall time spent
+/// in the frames, how much went to the physics steps.
+struct SimulationTiming {
+  double simSeconds = 0;
+  double wallSeconds = 0;
+  double frameSeconds = 0;
+  double physicsSeconds = 0;
+};
+
+/// The summary and the races as one JSON text; the wall-clock fields come last.
+std::string SimulationJson(uint64_t seed, const std::vector<Autoplay::RaceRecord>& races, const SimulationTiming& timing);
 /// The designer's chart: win rate and mean race time per band, coins earned race by race.
 std::string SimulationSvg(uint64_t seed, const std::vector<Autoplay::RaceRecord>& races);
 

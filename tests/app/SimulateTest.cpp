@@ -62,6 +62,9 @@ TEST(SimulateTest, ThreeRacesAsJsonAddUpToTheirSummaryAndDrawAChart) {
   EXPECT_GE(summary["sim_seconds"].get<double>(), seconds);
   EXPECT_GT(summary["speed_x_real_time"].get<double>(), 1);
   EXPECT_FALSE(summary["win_rate_by_band"].empty());
+  // Both halves of the frames are measured: the physics steps and the rest.
+  EXPECT_GT(summary["physics_seconds"].get<double>(), 0);
+  EXPECT_GT(summary["rest_seconds"].get<double>(), 0);
   std::stringstream svg;
   svg << std::ifstream(plot).rdbuf();
   EXPECT_EQ(svg.str().rfind("<svg", 0), 0u);
