@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "autoplay/ScreenReading.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
 #include "characters/JoyStickController.h"
@@ -64,24 +65,10 @@ float HeadingTo(Vec3 from, Vec3 to) {
   return std::atan2(to.x - from.x, to.z - from.z) * 180.0f / 3.14159265f;
 }
 
-Platform::Scene* OpenScene(std::string_view name) { return Platform::Engine::Current().Scenes().Find(name); }
-
-Object* FindShown(Platform::Transform& root, std::string_view name) {
-  Object& o = root.GetObject();
-  if (!o.ActiveInHierarchy()) return nullptr;
-  if (o.Name() == name) return &o;
-  for (Platform::Transform* child : root.Children())
-    if (Object* found = FindShown(*child, name)) return found;
-  return nullptr;
-}
-
 // The first shown object called `name` in the open scene, or null.
 Object* Shown(std::string_view scene, std::string_view name) {
   Platform::Scene* s = OpenScene(scene);
-  if (!s) return nullptr;
-  for (Object* root : s->Roots())
-    if (Object* found = FindShown(root->GetTransform(), name)) return found;
-  return nullptr;
+  return s ? FindShownIn(*s, name) : nullptr;
 }
 
 // Inside the floor's walkable plane, seen from above, and about its height.
@@ -105,12 +92,6 @@ int NumberOn(Object* label) {
     value = value * 10 + (c - '0');
   }
   return value;
-}
-
-std::optional<Vec2> CentreOf(const Object* o) {
-  const auto* rect = o ? o->GetComponent<Platform::Ui::RectTransform>() : nullptr;
-  if (!rect) return std::nullopt;
-  return rect->ScreenRect().Center();
 }
 
 }  // namespace

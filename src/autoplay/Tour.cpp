@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "autoplay/ScreenReading.h"
 #include "characters/CharacterGameLogic.h"
 #include "content/scenes/EndDialogScenes.h"
 #include "core/GameState.h"
@@ -77,23 +78,6 @@ constexpr const char* kRankingBox = "Ranking Box";
 constexpr std::pair<const char*, const char*> kMenuPopUps[] = {{nullptr, kCharacterRewardContinue},
                                                                {UI::kRateUsDialogScene, "CloseButton"}};
 
-Platform::Scene* OpenScene(std::string_view name) { return Platform::Engine::Current().Scenes().Find(name); }
-
-Object* FindShown(Platform::Transform& root, std::string_view name) {
-  Object& o = root.GetObject();
-  if (!o.ActiveInHierarchy()) return nullptr;
-  if (o.Name() == name) return &o;
-  for (Platform::Transform* child : root.Children())
-    if (Object* found = FindShown(*child, name)) return found;
-  return nullptr;
-}
-
-Object* FindShownIn(const Platform::Scene& scene, std::string_view name) {
-  for (Object* root : scene.Roots())
-    if (Object* found = FindShown(root->GetTransform(), name)) return found;
-  return nullptr;
-}
-
 // The first shown object at `path` ("a/b": a shown b under a shown a) in `scene`, or in any open
 // scene when it is null.
 Object* Shown(const char* scene, std::string_view path) {
@@ -118,12 +102,6 @@ Object* Shown(const char* scene, std::string_view path) {
 }
 
 std::string FileOf(size_t screen) { return fmt::format("{:02}-{}.png", screen + 1, TourScreens()[screen].name); }
-
-std::optional<Vec2> CentreOf(const Object* o) {
-  const auto* rect = o ? o->GetComponent<Platform::Ui::RectTransform>() : nullptr;
-  if (!rect) return std::nullopt;
-  return rect->ScreenRect().Center();
-}
 
 bool InMenu() {
   auto* game = SelvarinGameManager::GetInstance();
