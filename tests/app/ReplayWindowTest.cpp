@@ -89,13 +89,13 @@ TEST(ReplayWindowTest, AWindowSessionRecordedWithTheMouseReplaysHeadless) {
   ASSERT_TRUE(WaitFor([&] {
     window = Shell("xdotool search --pid " + std::to_string(pid) + " --name '^Dumbbell Dash$'");
     return !window.empty();
-  }, 20));
+  }, 60));  // generous: a loaded or sanitised build takes a while to open its window
   window = window.substr(0, window.find('\n'));
   // Narrower and shorter than the headless 540 x 960, and not of its shape.
   const int w = 450, h = 720;
   Shell("xdotool windowsize " + window + " " + std::to_string(w) + " " + std::to_string(h));
   // The gift countdown writes its start on the menu's first frame.
-  ASSERT_TRUE(WaitFor([&] { return Read(data / "settings.json").find("last_weekly_achievement_time") != std::string::npos; }, 30));
+  ASSERT_TRUE(WaitFor([&] { return Read(data / "settings.json").find("last_weekly_achievement_time") != std::string::npos; }, 60));
   const auto at = [&](float x, float y) {
     return " mousemove --window " + window + " " + std::to_string(int(x * w)) + " " + std::to_string(int(y * h));
   };

@@ -94,11 +94,11 @@ TEST(MouseWindowTest, TheMouseMutesTheGameAndOpensTheTestMenuInTestMode) {
   ASSERT_TRUE(WaitFor([&] {
     window = Shell("xdotool search --pid " + std::to_string(game.Pid()) + " --name '^Dumbbell Dash$'");
     return !window.empty();
-  }, 20));
+  }, 60));  // generous: a loaded or sanitised build takes a while to open its window
   window = window.substr(0, window.find('\n'));
   const auto settings = dir.Path() / "settings.json";
   // The gift countdown writes its start time on the menu's first frame.
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(settings).find("last_weekly_achievement_time") != std::string::npos; }, 30));
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(settings).find("last_weekly_achievement_time") != std::string::npos; }, 60));
 
   game.Click(window, kSound[0], kSound[1]);
   EXPECT_TRUE(WaitFor([&] { return ReadFile(settings).find("\"is_muted\": 1") != std::string::npos; }, 10));
