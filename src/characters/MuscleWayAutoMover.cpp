@@ -181,7 +181,9 @@ void MuscleWayAutoMover::Arrive(float y0, Vec3 target) {
     FinishStageMove();
   } else if (input) {
     input->ToggleMovements(false, false, 90, true);
-    if (IsPlayer()) input->StartTheMovement();
+    // The crossing stopped the run; an opponent has no finger to start it again, and would stand
+    // at the exit turning towards its targets until it next idled.
+    input->StartTheMovement();
   }
   if (IsPlayer() && input) {
     // A finger still on the screen keeps the player running the way it points.

@@ -200,6 +200,23 @@ TEST(BridgeTest, AFingerHeldAtTheExitKeepsThePlayerRunningAndNoFingerStopsIt) {
   }
 }
 
+TEST(BridgeTest, AnOpponentKeepsRunningOnTheFloorItCrossedTo) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  game.RunFrames(60 * 3);  // every opponent has set off
+  auto& rival = Opponent(game);
+  Strength(rival, 20);
+  StepInto(rival, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(rival) == 1; }, 60 * 3));
+  game.RunFrames(2);
+  EXPECT_GT(rival.InputController->MotorForce(), 0);
+  const Vec3 landed = rival.Character->GetTransform().Position();
+  game.RunFrames(20);  // less than the half second before its next decision
+  EXPECT_GT(glm::distance(rival.Character->GetTransform().Position(), landed), 1.5f) << "it runs off the exit";
+}
+
 TEST(BridgeTest, ARacerFallingUnderACrossedBridgesExitIsPutBackOnItsFloor) {
   for (const int floor : {1, 0}) {
     SCOPED_TRACE(floor);
