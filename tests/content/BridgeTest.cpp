@@ -50,6 +50,8 @@ void PlayerDatabase(const fs::path& dir, const std::vector<std::string>& changes
   // Staged racers keep the strength they are given: an opponent's own growth would blur the
   // counts these rules are about.
   db.Exec("UPDATE AiDifficulty SET IncreaseScoreAmount = 0");
+  // The counts below are written in sevens, whatever the shipped content uses.
+  db.Exec("UPDATE GameData SET DumbbellPerLevel = 7");
   for (const std::string& sql : changes) db.Exec(sql);
 }
 
