@@ -25,6 +25,7 @@
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
+#include "persistence/Sqlite.h"
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/core/Templates.h"
@@ -110,6 +111,14 @@ std::pair<int, int> NextStage(std::pair<int, int> where, int stages) {
   return where.second < stages ? std::pair(where.first, where.second + 1) : std::pair(where.first + 1, 1);
 }
 
+// The shipped database as the player's save with seven dumbbells per level: the counts below
+// are written in sevens, whatever the shipped content uses.
+void SevenPerLevel(const std::filesystem::path& dir) {
+  const std::filesystem::path file = dir / "database.db";
+  std::filesystem::copy_file(std::filesystem::path(DD_PACKAGED_DIR) / "database_release.db", file);
+  Selvarin::Database::Sqlite::Database(file).Exec("UPDATE GameData SET DumbbellPerLevel = 7");
+}
+
 MultiplierGateController& GateAt(Platform::Vec3 at, MultiplierGateType type, int count, bool video) {
   auto& level = SelvarinGameManager::GetInstance()->GetObject().GetScene();
   auto& gate = *Platform::Templates::Instantiate(Platform::Templates::Find(Content::kMultiplierGateTemplate), level, at)
@@ -120,6 +129,7 @@ MultiplierGateController& GateAt(Platform::Vec3 at, MultiplierGateType type, int
 
 TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
   Testing::TempDir dir;
+  SevenPerLevel(dir.Path());
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto* player = game.Game()->RealPlayer;

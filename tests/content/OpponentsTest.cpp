@@ -143,7 +143,8 @@ TEST(OpponentsTest, AStrongerOpponentRunsDownThePlayerAndAWeakerOneLeavesItAlone
     // The hunters' row: half its decisions are chases when there is a prey.
     SaveWith(dir.Path(), AllOpponentsOfProfile(5) + "UPDATE AiDifficulty SET IncreaseScoreAmount = 0, "
                                                     "StartGameScoreRangeStart = 0, StartGameScoreRangeEnd = 1, "
-                                                    "GOAfterAllPlayerChance = 0.5, GOAfterRealPlayerChance = 1");
+                                                    "GOAfterAllPlayerChance = 0.5, GOAfterRealPlayerChance = 1;"
+                                                    "UPDATE GameData SET DumbbellPerLevel = 7");
     Testing::GameSession game(dir.Path(), 11);
     ASSERT_TRUE(game.StartRun());
     auto& player = *game.Game()->RealPlayer;

@@ -20,12 +20,21 @@
 #include "platform/core/Object.h"
 #include "world/CollectibleItemController.h"
 #include "world/DroppedDumbbellPool.h"
+#include "persistence/Sqlite.h"
 
 namespace {
 
 using Selvarin::Game::Character::CharacterGameLogic;
 using Selvarin::Game::Managers::LevelData;
 using Selvarin::Game::World::CollectibleItemController;
+
+// The shipped database as the player's save with seven dumbbells per level: the counts below
+// are written in sevens, whatever the shipped content uses.
+void SevenPerLevel(const std::filesystem::path& dir) {
+  const std::filesystem::path file = dir / "database.db";
+  std::filesystem::copy_file(std::filesystem::path(DD_PACKAGED_DIR) / "database_release.db", file);
+  Selvarin::Database::Sqlite::Database(file).Exec("UPDATE GameData SET DumbbellPerLevel = 7");
+}
 
 std::vector<CollectibleItemController*> Dumbbells(int floor) {
   std::vector<CollectibleItemController*> out;
@@ -139,6 +148,7 @@ CharacterGameLogic& Opponent(Testing::GameSession& game, int index = 1) {
 
 TEST(RaceTest, ARacerCollectsItsOwnColourAndGrowsAtTheLevelCounts) {
   Testing::TempDir dir;
+  SevenPerLevel(dir.Path());
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
@@ -249,6 +259,7 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
 // time: the same objects, and a player could not tell them from new ones.
 TEST(RaceTest, DumbbellsDroppedAgainAreTheFirstOnesLookingAndBehavingAsNew) {
   Testing::TempDir dir;
+  SevenPerLevel(dir.Path());  // the picker stays small enough to reach one dumbbell at a time
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
@@ -343,6 +354,7 @@ TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
 
 TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {
   Testing::TempDir dir;
+  SevenPerLevel(dir.Path());
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto& victim = Opponent(game);
