@@ -5,8 +5,6 @@
 
 #include <unistd.h>
 
-#include "analytics/AnalyticsData.h"
-#include "analytics/RemoteConfigManager.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/EndDialogManagers.h"
 #include "core/EndGameManager.h"
@@ -14,8 +12,6 @@
 #include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
 #include "characters/CharacterGameLogic.h"
-#include "persistence/DatabaseFunctions.h"
-#include "persistence/MainDataService.h"
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/core/Paths.h"
@@ -44,17 +40,6 @@ bool InMenu() { return SelvarinGameManager::GetInstance() && GameState::IsRightP
 
 }  // namespace
 
-void ResetGameStatics() {
-  Selvarin::Game::Managers::GameState::Reset();
-  SelvarinKit::Analytics::RemoteConfigManager::ResetReadyFlag();
-  Selvarin::Analytics::AnalyticsData::Clear();
-  Selvarin::Analytics::SelvarinAnalyticsData::Clear();
-  Selvarin::Database::MainDataService::ResetInstances();
-  SelvarinKit::DatabaseFunctions::GETPlayerCoin = nullptr;
-  SelvarinKit::DatabaseFunctions::UpdatePlayerCoin = nullptr;
-  SelvarinKit::DatabaseFunctions::UpdateDb = nullptr;
-}
-
 size_t ResidentBytes() {
   std::ifstream in("/proc/self/statm");
   size_t pages = 0, resident = 0;
@@ -67,7 +52,7 @@ HeadlessRace::HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed) 
   fs::remove_all(dataDir);
   fs::create_directories(dataDir);
   std::ofstream(dataDir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
-  ResetGameStatics();
+  App::GameHost::ResetProcessState();
   host_ = std::make_unique<App::GameHost>(App::GameHostOptions{
       .engine = {.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = Platform::Paths::ExecutableDir() / "Packaged"}});
   host_->Start(Content::kLoadingScene);
@@ -75,7 +60,7 @@ HeadlessRace::HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed) 
 
 HeadlessRace::~HeadlessRace() {
   host_.reset();
-  ResetGameStatics();
+  App::GameHost::ResetProcessState();
 }
 
 void HeadlessRace::Touch(Platform::PointerAction action, Platform::Vec2 fraction) {

@@ -57,9 +57,6 @@ class HeadlessRace {
   std::unique_ptr<App::GameHost> host_;
 };
 
-/// Resets the class-level game state, as a fresh app start has it.
-void ResetGameStatics();
-
 /// Resident set size of this process in bytes, from /proc/self/statm.
 size_t ResidentBytes();
 

@@ -1,6 +1,8 @@
 #include "app/GameHost.h"
 
+#include "analytics/AnalyticsData.h"
 #include "analytics/AnalyticsTransports.h"
+#include "analytics/RemoteConfigManager.h"
 #include "content/characters/CharacterTemplates.h"
 #include "content/race/BridgeScenes.h"
 #include "content/race/RaceScene.h"
@@ -11,6 +13,9 @@
 #include "content/showcase/ShowcaseScene.h"
 #include "content/ui/MenuScenes.h"
 #include "content/world/WorldTemplates.h"
+#include "core/GameState.h"
+#include "persistence/DatabaseFunctions.h"
+#include "persistence/MainDataService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/input/SdlInput.h"
@@ -34,6 +39,17 @@ void GameHost::RegisterContent() {
   Content::RegisterMenuScenes();
   Content::RegisterEndScenes();
   Content::RegisterBridgeScenes();
+}
+
+void GameHost::ResetProcessState() {
+  Selvarin::Game::Managers::GameState::Reset();
+  SelvarinKit::Analytics::RemoteConfigManager::ResetReadyFlag();
+  Selvarin::Analytics::AnalyticsData::Clear();
+  Selvarin::Analytics::SelvarinAnalyticsData::Clear();
+  Selvarin::Database::MainDataService::ResetInstances();
+  SelvarinKit::DatabaseFunctions::GETPlayerCoin = nullptr;
+  SelvarinKit::DatabaseFunctions::UpdatePlayerCoin = nullptr;
+  SelvarinKit::DatabaseFunctions::UpdateDb = nullptr;
 }
 
 GameHost::GameHost(const GameHostOptions& options) {

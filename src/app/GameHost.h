@@ -36,6 +36,9 @@ class GameHost {
 
   /// Registers every scene and template of the game, once per process.
   static void RegisterContent();
+  /// Clears the game's class-level state, which lives as long as the process: a host made after
+  /// it starts as a fresh app start does (tests and benchmarks run many in one process).
+  static void ResetProcessState();
 
   /// Opens the first scene at the end of the next frame.
   void Start(const std::string& firstScene);

@@ -2,13 +2,9 @@
 
 #include <fstream>
 
-#include "analytics/AnalyticsData.h"
-#include "analytics/RemoteConfigManager.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/GameState.h"
 #include "core/SelvarinGameManager.h"
-#include "persistence/DatabaseFunctions.h"
-#include "persistence/MainDataService.h"
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"
@@ -20,22 +16,8 @@
 
 namespace Testing {
 
-namespace {
-// Class-level game state lives as long as the process; a new session is a new app start.
-void ResetGameStatics() {
-  Selvarin::Game::Managers::GameState::Reset();
-  SelvarinKit::Analytics::RemoteConfigManager::ResetReadyFlag();
-  Selvarin::Analytics::AnalyticsData::Clear();
-  Selvarin::Analytics::SelvarinAnalyticsData::Clear();
-  Selvarin::Database::MainDataService::ResetInstances();
-  SelvarinKit::DatabaseFunctions::GETPlayerCoin = nullptr;
-  SelvarinKit::DatabaseFunctions::UpdatePlayerCoin = nullptr;
-  SelvarinKit::DatabaseFunctions::UpdateDb = nullptr;
-}
-}  // namespace
-
 GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed, bool testMenu) {
-  ResetGameStatics();
+  App::GameHost::ResetProcessState();
   if (!std::filesystem::exists(dataDir / "services.json"))
     std::ofstream(dataDir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
   host_ = std::make_unique<App::GameHost>(App::GameHostOptions{
@@ -46,7 +28,7 @@ GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed, bo
 
 GameSession::~GameSession() {
   host_.reset();
-  ResetGameStatics();
+  App::GameHost::ResetProcessState();
 }
 
 void GameSession::RunFrames(int frames) {
