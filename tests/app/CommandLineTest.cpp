@@ -1,12 +1,11 @@
 // The game binary as a user or a script runs it.
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
 
+#include "support/ChildProcess.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -17,16 +16,8 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args) {
-  RunResult r;
-  const std::string command = std::string(DD_GAME_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const Testing::CommandResult run = Testing::RunCommand(std::string(DD_GAME_BINARY) + " " + args + " 2>&1");
+  return {run.status, run.out};
 }
 
 TEST(CommandLineTest, AHeadlessRunOfSixHundredFramesExitsCleanly) {

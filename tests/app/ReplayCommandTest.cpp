@@ -2,14 +2,13 @@
 // process per run.
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "support/ChildProcess.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -26,15 +25,10 @@ enum class Stream { Out, Err };
 
 RunResult RunGame(const std::string& args, const std::string& environment = "", Stream stream = Stream::Out) {
   RunResult r;
-  const std::string command = environment + " " + DD_GAME_BINARY + " " + args +
-                              (stream == Stream::Out ? " 2>/dev/null" : " 2>&1 >/dev/null");
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const Testing::CommandResult run = Testing::RunCommand(environment + " " + DD_GAME_BINARY + " " + args +
+                                                         (stream == Stream::Out ? " 2>/dev/null" : " 2>&1 >/dev/null"));
+  r.status = run.status;
+  r.out = run.out;
   std::string line;
   for (std::istringstream lines(r.out); std::getline(lines, line);) r.last = line;
   return r;

@@ -1,6 +1,4 @@
 // `dumbbell-dash simulate` as a designer or a script runs it.
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ChildProcess.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -20,14 +19,10 @@ struct SimRun {
 
 SimRun Simulate(const std::string& args, const std::filesystem::path& errFile) {
   SimRun r;
-  const std::string command = std::string(DD_GAME_BINARY) + " simulate " + args + " 2>" + errFile.string();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const Testing::CommandResult run =
+      Testing::RunCommand(std::string(DD_GAME_BINARY) + " simulate " + args + " 2>" + errFile.string());
+  r.status = run.status;
+  r.out = run.out;
   std::stringstream err;
   err << std::ifstream(errFile).rdbuf();
   r.err = err.str();

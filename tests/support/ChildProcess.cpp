@@ -1,5 +1,8 @@
 #include "support/ChildProcess.h"
 
+#include <array>
+#include <cstdio>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +25,18 @@ std::pair<int, long> RunInChild(const std::function<ChildResult()>& work) {
   int status = 0;
   waitpid(child, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, steps};
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
 }  // namespace Testing

@@ -7,9 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -18,20 +16,12 @@
 
 #include <stb_image.h>
 
+#include "support/ChildProcess.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 512> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
-}
+std::string Shell(const std::string& command) { return Testing::RunCommand(command + " 2>/dev/null").out; }
 
 std::string ReadFile(const std::filesystem::path& file) {
   std::stringstream s;
