@@ -168,7 +168,7 @@ std::shared_ptr<Platform::Ui::Picture> MakeStickerCardPicture(const Sticker& s) 
 void RegisterStickerTextures() {
   for (const Sticker& s : kStickers) {
     Platform::Resources::RegisterTexture(std::string("Shop/Stickers/") + s.name, [&s] { return MakeStickerTexture(s); });
-    Platform::Ui::PictureLibrary::Register(std::string("Shop/Stickers/UI/") + s.name, MakeStickerCardPicture(s));
+    Platform::Ui::PictureLibrary::RegisterMade(std::string("Shop/Stickers/UI/") + s.name, [&s] { return MakeStickerCardPicture(s); });
   }
 }
 

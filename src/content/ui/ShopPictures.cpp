@@ -258,13 +258,15 @@ void RegisterShopPictures() {
   for (const Swatch& s : swatches) {
     const Vec4 color = s.color;
     // A round drop of paint with a light gleam.
-    PictureLibrary::Register(std::string("Shop/Color/") + s.name, Rasterise([color](Vec2 p) {
-                               const float r = glm::length(p - Vec2(0, -0.05f));
-                               if (r > 0.78f) return Vec4(0);
-                               if (r > 0.7f) return Vec4(Vec3(color) * 0.7f, 1);
-                               if (glm::length(p - Vec2(-0.28f, 0.22f)) < 0.14f) return Vec4(1, 1, 1, 0.85f);
-                               return color;
-                             }));
+    PictureLibrary::RegisterMade(std::string("Shop/Color/") + s.name, [color] {
+      return Rasterise([color](Vec2 p) {
+        const float r = glm::length(p - Vec2(0, -0.05f));
+        if (r > 0.78f) return Vec4(0);
+        if (r > 0.7f) return Vec4(Vec3(color) * 0.7f, 1);
+        if (glm::length(p - Vec2(-0.28f, 0.22f)) < 0.14f) return Vec4(1, 1, 1, 0.85f);
+        return color;
+      });
+    });
   }
   // The models name the pictures, so a card always shows the head it sells.
   const auto drawings = HeadDrawings();
@@ -275,16 +277,19 @@ void RegisterShopPictures() {
       Platform::Debug::LogError("Head model " + name + " has no shop picture");
       continue;
     }
-    const std::vector<Layer>& layers = found->second;
-    PictureLibrary::Register("Shop/Skin/" + name, Rasterise([&layers](Vec2 p) { return HeadAt(layers, p); }));
+    const auto layers = std::make_shared<const std::vector<Layer>>(found->second);
+    PictureLibrary::RegisterMade("Shop/Skin/" + name,
+                                 [layers] { return Rasterise([&](Vec2 p) { return HeadAt(*layers, p); }); });
     // The level-progress reward shows the head large, by its model number.
-    PictureLibrary::Register("character rewards/" + std::to_string(location),
-                             Rasterise([&layers](Vec2 p) { return HeadAt(layers, p); }, 2 * kSide));
-    PictureLibrary::Register("Shop/Skin/Locked/" + name, Rasterise([&layers](Vec2 p) {
-                               if (Padlock(p)) return Vec4(Rgb(255, 200, 40));
-                               const Vec4 c = HeadAt(layers, p);
-                               return c.a > 0 ? Vec4(0.3f, 0.32f, 0.4f, c.a) : c;
-                             }));
+    PictureLibrary::RegisterMade("character rewards/" + std::to_string(location),
+                                 [layers] { return Rasterise([&](Vec2 p) { return HeadAt(*layers, p); }, 2 * kSide); });
+    PictureLibrary::RegisterMade("Shop/Skin/Locked/" + name, [layers] {
+      return Rasterise([&](Vec2 p) {
+        if (Padlock(p)) return Vec4(Rgb(255, 200, 40));
+        const Vec4 c = HeadAt(*layers, p);
+        return c.a > 0 ? Vec4(0.3f, 0.32f, 0.4f, c.a) : c;
+      });
+    });
   }
 }
 

@@ -17,9 +17,15 @@ uint64_t NextPictureId() {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A picture, or what draws it until its first load.
+struct Entry {
+  std::shared_ptr<Picture> picture;
+  std::function<std::shared_ptr<Picture>()> make;
+};
+
 // Ordered so PathsUnder is a range scan.
-std::map<std::string, std::shared_ptr<Picture>, std::less<>>& Library() {
-  static std::map<std::string, std::shared_ptr<Picture>, std::less<>> pictures;
+std::map<std::string, Entry, std::less<>>& Library() {
+  static std::map<std::string, Entry, std::less<>> pictures;
   return pictures;
 }
 
@@ -45,12 +51,23 @@ void Picture::SetPixel(int x, int y, const Vec4& color) {
 }
 
 void PictureLibrary::Register(std::string path, std::shared_ptr<Picture> picture) {
-  Library()[std::move(path)] = std::move(picture);
+  Library()[std::move(path)] = {std::move(picture), nullptr};
+}
+
+void PictureLibrary::RegisterMade(std::string path, std::function<std::shared_ptr<Picture>()> make) {
+  Library()[std::move(path)] = {nullptr, std::move(make)};
 }
 
 std::shared_ptr<Picture> PictureLibrary::Load(std::string_view path) {
   auto& lib = Library();
-  if (auto it = lib.find(path); it != lib.end()) return it->second;
+  if (auto it = lib.find(path); it != lib.end()) {
+    Entry& e = it->second;
+    if (e.make) {
+      e.picture = e.make();
+      e.make = nullptr;
+    }
+    return e.picture;
+  }
   static std::set<std::string, std::less<>> reported;
   if (reported.emplace(path).second) Debug::Log("No picture is registered under \"{}\"", path);
   return nullptr;

@@ -2,6 +2,7 @@
 // Pictures for images: RGBA pixels made by the game (shop items, emoji) or a solid colour,
 // and a library that finds them by path ("Shop/Skin/...").
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class PictureLibrary {
  public:
   /// Makes `picture` loadable under `path` (replaces an earlier one).
   static void Register(std::string path, std::shared_ptr<Picture> picture);
+  /// Makes the picture `make` draws loadable under `path`; it is drawn at its first load, so a
+  /// game that never shows it (headless, tests) never pays for it.
+  static void RegisterMade(std::string path, std::function<std::shared_ptr<Picture>()> make);
   /// The picture registered under `path`, or null (logged once per missing path).
   static std::shared_ptr<Picture> Load(std::string_view path);
   static bool Contains(std::string_view path);

@@ -90,4 +90,19 @@ TEST_F(UiLayoutTest, PictureLibraryFindsRegisteredPathsAndKeepsThePictureOnAMiss
   PictureLibrary::Clear();
 }
 
+TEST_F(UiLayoutTest, APictureRegisteredByItsDrawingIsDrawnAtItsFirstLoadOnly) {
+  int drawn = 0;
+  PictureLibrary::RegisterMade("Shop/Skin/2", [&drawn] {
+    ++drawn;
+    return Picture::Solid({1, 1, 0, 1});
+  });
+  EXPECT_TRUE(PictureLibrary::Contains("Shop/Skin/2"));
+  EXPECT_EQ(drawn, 0) << "registering draws nothing";
+  const auto first = PictureLibrary::Load("Shop/Skin/2");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(PictureLibrary::Load("Shop/Skin/2"), first);
+  EXPECT_EQ(drawn, 1);
+  PictureLibrary::Clear();
+}
+
 }  // namespace
