@@ -21,7 +21,8 @@ GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed, bo
   if (!std::filesystem::exists(dataDir / "services.json"))
     std::ofstream(dataDir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
   host_ = std::make_unique<App::GameHost>(App::GameHostOptions{
-      .engine = {.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = DD_PACKAGED_DIR},
+      // Seeded, so the device clock is virtual as with --seed: a loaded machine changes no countdown.
+      .engine = {.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = DD_PACKAGED_DIR, .virtualDeviceClock = true},
       .testMenu = testMenu});
   host_->Start(Content::kLoadingScene);
 }
