@@ -1,8 +1,11 @@
 #include "obstacles/SeeThrough.h"
 
+#include <algorithm>
+
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Resources.h"
@@ -56,8 +59,20 @@ Platform::Sequence AutoTransparent::ResetAfter() {
 
 void ClearSight::OnUpdate() {
   const Platform::Transform& t = GetTransform();
+  // The run camera looks ahead of the player, so the look goes to the one it follows instead.
+  Platform::Vec3 direction = t.Forward();
+  float reach = distanceToPlayer;
+  if (const Platform::FollowCamera* rig = Platform::FollowCamera::Active())
+    if (const Platform::Object* target = rig->lookAt.Get()) {
+      const Platform::Vec3 toTarget = target->GetTransform().Position() - t.Position();
+      const float distance = glm::length(toTarget);
+      if (distance > 1e-3f) {
+        direction = toTarget / distance;
+        reach = std::min(reach, distance);
+      }
+    }
   // Only the see-through volumes can fade; looking at nothing else keeps the look cheap.
-  Platform::Physics::RaycastAll(t.Position(), t.Forward(), distanceToPlayer, 1u << kSeeThroughLayer, _hits);
+  Platform::Physics::RaycastAll(t.Position(), direction, reach, 1u << kSeeThroughLayer, _hits);
   for (const auto& hit : _hits) {
     if (!hit.collider) continue;
     Platform::Object& o = hit.collider->GetObject();

@@ -1,6 +1,6 @@
 #pragma once
 // Scenery between the camera and the player turns see-through for a while: ClearSight on the
-// camera looks ahead every frame; AutoTransparent on a piece of scenery swaps in the transparent
+// camera looks at the player every frame; AutoTransparent on a piece of scenery swaps in the transparent
 // material and swaps its own back 3 s after it was last in the way. A piece is its object's
 // renderer with those of its children (a wall and its cap fade together).
 #include <memory>

@@ -43,6 +43,10 @@ const Vec4 kWhite{1, 1, 1, 1};
 // the screen still lands on the floor, never past its edge.
 const Vec3 kMenuCameraOffset{0, 3, -4};
 const Vec3 kMenuCameraLookAbove{0, 1.6f, 0};
+// The run looks ahead of the player, who stands in the lower third with the floor in front
+// filling the screen; from the start spot the bottom of the screen still lands on floor 0.
+const Vec3 kRunCameraOffset{0, 15, -11};
+const Vec3 kRunCameraLookAhead{0, 0, 5};
 
 // What the menu needs from the run, which only the game manager knows.
 void ConnectMenuToGame(Selvarin::Game::UI::GameCanvasManager& canvases) {
@@ -121,7 +125,8 @@ void BuildLevelScene(Scene& scene) {
   // Menu: low and in front of the player, who faces the camera. Run: behind and above.
   FollowCamera& menuCamera = MakeFollowCamera(scene, "Menu Camera", kMenuCameraOffset, 60, true);
   menuCamera.lookAtOffset = kMenuCameraLookAbove;
-  FollowCamera& gameCamera = MakeFollowCamera(scene, "Game Camera", {0, 17, -15}, 60, false);
+  FollowCamera& gameCamera = MakeFollowCamera(scene, "Game Camera", kRunCameraOffset, 60, false);
+  gameCamera.lookAtOffset = kRunCameraLookAhead;
   // Close and low: the feet sit at the screen centre, so the shop panel below leaves the whole body in view.
   FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 1.5f, -4.4f}, 45, false);
   FollowCamera& bridgeCamera = MakeFollowCamera(scene, "Muscle Way Camera", {-10, 14, -12}, 60, false);
