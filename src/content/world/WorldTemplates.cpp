@@ -452,6 +452,18 @@ Ui::Text& AddLabel(Object& parent, const Vec3& at, const Color& color) {
                         {.fontSize = 130, .color = color, .wrap = false});
 }
 
+// A guard's or a wall's number, on a dark plate like the racers' level badges, so it reads over
+// a light floor or the sky at phone size. Returns the text; its canvas is the plate's parent.
+Ui::Text& AddNumberBadge(Object& parent, const Vec3& at, const Color& color) {
+  Ui::Canvas& canvas = Ui::CreateCanvas(parent.GetScene(), "Canvas",
+                                        {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.001f},
+                                        {.size = {300, 160}}, &parent.GetTransform());
+  canvas.GetTransform().SetLocalPosition(at);
+  Ui::Image& plate = Ui::CreateImage(canvas.GetTransform(), "Plate", Ui::kStretch,
+                                     {.color = {0.12f, 0.14f, 0.24f, 0.9f}, .cornerRadius = 80, .raycastTarget = false});
+  return Ui::CreateText(plate.GetTransform(), "Label", Ui::kStretch, {.fontSize = 130, .color = color, .wrap = false});
+}
+
 std::shared_ptr<Mesh> BodyGuardMesh() {
   // Chunky low-poly guard in shades, about 2.6 units tall. The first slot keeps its own colours;
   // the second, the suit, is drawn white and takes the guard's colour.
@@ -552,7 +564,7 @@ void BuildBodyGuardCube(Object& root) {
   lift.animator = cube.animatorController;
   lift.middle = middle;
   // Above the tallest guard's head, so the level to beat reads before the guard is reached.
-  Object& label = AddLabel(root, Vec3(0, 0.98f, 0), Color(1)).GetObject().GetTransform().Parent()->GetObject();
+  Object& label = AddNumberBadge(root, Vec3(0, 0.98f, 0), Color(1)).GetObject().GetTransform().Parent()->Parent()->GetObject();
   cube.canvas = label;
   label.SetActive(false);
 }
@@ -900,7 +912,7 @@ void BuildBrickingWall(Object& root) {
   auto& wall = root.AddComponent<Selvarin::Game::Obstacles::BrickingWall>();
   wall.explosionForce = 3000;
   wall.explosionRadius = 5;
-  wall.label = AddLabel(root, Vec3(0, 3.4f, 0), Rgb(255, 240, 120));
+  wall.label = AddNumberBadge(root, Vec3(0, 3.4f, 0), Rgb(255, 240, 120));
 }
 
 // ---------------------------------------------------------------------------------------------
