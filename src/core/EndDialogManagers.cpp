@@ -15,11 +15,18 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 #include "ui/RankingBox.h"
+#include "ui/GameCanvasManager.h"
 #include "ui/RewardWidgets.h"
 
 namespace Selvarin::Game::Managers {
 
 namespace {
+
+// The dialog's own coin counter takes the place of the run's, which would show through it.
+void HideRunCounters() {
+  if (auto* canvases = UI::GameCanvasManager::GetInstance()) canvases->HideRunCounters();
+}
+
 LevelCompleteManager* g_levelComplete = nullptr;
 LooseDialogManager* g_loose = nullptr;
 using Analytics::AnalyticsData;
@@ -71,6 +78,7 @@ void LevelCompleteManager::OnDestroy() {
 
 void LevelCompleteManager::OnStart() {
   GameState::ChangeGameState(GameStateType::InEndGame, true);
+  HideRunCounters();
   const bool gem = RunWasGemLevel();
   Show(gemLevelDialog, false);
   Show(gemLevelCompleteDialog, gem);
@@ -108,6 +116,7 @@ void LooseDialogManager::OnDestroy() {
 
 void LooseDialogManager::OnStart() {
   GameState::ChangeGameState(GameStateType::InEndGame, true);
+  HideRunCounters();
   const int coins = EndGameManager::CalculateCoin(AnalyticsData::HitOtherCount, AnalyticsData::EatCount, false, false);
   if (auto* next = continueController.Get()) next->Initialize(CoinsLabel(coins), coins);
   if (auto* x3 = x3CoinController.Get()) x3->Initialize(3, coins);

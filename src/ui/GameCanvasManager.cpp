@@ -104,6 +104,10 @@ void GameCanvasManager::ActiveGameCanvas(bool gemLevel) {
 void GameCanvasManager::PauseGame() { Show(inGameCanvas, false); }
 void GameCanvasManager::ResumeGame() { Show(inGameCanvas, true); }
 void GameCanvasManager::ToggleNormalMapCoinController(bool status) { Show(normalMapCurrentCoinController, status); }
+void GameCanvasManager::HideRunCounters() {
+  Show(normalMapCanvas, false);
+  Show(gemLevelCanvas, false);
+}
 
 void GameCanvasManager::IncreaseCoinWithBox(int coins) {
   Database::PlayerDataService::GetInstance(0).UpdatePlayerCoin(coins);

@@ -94,6 +94,8 @@ class GameCanvasManager final : public Platform::Component {
   void ResumeGame();
   /// Shows or hides the coin counter of the normal-map canvas.
   void ToggleNormalMapCoinController(bool status);
+  /// Hides the run's coin counters and timer: an end dialog shows its own counter in their place.
+  void HideRunCounters();
   /// A coin box burst: the coins are saved and counted, on a gem level the counter shakes.
   void IncreaseCoinWithBox(int coins);
   /// Back from the shop or the weekly gifts.

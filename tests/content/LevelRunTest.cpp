@@ -7,6 +7,7 @@
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
 #include "content/GameSession.h"
+#include "core/EndDialogManagers.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/GameTimeManager.h"
@@ -29,6 +30,8 @@
 #include "platform/services/views/ConsentDialogCanvas.h"
 #include "platform/services/views/ServiceViews.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/CurrentCoinsController.h"
+#include "ui/GameCanvasManager.h"
 
 namespace {
 
@@ -175,6 +178,16 @@ TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinThirtySecondsAfterTheTap)
   EXPECT_EQ(labels.front(), "00:30 s");
   EXPECT_EQ(labels.back(), "00:1 s");
   EXPECT_NE(std::find(labels.begin(), labels.end(), "00:9 s"), labels.end());
+
+  // The bonus dialog's coin counter stands where the run's did: the run's no longer shows through it.
+  auto* canvases = Selvarin::Game::UI::GameCanvasManager::GetInstance();
+  EXPECT_TRUE(canvases->gemLevelCanvas->ActiveInHierarchy()) << "the run's counter stays for the confetti";
+  ASSERT_TRUE(game.RunUntil([] { return Selvarin::Game::Managers::LevelCompleteManager::GetInstance() != nullptr; }, 60 * 5));
+  game.RunFrames(2);
+  auto* dialog = Selvarin::Game::Managers::LevelCompleteManager::GetInstance();
+  EXPECT_TRUE(dialog->currentCoinsController->GetObject().ActiveInHierarchy());
+  EXPECT_FALSE(canvases->gemLevelCanvas->ActiveInHierarchy());
+  EXPECT_FALSE(canvases->normalMapCanvas->ActiveInHierarchy());
 }
 
 TEST(LevelRunTest, AGemLevelRightAfterLaunchIsSkipped) {
