@@ -235,7 +235,9 @@ void ShopItemController::SetData(const ShopItem& item) {
   _shopItem = item;
   id = item.id;
   const bool video = item.priceType == PriceType::Video;
-  _isLocked = item.useInRewardSection && SelvarinKit::Utility::GameUtility::GetLevelNumber() - 1 < item.levelToGive;
+  // A reward collected before its level (each video brings it a level closer) is the player's.
+  const bool collected = item.buyProgress > 0 && (!video || item.buyProgress >= item.price);
+  _isLocked = item.useInRewardSection && !collected && SelvarinKit::Utility::GameUtility::GetLevelNumber() - 1 < item.levelToGive;
   if (_isLocked) {
     SetActive(coinIcon, false);
     SetActive(adIcon, false);

@@ -11,6 +11,7 @@
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuSession.h"
 #include "ui/RewardWidgets.h"
+#include "ui/ShopController.h"
 
 namespace {
 
@@ -152,6 +153,15 @@ TEST(CharacterRewardTest, TheIncreaseVideoAddsAShareAndOneThatOpensTheItemCollec
   EXPECT_TRUE(MenuSession::Item(kTiger).isSelected);
   EXPECT_FALSE(next.IsOpen());
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+
+  // Collected at level 7, two levels before its own: the shop shows it owned and worn, not locked.
+  ShopController& shop = s.OpenShop();
+  ShopItemController& tiger = s.Card(shop, kTiger);
+  EXPECT_FALSE(tiger.IsLocked());
+  EXPECT_TRUE(tiger.IsBought());
+  EXPECT_FALSE(tiger.levelNeedText->GetObject().ActiveSelf());
+  EXPECT_FALSE(tiger.priceBox->ActiveSelf());
+  EXPECT_TRUE(tiger.selectItem->ActiveSelf()) << "the worn mark";
 }
 
 TEST(CharacterRewardTest, NoRewardAtLevelOneNorBeforeTheFirstRunAndOnlyOncePerLevel) {
