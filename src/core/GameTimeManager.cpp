@@ -27,6 +27,7 @@ std::string GameTimeManager::TimerLabel(int secondsLeft) { return "00:" + std::t
 
 void GameTimeManager::ShowLabel(bool visible) {
   if (auto* text = timerText.Get()) text->GetObject().SetActive(visible);
+  if (auto* plate = timerPlate.Get()) plate->SetActive(visible);
 }
 
 void GameTimeManager::StartTimer() {

@@ -12,6 +12,7 @@ class GameTimeManager final : public Platform::Component {
  public:
   int maxTime = 30;
   Platform::Ref<Platform::Ui::Text> timerText;
+  Platform::Ref<Platform::Object> timerPlate;  // the label's backing, shown and hidden with it
 
   static GameTimeManager* GetInstance();
   /// Shows the label and counts down from maxTime; at zero the player wins the run.

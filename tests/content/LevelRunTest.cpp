@@ -166,10 +166,16 @@ TEST(LevelRunTest, TheGemLevelCountdownEndsTheRunAsAWinThirtySecondsAfterTheTap)
   ASSERT_TRUE(manager->isGameStarted);
   const double started = Platform::Time::Now();
   std::vector<std::string> labels;
+  bool plateUnderEveryLabel = true;  // the crates pass under the countdown; its plate keeps it readable
   ASSERT_TRUE(game.RunUntil([&] {
-    if (timer->timerText->GetObject().ActiveSelf()) labels.push_back(timer->timerText->GetText());
+    if (timer->timerText->GetObject().ActiveSelf()) {
+      labels.push_back(timer->timerText->GetText());
+      plateUnderEveryLabel = plateUnderEveryLabel && timer->timerPlate->ActiveInHierarchy();
+    }
     return end->IsGameFinished();
   }, 60 * 40));
+  EXPECT_TRUE(plateUnderEveryLabel);
+  EXPECT_FALSE(timer->timerPlate->ActiveSelf()) << "an empty plate goes with its label";
   EXPECT_NEAR(Platform::Time::Now() - started, 30, 2.0 / 60);
   EXPECT_TRUE(end->IsWin());
   EXPECT_TRUE(manager->RealPlayer->CharacterInGameData().IsWin);

@@ -282,9 +282,9 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   ReloadMenu(game);
   facts.platform = platform;
   ASSERT_TRUE(game.Game()->IsGemLevel());
-  for (const char* name : {"GemLevelCoins", "TimerText"})
+  for (const char* name : {"GemLevelCoins", "TimerPlate"})
     EXPECT_EQ(FindObject(name)->GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition().y,
-              (name == std::string("TimerText") ? -200 : -60) - GameCanvasManager::kIPhoneTopInset) << name;
+              (name == std::string("TimerPlate") ? -200 : -60) - GameCanvasManager::kIPhoneTopInset) << name;
   EXPECT_FALSE(Visible("ShopButton"));
   EXPECT_FALSE(Visible("StartStrongerButton")) << "level number 6, but a gem level";
 

@@ -146,9 +146,11 @@ void BuildLevelScene(Scene& scene) {
   normalMap.GetObject().SetActive(false);
   Canvas& gemLevel = CreateCanvas(scene, "GemLevelCanvas", {.sortOrder = 1});
   auto& gemCoins = CreateCoinCounter(gemLevel.GetTransform(), "GemLevelCoins");
-  Text& timer = CreateText(gemLevel.GetTransform(), "TimerText",
-                           {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {600, 130}},
-                           {.text = "00:30 s", .fontSize = 100, .color = kWhite});
+  // On a dark plate: the crates and their labels pass under it as the player runs up the floor.
+  Image& timerPlate = CreateImage(gemLevel.GetTransform(), "TimerPlate",
+                                  {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {440, 140}},
+                                  {.color = {0.1f, 0.12f, 0.2f, 1}, .cornerRadius = 70, .raycastTarget = false});
+  Text& timer = CreateText(timerPlate.GetTransform(), "TimerText", kStretch, {.text = "00:30 s", .fontSize = 96, .color = kWhite, .wrap = false});
   gemLevel.GetObject().SetActive(false);
 
   // The game manager's object carries the run's other managers; it comes last so the map and
@@ -169,6 +171,7 @@ void BuildLevelScene(Scene& scene) {
   creator.aiTemplate = Templates::Find(kAiTemplate);
   auto& countdown = manager.AddComponent<Selvarin::Game::Managers::GameTimeManager>();
   countdown.timerText = timer;
+  countdown.timerPlate = timerPlate.GetObject();
   auto& end = manager.AddComponent<Selvarin::Game::Managers::EndGameManager>();
   end.cameraMain = gameCamera;
   end.cameraWin = winCamera;
