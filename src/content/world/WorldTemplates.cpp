@@ -459,9 +459,10 @@ Ui::Text& AddNumberBadge(Object& parent, const Vec3& at, const Color& color) {
                                         {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.001f},
                                         {.size = {300, 160}}, &parent.GetTransform());
   canvas.GetTransform().SetLocalPosition(at);
-  Ui::Image& plate = Ui::CreateImage(canvas.GetTransform(), "Plate", Ui::kStretch,
-                                     {.color = {0.12f, 0.14f, 0.24f, 0.9f}, .cornerRadius = 80, .raycastTarget = false});
-  return Ui::CreateText(plate.GetTransform(), "Label", Ui::kStretch, {.fontSize = 130, .color = color, .wrap = false});
+  Ui::Image& plate = Ui::CreateImage(canvas.GetTransform(), "Plate", {.size = {210, 140}},
+                                     {.color = {0.12f, 0.14f, 0.24f, 0.9f}, .cornerRadius = 70, .raycastTarget = false});
+  return Ui::CreateText(plate.GetTransform(), "Label", Ui::kStretch,
+                        {.fontSize = 110, .color = color, .wrap = false, .bestFit = true, .minFontSize = 60});
 }
 
 std::shared_ptr<Mesh> BodyGuardMesh() {
