@@ -127,8 +127,9 @@ void BuildLevelScene(Scene& scene) {
   menuCamera.lookAtOffset = kMenuCameraLookAbove;
   FollowCamera& gameCamera = MakeFollowCamera(scene, "Game Camera", kRunCameraOffset, 60, false);
   gameCamera.lookAtOffset = kRunCameraLookAhead;
-  // Close and low: the feet sit at the screen centre, so the shop panel below leaves the whole body in view.
-  FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 1.5f, -4.4f}, 45, false);
+  // Close and low: the feet sit at the screen centre, so the shop panel below leaves the whole body in
+  // view, and far enough back that the tallest head (the chef's hat) stays under the coin counter.
+  FollowCamera& shopCamera = MakeFollowCamera(scene, "Shop Front Camera", {0, 2, -5.8f}, 45, false);
   FollowCamera& bridgeCamera = MakeFollowCamera(scene, "Muscle Way Camera", {-10, 14, -12}, 60, false);
   // The end cameras: in front of the winner, high over the gem floor, over the loser's shoulder,
   // and close on the player arriving at the finish's end position.
