@@ -46,7 +46,7 @@ const Vec3 kMenuCameraLookAbove{0, 1.6f, 0};
 // The run looks ahead of the player, who stands in the lower third with the floor in front
 // filling the screen; from the start spot the bottom of the screen still lands on floor 0.
 const Vec3 kRunCameraOffset{0, 15, -11};
-const Vec3 kRunCameraLookAhead{0, 0, 5};
+const Vec3 kRunCameraLookAhead{0, 0, 3.5f};
 
 // What the menu needs from the run, which only the game manager knows.
 void ConnectMenuToGame(Selvarin::Game::UI::GameCanvasManager& canvases) {
@@ -70,6 +70,11 @@ void ConnectMenuToGame(Selvarin::Game::UI::GameCanvasManager& canvases) {
     reward->rebuildPlayer = [] {
       if (auto* game = SelvarinGameManager::GetInstance()) game->CreateRealPlayer();
     };
+}
+
+// The run's counters are opaque: crates, their labels and racers pass under them.
+void MakeOpaque(Component& counter) {
+  if (auto* pill = counter.GetObject().GetComponent<Image>()) pill->SetColor(Vec4(Vec3(pill->Color()), 1));
 }
 
 FollowCamera& MakeFollowCamera(Scene& scene, const char* name, Vec3 offset, float fieldOfView, bool active) {
@@ -147,6 +152,8 @@ void BuildLevelScene(Scene& scene) {
   normalMap.GetObject().SetActive(false);
   Canvas& gemLevel = CreateCanvas(scene, "GemLevelCanvas", {.sortOrder = 1});
   auto& gemCoins = CreateCoinCounter(gemLevel.GetTransform(), "GemLevelCoins");
+  MakeOpaque(normalCoins);
+  MakeOpaque(gemCoins);
   // On a dark plate: the crates and their labels pass under it as the player runs up the floor.
   Image& timerPlate = CreateImage(gemLevel.GetTransform(), "TimerPlate",
                                   {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {440, 140}},
