@@ -2,6 +2,8 @@
 // step aside, are beaten or kick, the first racer past the last floor deciding the race, the
 // traps and walls before the bridges, and walls that fade in front of the camera.
 // Each case lays its bridges out through the player's database, as the shipped content would.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +31,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "world/BridgeCube.h"
 #include "world/FinishStageController.h"
 
@@ -132,6 +136,34 @@ TEST(BridgeTest, ALevelThreeBodyguardLetsThroughOrKicksByTheCountRule) {
     EXPECT_TRUE(OnFloor(player, Floor(player))) << "the racer stands on the floor it counts";
     EXPECT_FALSE(player.IsInMiddle) << "free to run again";
   }
+}
+
+// Relative luminance of a colour, for the contrast of a label against what is behind it.
+float Luminance(Vec3 c) {
+  const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+TEST(BridgeTest, AGuardsLevelReadsOnAPlateDarkEnoughForItsTextOverAnyFloorOrSky) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_1_3_0#"));
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  game.RunFrames(70);  // the cubes rise with their labels
+  auto* cube = LevelData::GetInstance()->bodyGuardCubes.at(0).Get();
+  ASSERT_NE(cube, nullptr);
+  ASSERT_TRUE(cube->canvas->ActiveInHierarchy());
+  auto* text = cube->canvas->GetComponentInChildren<Platform::Ui::Text>(true);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), "3");
+  auto* plate = text->GetTransform().Parent()->GetObject().GetComponent<Platform::Ui::Image>();
+  ASSERT_NE(plate, nullptr) << "the number sits on a plate";
+  EXPECT_TRUE(plate->GetObject().ActiveInHierarchy());
+  const float ink = Luminance(Vec3(text->Color()));
+  // The plate over the lightest background, white: what shows through its transparency too.
+  const Platform::Vec4 p = plate->Color();
+  const float back = Luminance(Vec3(p) * p.a + Vec3(1) * (1 - p.a));
+  EXPECT_GE((std::max(ink, back) + 0.05f) / (std::min(ink, back) + 0.05f), 4.5f) << "readable at phone size";
 }
 
 TEST(BridgeTest, ABeatenBodyguardStandsUpInTheWinnersColourAndThenStepsAside) {
