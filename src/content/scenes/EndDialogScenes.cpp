@@ -240,7 +240,7 @@ void BuildLevelComplete(Scene& scene) {
   Image& card = CreateImage(offer.GetTransform(), "Card", Centre({0, 0}, {900, 900}), {.color = {0.16f, 0.18f, 0.3f, 1}, .cornerRadius = 60});
   Label(card.GetTransform(), "Title", Centre({0, 300}, {820, 140}), "BONUS LEVEL!", 96, kGold);
   CreateText(card.GetTransform(), "Text", Centre({0, 110}, {760, 220}),
-             {.text = "Burst coin boxes for 30 seconds", .fontSize = 56, .color = kWhite});
+             {.text = "Burst coin boxes\nfor 30 seconds", .fontSize = 56, .color = kWhite});
   Button& play = VideoButton(card.GetTransform(), "Play", {0, -120}, {640, 170}, kGreen, "PLAY");
   play.onClick.AddListener([&offerVideo] {
     Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("load_gem_level");
