@@ -21,6 +21,7 @@
 #include "ui/Loading.h"
 #include "core/LevelData.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -392,7 +393,10 @@ struct UpDownGraph {
   bool startsUp;
 };
 
-// "Down" and "Up", each entered from anywhere by its own trigger.
+// "Down" and "Up", each entered from anywhere by its own trigger; the poses read them by index.
+constexpr int kDownState = 0, kUpState = 1;
+bool InState(const Animator& a, int state) { return a.Controller() && a.Playback().state == state; }
+
 std::shared_ptr<const AnimatorController> UpDownController(const UpDownGraph& g) {
   auto c = std::make_shared<AnimatorController>();
   c->name = g.name;
@@ -427,7 +431,7 @@ class CubeLift final : public Component {
     Animator* a = animator.Get();
     Object* m = middle.Get();
     if (!a || !m) return;
-    const float target = a->IsInState("Down") ? restY - 0.9f : restY;
+    const float target = InState(*a, kDownState) ? restY - 0.9f : restY;
     Vec3 p = m->GetTransform().LocalPosition();
     p.y += (target - p.y) * std::min(1.0f, Time::DeltaTime() * 8);
     m->GetTransform().SetLocalPosition(p);
@@ -507,12 +511,14 @@ const std::shared_ptr<const Mesh>& BodyGuardMesh() {
 }
 
 // Idle at its post; "Punch" and "Kick" play once and go back to idle.
+constexpr int kGuardPunch = 1, kGuardKick = 2;
 std::shared_ptr<const AnimatorController> BodyGuardController() {
   static const auto controller = [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "BodyGuard";
     c->parameters = {{.name = "Punch"}, {.name = "Kick"}};
     c->states = {{.name = "Idle"}, {.name = "Punch", .length = 0.45f, .loop = false}, {.name = "Kick", .length = 0.6f, .loop = false}};
+    static_assert(kGuardPunch == 1 && kGuardKick == 2, "the pose reads the states by these indices");
     c->transitions = {{.to = "Punch", .conditions = {{.parameter = "Punch"}}, .duration = 0.05f},
                       {.to = "Kick", .conditions = {{.parameter = "Kick"}}, .duration = 0.05f},
                       {.from = "Punch", .to = "Idle", .exitTime = 1, .duration = 0.15f},
@@ -524,13 +530,18 @@ std::shared_ptr<const AnimatorController> BodyGuardController() {
   return controller;
 }
 
-// Poses the guard's model from its animator: a front kick, a jab, a slight sway at rest.
+// Poses the guard's model from its animator: a front kick, a jab, a slight sway at rest. The
+// model carries no collider, so a game that draws nothing leaves it unposed; the animator runs on,
+// for the guard's blows.
 class GuardPose final : public Component {
  public:
   Ref<Animator> animator;
   Ref<Object> model;
 
  protected:
+  void OnStart() override {
+    if (Engine::Current().IsHeadless()) SetEnabled(false);
+  }
   void OnLateUpdate() override {
     Animator* a = animator.Get();
     Object* m = model.Get();
@@ -539,10 +550,10 @@ class GuardPose final : public Component {
     const float swing = std::sin(t * glm::pi<float>());
     Vec3 lean(0);
     Vec3 shift(0);
-    if (a->IsInState("Kick")) {
+    if (InState(*a, kGuardKick)) {
       lean.x = -28 * swing;  // leans back to swing a leg at the racer
       shift.z = 0.35f * swing;
-    } else if (a->IsInState("Punch")) {
+    } else if (InState(*a, kGuardPunch)) {
       lean.x = 14 * swing;
       shift.z = 0.25f * swing;
     } else {
@@ -861,11 +872,16 @@ class TrapPose final : public Component {
   Ref<Object> glove;
 
  protected:
+  // The glove is there for the eye only (the blast is the trap's trigger): a game that draws
+  // nothing leaves it down.
+  void OnStart() override {
+    if (Engine::Current().IsHeadless()) SetEnabled(false);
+  }
   void OnLateUpdate() override {
     Animator* a = animator.Get();
     Object* g = glove.Get();
     if (!a || !g) return;
-    const bool up = a->IsInState("Up");
+    const bool up = InState(*a, kUpState);
     Vec3 p = g->GetTransform().LocalPosition();
     p.y += ((up ? 1.6f : -0.6f) - p.y) * std::min(1.0f, Time::DeltaTime() * (up ? 30.0f : 6.0f));
     g->GetTransform().SetLocalPosition(p);
@@ -996,6 +1012,7 @@ const std::shared_ptr<const Mesh>& FanMesh(int seed) {
 }
 
 // The fans' and fan cubes' animation: idle, up (a cube rising into view) and two cheers.
+constexpr int kFanGoUp = 1, kFanCheer1 = 2, kFanCheer2 = 3;
 std::shared_ptr<const AnimatorController> FanController() {
   static const std::shared_ptr<const AnimatorController> controller = [] {
     auto c = std::make_shared<AnimatorController>();
@@ -1003,6 +1020,7 @@ std::shared_ptr<const AnimatorController> FanController() {
     c->parameters = {{"GoUp"}, {"Cheer1"}, {"Cheer2"}};
     c->states = {{.name = "Idle"}, {.name = "GoUp", .loop = false}, {.name = "Cheer1", .length = 0.45f},
                  {.name = "Cheer2", .length = 0.7f}};
+    static_assert(kFanGoUp == 1 && kFanCheer1 == 2 && kFanCheer2 == 3, "the pose reads the states by these indices");
     for (const char* trigger : {"GoUp", "Cheer1", "Cheer2"})
       c->transitions.push_back({.to = trigger, .conditions = {{.parameter = trigger}}});
     c->defaultState = "Idle";
@@ -1013,17 +1031,26 @@ std::shared_ptr<const AnimatorController> FanController() {
 }
 
 // Poses a fan or a fan cube by its animator's state: a cube rises from below, fans jump.
+// They are there for the eye only: a game that draws nothing leaves them, and their animators, asleep.
 class FanPose final : public Component {
  protected:
   void OnCreate() override { _rest = GetTransform().LocalPosition(); }
-  void OnStart() override { _animator = GetObject().GetComponent<Animator>(); }
+  void OnStart() override {
+    Animator* animator = GetObject().GetComponent<Animator>();
+    if (Engine::Current().IsHeadless()) {
+      if (animator) animator->SetEnabled(false);
+      SetEnabled(false);
+      return;
+    }
+    _animator = animator;
+  }
   void OnUpdate() override {
     const auto* animator = _animator.Get();
     if (!animator) return;
     const float t = animator->NormalizedTime();
     float lift = 0;
-    if (animator->IsInState("GoUp")) lift = -2.5f * std::max(0.0f, 1 - t);
-    else if (animator->IsInState("Cheer1") || animator->IsInState("Cheer2"))
+    if (InState(*animator, kFanGoUp)) lift = -2.5f * std::max(0.0f, 1 - t);
+    else if (InState(*animator, kFanCheer1) || InState(*animator, kFanCheer2))
       lift = 0.6f * std::abs(std::sin(glm::pi<float>() * t));
     GetTransform().SetLocalPosition(_rest + Vec3(0, lift, 0));
   }
