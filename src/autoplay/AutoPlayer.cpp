@@ -363,19 +363,22 @@ void AutoPlayer::Race(double now) {
 void AutoPlayer::LookAround(Object& body, const FloorArea& floor, int level, int dumbbellPerLevel, bool gemLevel) {
   candidates_.clear();
   hazards_.clear();
+  // What an object is comes first: most are neither, and their world positions are left unasked.
   for (const auto& o : body.GetScene().Objects()) {
     if (!o->ActiveInHierarchy()) continue;
-    const Vec3 at = o->GetTransform().Position();
     auto spread = [&] {
       const auto* collider = o->GetComponent<Platform::Collider>();
       const Vec3 e = collider ? collider->Bounds().extents : Vec3(1);
       return std::max(e.x, e.z);
     };
-    if (!floor.Holds(at)) continue;
     if (gemLevel && o->CompareTag("ItemsBox")) {
+      const Vec3 at = o->GetTransform().Position();
+      if (!floor.Holds(at)) continue;
       if (auto* box = o->GetComponent<Selvarin::Game::World::CoinBoxController>(); box && !box->IsExploding())
         candidates_.push_back({1, box, at});
     } else if (o->CompareTag("MultiplierGate")) {
+      const Vec3 at = o->GetTransform().Position();
+      if (!floor.Holds(at)) continue;
       auto* gate = o->GetComponent<Selvarin::Game::World::MultiplierGateController>();
       if (!gate || gate->IsExploding()) continue;
       // The label says what it does: "x3", "+5" are worth a walk, "-2", "÷2" are walked round.
@@ -384,7 +387,8 @@ void AutoPlayer::LookAround(Object& body, const FloorArea& floor, int level, int
       if (gain > 0 && !video) candidates_.push_back({static_cast<float>(gain), gate, at});
       else if (gain < 0) hazards_.push_back({at, spread() + 1.0f});
     } else if (o->GetComponent<Selvarin::Game::Obstacles::PunchTrap>()) {
-      hazards_.push_back({at, spread() + 1.5f});
+      const Vec3 at = o->GetTransform().Position();
+      if (floor.Holds(at)) hazards_.push_back({at, spread() + 1.5f});
     }
   }
 }

@@ -233,6 +233,10 @@ void Engine::ProcessDestroys() {
 
 constexpr unsigned char kEveryComponent = 0;
 
+inline bool Engine::Runs(const Component& c) {
+  return c.started_ && c.enabled_ && !c.destroyed_ && c.object_->ActiveInHierarchy();
+}
+
 template <class Fn>
 void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
   // Components added during the pass wait for their OnStart next frame. A component whose hook
@@ -253,7 +257,7 @@ void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
     Component* c = list[pos];
     const size_t i = c->engineIndex_;
     if (i >= n) break;
-    if (c->started_ && c->IsActiveAndEnabled()) {
+    if (Runs(*c)) {
       fn(*c);
       if ((c->unusedHooks_ & hook) && components_[i] == c) {
         if (liveHooks_[i] & kRunnable) RemoveRunning(hook, *c);
