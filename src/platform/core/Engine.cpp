@@ -116,6 +116,19 @@ void Engine::RemoveRunning(unsigned char hook, Component& c) {
   ++runningChanges_;
 }
 
+void Engine::SetUpdating(Component& c, bool on) {
+  if (c.engineIndex_ >= components_.size() || components_[c.engineIndex_] != &c || (c.unusedHooks_ & Component::kUpdateHook)) return;
+  unsigned char& hooks = liveHooks_[c.engineIndex_];
+  if (on == ((hooks & Component::kUpdateHook) != 0)) return;
+  if (on) {
+    hooks |= Component::kUpdateHook;
+    if (hooks & kRunnable) AddRunning(Component::kUpdateHook, c);
+  } else {
+    if (hooks & kRunnable) RemoveRunning(Component::kUpdateHook, c);
+    hooks &= static_cast<unsigned char>(~Component::kUpdateHook);
+  }
+}
+
 void Engine::ActivateComponent(Component& c) {
   if (c.destroyed_) return;
   ++readyChanges_;

@@ -118,6 +118,7 @@ class Engine {
   void CreateComponent(Component& c);     // OnCreate (+ OnEnable) now or after construction
   void ActivateComponent(Component& c);   // OnCreate if needed, then OnEnable
   void DeactivateComponent(Component& c); // OnDisable
+  void SetUpdating(Component& c, bool on);  // OnUpdate calls paused or resumed
   void RefreshRunnable(Component& c);     // the kRunnable bit and the running_ lists from the flags
   void AddRunning(unsigned char hook, Component& c);
   static bool EarlierInUpdateOrder(const Component* c, size_t index);
