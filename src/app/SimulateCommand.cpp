@@ -60,6 +60,29 @@ std::string RaceLine(int number, const RaceRecord& r) {
                      r.floorsTotal, r.coinsEarned, r.pickups, r.punchesGiven, r.punchesTaken, r.playerLevel, opponents);
 }
 
+double RestWithoutBot(const SimulationTiming& t) { return t.frameSeconds - t.physicsSeconds - t.botSeconds; }
+
+// Times the bot's turns in the frame, so the summary can tell the game's own work apart from it.
+class TimedSystem final : public Platform::EngineSystem {
+ public:
+  explicit TimedSystem(Platform::EngineSystem& inner) : inner_(inner) {}
+  void PollInput() override { Timed([this] { inner_.PollInput(); }); }
+  void FixedStep(float dt) override { Timed([this, dt] { inner_.FixedStep(dt); }); }
+  void Render() override { Timed([this] { inner_.Render(); }); }
+  void FrameEnd() override { Timed([this] { inner_.FrameEnd(); }); }
+  double Seconds() const { return seconds_; }
+
+ private:
+  template <class Fn>
+  void Timed(Fn&& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  Platform::EngineSystem& inner_;
+  double seconds_ = 0;
+};
+
 // A scratch data folder of its own under the system's temporary folder.
 fs::path MakeScratchFolder() {
   std::string pattern = (fs::temp_directory_path() / "dumbbell-dash-simulate-XXXXXX").string();
@@ -116,6 +139,9 @@ std::string SimulationJson(uint64_t seed, const std::vector<RaceRecord>& races, 
   summary["rest_seconds"] = Round2(timing.frameSeconds - timing.physicsSeconds);
   summary["rest_over_physics"] =
       timing.physicsSeconds > 0 ? Round2((timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds) : 0.0;
+  summary["bot_seconds"] = Round2(timing.botSeconds);
+  summary["rest_without_bot_over_physics"] =
+      timing.physicsSeconds > 0 ? Round2(RestWithoutBot(timing) / timing.physicsSeconds) : 0.0;
   return out.dump();
 }
 
@@ -211,8 +237,9 @@ int RunSimulate(const AppOptions& options) {
     GameHost::RegisterContent();
     GameHost host({.engine = {.headless = true, .seed = options.seed, .dataDir = dataDir, .packagedDir = options.packagedDir}});
     Autoplay::AutoPlayer bot(host.Input(), options.seed);
+    TimedSystem timedBot(bot);
     Autoplay::RaceLog log;
-    host.Engine().AddSystem(bot);
+    host.Engine().AddSystem(timedBot);
     host.Engine().AddSystem(log);
     host.Start(Content::kLoadingScene);
     size_t reported = 0;
@@ -241,10 +268,11 @@ int RunSimulate(const AppOptions& options) {
     }
     timing.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - framesStart).count();
     timing.physicsSeconds = Platform::PhysicsWorld::Current()->StepTime().seconds - physicsStart;
+    timing.botSeconds = timedBot.Seconds();
     races = log.Races();
     timing.simSeconds = Platform::Time::RealTime();
     host.Engine().RemoveSystem(log);
-    host.Engine().RemoveSystem(bot);
+    host.Engine().RemoveSystem(timedBot);
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -266,10 +294,11 @@ int RunSimulate(const AppOptions& options) {
     for (const auto& [band, b] : bands) byBand += fmt::format("  band {} {}/{}", band, b.wins, b.races);
     const auto gems = races.size() - static_cast<size_t>(contested);
     std::cout << fmt::format("summary: {} races, {} wins ({:.0f}%), mean race {:.1f} s,{}; {} gem runs; {:.0f} s of play in {:.1f} s "
-                             "({:.0f}x real time; the game's own work {:.0f}% on top of the physics steps)\n",
+                             "({:.0f}x real time; the game's own work {:.0f}% on top of the physics steps, {:.0f}% without the bot)\n",
                              contested, wins, contested ? 100.0 * wins / contested : 0.0, contested ? seconds / contested : 0.0,
                              byBand, gems, simSeconds, wallSeconds, wallSeconds > 0 ? simSeconds / wallSeconds : 0.0,
-                             timing.physicsSeconds > 0 ? 100 * (timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds : 0.0);
+                             timing.physicsSeconds > 0 ? 100 * (timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds : 0.0,
+                             timing.physicsSeconds > 0 ? 100 * RestWithoutBot(timing) / timing.physicsSeconds : 0.0);
   }
   if (!options.simulatePlot.empty()) {
     std::ofstream svg(options.simulatePlot);

@@ -14,12 +14,14 @@ namespace App {
 int RunSimulate(const AppOptions& options);
 
 /// Where the time of a simulation went: game time played, wall time, and of the wall time spent
-/// in the frames, how much went to the physics steps.
+/// in the frames, how much went to the physics steps and how much to the bot's looking and
+/// touching (it stands in for the player, so it is part of the rest but not of the game).
 struct SimulationTiming {
   double simSeconds = 0;
   double wallSeconds = 0;
   double frameSeconds = 0;
   double physicsSeconds = 0;
+  double botSeconds = 0;
 };
 
 /// The summary and the races as one JSON text; the wall-clock fields come last.

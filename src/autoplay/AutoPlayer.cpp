@@ -71,14 +71,24 @@ Object* Shown(std::string_view scene, std::string_view name) {
   return s ? FindShownIn(*s, name) : nullptr;
 }
 
+}  // namespace
+
+AutoPlayer::FloorArea::FloorArea(const Selvarin::Game::Managers::PlatformDetailData& floor) {
+  if (const auto* plane = floor.floor.Get()) {
+    known = true;
+    bounds = plane->Bounds();
+  }
+}
+
 // Inside the floor's walkable plane, seen from above, and about its height.
-bool OnFloor(const Selvarin::Game::Managers::PlatformDetailData& floor, Vec3 at) {
-  const auto* plane = floor.floor.Get();
-  if (!plane) return true;
-  const Platform::Bounds b = plane->Bounds();
+bool AutoPlayer::FloorArea::Holds(Vec3 at) const {
+  if (!known) return true;
+  const Platform::Bounds& b = bounds;
   return at.x > b.Min().x + 0.5f && at.x < b.Max().x - 0.5f && at.z > b.Min().z + 0.5f && at.z < b.Max().z - 0.5f &&
          std::abs(at.y - b.Max().y) < 6;
 }
+
+namespace {
 
 Object* ShownUnder(Object* parent, std::string_view name) { return parent ? FindShown(parent->GetTransform(), name) : nullptr; }
 
@@ -307,7 +317,9 @@ void AutoPlayer::Race(double now) {
     return;
   }
 
-  LookAround(*body, floor, me.Level, level->dumbbellPerLevel, game->IsGemLevel());
+  // The plane's bounds once per look: every object seen is tested against them.
+  const FloorArea area(floor);
+  LookAround(*body, area, me.Level, level->dumbbellPerLevel, game->IsGemLevel());
   if (!game->IsGemLevel()) {
     if (Object* door = ChooseBridge(now, here, floor, me.CollectedItemCount, me.DumbbellColor.ColorId, level->dumbbellPerLevel)) {
       Go(now, here, door->GetTransform().Position());
@@ -317,7 +329,7 @@ void AutoPlayer::Race(double now) {
       Go(now, here, prey->GetTransform().Position());
       return;
     }
-    CollectiblesOf(floor, me.DumbbellColor.ColorId);
+    CollectiblesOf(floor, area, me.DumbbellColor.ColorId);
   }
 
   // The best pick for the walk: what it gives over how far it is, now and then the second best.
@@ -348,23 +360,25 @@ void AutoPlayer::Race(double now) {
   Go(now, here, goalPoint_);
 }
 
-void AutoPlayer::LookAround(Object& body, const Selvarin::Game::Managers::PlatformDetailData& floor, int level,
-                            int dumbbellPerLevel, bool gemLevel) {
+void AutoPlayer::LookAround(Object& body, const FloorArea& floor, int level, int dumbbellPerLevel, bool gemLevel) {
   candidates_.clear();
   hazards_.clear();
+  // What an object is comes first: most are neither, and their world positions are left unasked.
   for (const auto& o : body.GetScene().Objects()) {
     if (!o->ActiveInHierarchy()) continue;
-    const Vec3 at = o->GetTransform().Position();
     auto spread = [&] {
       const auto* collider = o->GetComponent<Platform::Collider>();
       const Vec3 e = collider ? collider->Bounds().extents : Vec3(1);
       return std::max(e.x, e.z);
     };
-    if (!OnFloor(floor, at)) continue;
     if (gemLevel && o->CompareTag("ItemsBox")) {
+      const Vec3 at = o->GetTransform().Position();
+      if (!floor.Holds(at)) continue;
       if (auto* box = o->GetComponent<Selvarin::Game::World::CoinBoxController>(); box && !box->IsExploding())
         candidates_.push_back({1, box, at});
     } else if (o->CompareTag("MultiplierGate")) {
+      const Vec3 at = o->GetTransform().Position();
+      if (!floor.Holds(at)) continue;
       auto* gate = o->GetComponent<Selvarin::Game::World::MultiplierGateController>();
       if (!gate || gate->IsExploding()) continue;
       // The label says what it does: "x3", "+5" are worth a walk, "-2", "÷2" are walked round.
@@ -373,12 +387,13 @@ void AutoPlayer::LookAround(Object& body, const Selvarin::Game::Managers::Platfo
       if (gain > 0 && !video) candidates_.push_back({static_cast<float>(gain), gate, at});
       else if (gain < 0) hazards_.push_back({at, spread() + 1.0f});
     } else if (o->GetComponent<Selvarin::Game::Obstacles::PunchTrap>()) {
-      hazards_.push_back({at, spread() + 1.5f});
+      const Vec3 at = o->GetTransform().Position();
+      if (floor.Holds(at)) hazards_.push_back({at, spread() + 1.5f});
     }
   }
 }
 
-void AutoPlayer::CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, int colour) {
+void AutoPlayer::CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, const FloorArea& area, int colour) {
   auto consider = [&](const auto& list) {
     for (const auto& record : list) {
       auto* item = record.collectibleItem.Get();
@@ -388,7 +403,7 @@ void AutoPlayer::CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailDa
       const Vec3 at = item->GetTransform().Position();
       // One off the floor (knocked onto a bridge or over the side) is out of reach; one lying on a
       // trap is not worth the blast.
-      if (!OnFloor(floor, at)) continue;
+      if (!area.Holds(at)) continue;
       if (std::any_of(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return Distance(h.at, at) < h.radius; })) continue;
       candidates_.push_back({static_cast<float>(std::max(1, item->muscleCount)), item, at});
     }

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Bounds.h"
 
 namespace Platform {
 class Object;
@@ -57,14 +58,21 @@ class AutoPlayer final : public Platform::EngineSystem {
     Platform::Vec2 position;
   };
 
+  /// The walkable plane of a floor, seen from above (anywhere when the floor has none).
+  struct FloorArea {
+    explicit FloorArea(const Selvarin::Game::Managers::PlatformDetailData& floor);
+    bool Holds(Platform::Vec3 at) const;
+    bool known = false;
+    Platform::Bounds bounds;
+  };
+
   void Look(double now);
   bool HandleScreens(double now);
   void Race(double now);
   /// Gates, traps and coin boxes on the player's floor.
-  void LookAround(Platform::Object& body, const Selvarin::Game::Managers::PlatformDetailData& floor, int level,
-                  int dumbbellPerLevel, bool gemLevel);
+  void LookAround(Platform::Object& body, const FloorArea& floor, int level, int dumbbellPerLevel, bool gemLevel);
   /// Dumbbells of its colour or grey on the floor, clear of hazards.
-  void CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, int colour);
+  void CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, const FloorArea& area, int colour);
   /// The entrance of the bridge it goes for now, or null.
   Platform::Object* ChooseBridge(double now, Platform::Vec3 here, const Selvarin::Game::Managers::PlatformDetailData& floor,
                                  int count, int colour, int dumbbellPerLevel);

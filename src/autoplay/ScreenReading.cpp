@@ -19,8 +19,10 @@ Platform::Object* FindShown(Platform::Transform& root, std::string_view name) {
 }
 
 Platform::Object* FindShownIn(const Platform::Scene& scene, std::string_view name) {
-  for (Platform::Object* root : scene.Roots())
-    if (Platform::Object* found = FindShown(root->GetTransform(), name)) return found;
+  // The roots in the scene's order, as Roots() lists them, without making the list at every look.
+  for (const auto& o : scene.Objects())
+    if (!o->GetTransform().Parent())
+      if (Platform::Object* found = FindShown(o->GetTransform(), name)) return found;
   return nullptr;
 }
 

@@ -73,6 +73,12 @@ std::shared_ptr<Picture> Draw(const std::function<void(Picture&)>& draw) {
   return picture;
 }
 
+// The menu is built again for every race; an icon never changes, so it is painted once.
+const std::shared_ptr<Picture>& Once(std::shared_ptr<Picture>& slot, const std::function<void(Picture&)>& draw) {
+  if (!slot) slot = Draw(draw);
+  return slot;
+}
+
 constexpr float kPi = std::numbers::pi_v<float>;
 
 void Speaker(Picture& p) {
@@ -88,7 +94,8 @@ void Cross(Picture& p, Vec2 c, float r, const Vec4& color) {
 }  // namespace
 
 std::shared_ptr<Picture> Sound(bool on) {
-  return Draw([on](Picture& p) {
+  static std::shared_ptr<Picture> icons[2];
+  return Once(icons[on], [on](Picture& p) {
     Speaker(p);
     if (on) {
       Paint(p, [](Vec2 q) { return Arc(q, {0.5f, 0.5f}, 0.15f, 0.035f, -0.9f, 0.9f); }, kWhite);
@@ -100,7 +107,8 @@ std::shared_ptr<Picture> Sound(bool on) {
 }
 
 std::shared_ptr<Picture> Vibrate(bool on) {
-  return Draw([on](Picture& p) {
+  static std::shared_ptr<Picture> icons[2];
+  return Once(icons[on], [on](Picture& p) {
     Paint(p, [](Vec2 q) { return std::abs(Box(q, {0.5f, 0.5f}, {0.15f, 0.27f}, 0.05f)) - 0.03f; }, kWhite);
     Paint(p, [](Vec2 q) { return Box(q, {0.5f, 0.71f}, {0.04f, 0.012f}, 0.01f); }, kWhite);
     if (on) {
@@ -118,7 +126,8 @@ std::shared_ptr<Picture> Vibrate(bool on) {
 }
 
 std::shared_ptr<Picture> ColourMarks(bool on) {
-  return Draw([on](Picture& p) {
+  static std::shared_ptr<Picture> icons[2];
+  return Once(icons[on], [on](Picture& p) {
     const Vec4 colours[3] = {{0.96f, 0.3f, 0.3f, 1}, {0.3f, 0.6f, 1, 1}, {0.35f, 0.85f, 0.4f, 1}};
     const Vec2 at[3] = {{0.5f, 0.3f}, {0.31f, 0.64f}, {0.69f, 0.64f}};
     for (int i = 0; i < 3; ++i) {
@@ -131,7 +140,8 @@ std::shared_ptr<Picture> ColourMarks(bool on) {
 }
 
 std::shared_ptr<Picture> Gift() {
-  return Draw([](Picture& p) {
+  static std::shared_ptr<Picture> icon;
+  return Once(icon, [](Picture& p) {
     const Vec4 ribbon{1, 0.85f, 0.3f, 1};
     Paint(p, [](Vec2 q) { return Box(q, {0.5f, 0.64f}, {0.28f, 0.2f}, 0.03f); }, kWhite);
     Paint(p, [](Vec2 q) { return Box(q, {0.5f, 0.4f}, {0.33f, 0.07f}, 0.03f); }, kWhite);
@@ -141,14 +151,16 @@ std::shared_ptr<Picture> Gift() {
 }
 
 std::shared_ptr<Picture> Shop() {
-  return Draw([](Picture& p) {
+  static std::shared_ptr<Picture> icon;
+  return Once(icon, [](Picture& p) {
     Paint(p, [](Vec2 q) { return Box(q, {0.5f, 0.62f}, {0.27f, 0.22f}, 0.05f); }, kWhite);
     Paint(p, [](Vec2 q) { return Arc(q, {0.5f, 0.4f}, 0.13f, 0.03f, -kPi, 0); }, kWhite);
   });
 }
 
 std::shared_ptr<Picture> Reset() {
-  return Draw([](Picture& p) {
+  static std::shared_ptr<Picture> icon;
+  return Once(icon, [](Picture& p) {
     Paint(p, [](Vec2 q) { return Arc(q, {0.5f, 0.52f}, 0.25f, 0.045f, -kPi * 0.95f, kPi * 0.6f); }, kWhite);
     // The arrow head at the arc's open end, pointing along the turn.
     Paint(p, [](Vec2 q) { return Triangle(q, {0.1f, 0.48f}, {0.4f, 0.48f}, {0.25f, 0.7f}); }, kWhite);
@@ -156,7 +168,8 @@ std::shared_ptr<Picture> Reset() {
 }
 
 std::shared_ptr<Picture> Video() {
-  return Draw([](Picture& p) {
+  static std::shared_ptr<Picture> icon;
+  return Once(icon, [](Picture& p) {
     Paint(p, [](Vec2 q) { return Box(q, {0.5f, 0.5f}, {0.36f, 0.27f}, 0.07f); }, kWhite);
     Paint(p, [](Vec2 q) { return Triangle(q, {0.42f, 0.35f}, {0.42f, 0.65f}, {0.66f, 0.5f}); },
           Vec4(0.95f, 0.45f, 0.2f, 1));
@@ -164,7 +177,8 @@ std::shared_ptr<Picture> Video() {
 }
 
 std::shared_ptr<Picture> Dumbbell() {
-  return Draw([](Picture& p) {
+  static std::shared_ptr<Picture> icon;
+  return Once(icon, [](Picture& p) {
     Paint(p, [](Vec2 q) { return Box(q, {0.5f, 0.5f}, {0.26f, 0.04f}, 0.02f); }, kWhite);
     for (float x : {0.22f, 0.78f}) Paint(p, [x](Vec2 q) { return Box(q, {x, 0.5f}, {0.07f, 0.2f}, 0.04f); }, kWhite);
     for (float x : {0.1f, 0.9f}) Paint(p, [x](Vec2 q) { return Box(q, {x, 0.5f}, {0.04f, 0.13f}, 0.03f); }, kWhite);

@@ -60,6 +60,10 @@ TEST(SimulateTest, ThreeRacesAsJsonAddUpToTheirSummaryAndDrawAChart) {
   // Both halves of the frames are measured: the physics steps and the rest.
   EXPECT_GT(summary["physics_seconds"].get<double>(), 0);
   EXPECT_GT(summary["rest_seconds"].get<double>(), 0);
+  // The bot's share of the rest is told apart, so the game's own work reads with and without it.
+  EXPECT_GT(summary["bot_seconds"].get<double>(), 0);
+  EXPECT_LE(summary["bot_seconds"].get<double>(), summary["rest_seconds"].get<double>());
+  EXPECT_LE(summary["rest_without_bot_over_physics"].get<double>(), summary["rest_over_physics"].get<double>());
   std::stringstream svg;
   svg << std::ifstream(plot).rdbuf();
   EXPECT_EQ(svg.str().rfind("<svg", 0), 0u);

@@ -281,7 +281,7 @@ void BuildCharacter(Object& root, bool isPlayer, TemplateId model) {
   emojiEffect.material = std::make_shared<Material>("Emoji", Color(1), true);
   auto& emoji = emojiObject.AddComponent<Emoji>();
   emoji.ps = emojiEffect;
-  emoji.emojiNames = MakeEmojis();
+  emoji.emojiNames = Emojis();
   effects.emoji = emoji;
   effects.headMark = mark;
   effects.markMeshes = Content::ColorMarkMeshes();

@@ -36,7 +36,7 @@ int HeadModelCount();
 std::vector<Selvarin::Game::Character::HeadDetail> MakeHeadDetails();
 /// Sticker textures under "Shop/Stickers/" (Stickers.cpp).
 void RegisterStickerTextures();
-/// The emoji pictures by mood id (EmojiArt.cpp).
-std::vector<Selvarin::Game::Character::EmojiNames> MakeEmojis();
+/// The emoji pictures by mood id (EmojiArt.cpp), drawn at the first call and shared by every character.
+const std::vector<Selvarin::Game::Character::EmojiNames>& Emojis();
 
 }  // namespace Content

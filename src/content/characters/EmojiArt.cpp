@@ -42,9 +42,7 @@ std::shared_ptr<const Platform::Texture> Face(const Vec4& skin, const Features& 
 
 Vec4 Eyes(Vec2 p, Vec4 face) { return Disc(p, {-0.32f, 0.25f}, 0.13f) < 0 || Disc(p, {0.32f, 0.25f}, 0.13f) < 0 ? kInk : face; }
 
-}  // namespace
-
-std::vector<Selvarin::Game::Character::EmojiNames> MakeEmojis() {
+std::vector<Selvarin::Game::Character::EmojiNames> DrawEmojis() {
   std::vector<Selvarin::Game::Character::EmojiNames> e;
   auto add = [&](const char* id, std::shared_ptr<const Platform::Texture> t) { e.push_back({id, std::move(t)}); };
   add("laugh", Face(kYellow, [](Vec2 p, Vec4 f) {
@@ -103,6 +101,13 @@ std::vector<Selvarin::Game::Character::EmojiNames> MakeEmojis() {
         return Arc(p, {0, -0.75f}, 0.4f, 55, 125, 0.045f) < 0 ? kInk : f;
       }));
   return e;
+}
+
+}  // namespace
+
+const std::vector<Selvarin::Game::Character::EmojiNames>& Emojis() {
+  static const std::vector<Selvarin::Game::Character::EmojiNames> emojis = DrawEmojis();
+  return emojis;
 }
 
 }  // namespace Content

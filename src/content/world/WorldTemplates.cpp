@@ -21,6 +21,7 @@
 #include "ui/Loading.h"
 #include "core/LevelData.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Templates.h"
@@ -128,6 +129,9 @@ class Shape {
   uint32_t slotStart_ = 0;
 };
 
+// The level is built again for every race, and most of its pieces many times over: a shape that
+// depends on nothing but its builder is built once and shared (drawn meshes are never edited).
+
 // ---------------------------------------------------------------------------------------------
 // Floors
 
@@ -171,42 +175,53 @@ void BuildFloor(Object& root, bool messy) {
 
   // The walkable plane comes first: the map keeps its height and lines the floor up by it.
   Object& plane = Child(root, "Plane");
-  Shape top("Floor Plane");
-  top.Box(Standing(Vec3(0, -1, 0), Vec3(kFloorWidth, 1, kFloorDepth)), Color(1));
+  static const std::shared_ptr<const Mesh> planeMesh = [] {
+    Shape top("Floor Plane");
+    top.Box(Standing(Vec3(0, -1, 0), Vec3(kFloorWidth, 1, kFloorDepth)), Color(1));
+    auto mesh = top.Done();
+    for (Vertex& v : mesh->vertices) v.uv = Vec2(v.position.x, v.position.z) / 10.0f;
+    mesh->MarkChanged();
+    return mesh;
+  }();
   auto planeMaterial = Paint("Floor", Color(1));
   planeMaterial->mainTexture = messy ? Textures::Checker(Color(1), Color(0.86f, 0.86f, 0.9f, 1), 8, 64)
                                      : Textures::Checker(Color(1), Color(0.93f, 0.93f, 0.96f, 1), 2, 32);
-  auto mesh = top.Done();
-  for (Vertex& v : mesh->vertices) v.uv = Vec2(v.position.x, v.position.z) / 10.0f;
-  mesh->MarkChanged();
-  auto& planeRenderer = Draw(plane, mesh, planeMaterial, false);
+  auto& planeRenderer = Draw(plane, planeMesh, planeMaterial, false);
   planeRenderer.receiveShadows = true;
   plane.AddComponent<BoxCollider>(Vec3(kFloorWidth, 1, kFloorDepth)).SetCenter(Vec3(0, -0.5f, 0));
   platform.plane = plane;
 
   // A deep base under the plane so the floor reads as a block floating in the sky.
   Object& base = Child(root, "Base");
-  Shape slab("Floor Base");
-  slab.Round(Vec3(kFloorWidth - 0.6f, 4, kFloorDepth - 0.6f), At(Vec3(0, -3, 0)), Rgb(120, 132, 170), 0.5f);
-  slab.Round(Vec3(kFloorWidth - 6, 3, kFloorDepth - 6), At(Vec3(0, -6, 0)), Rgb(96, 104, 140), 0.6f);
-  Draw(base, slab.Done(), Paint("Floor Base", Color(1)), false);
+  static const std::shared_ptr<const Mesh> baseMesh = [] {
+    Shape slab("Floor Base");
+    slab.Round(Vec3(kFloorWidth - 0.6f, 4, kFloorDepth - 0.6f), At(Vec3(0, -3, 0)), Rgb(120, 132, 170), 0.5f);
+    slab.Round(Vec3(kFloorWidth - 6, 3, kFloorDepth - 6), At(Vec3(0, -6, 0)), Rgb(96, 104, 140), 0.6f);
+    return slab.Done();
+  }();
+  Draw(base, baseMesh, Paint("Floor Base", Color(1)), false);
 
-  const float height = messy ? 12 : 16;
+  // A messy floor has the low building, a tidy one the tall one.
+  static const std::shared_ptr<const Mesh> buildings[2] = {BuildingMesh(16), BuildingMesh(12)};
+  static const std::shared_ptr<const Mesh> windows[2] = {WindowsMesh(16), WindowsMesh(12)};
   Object& building = Child(root, "Building", Vec3(kFloorWidth / 2 + 6, -1, messy ? 8 : -6));
-  Draw(building, BuildingMesh(height), Paint("Building", Color(1)));
-  Draw(Child(building, "Windows"), WindowsMesh(height), Paint("Windows", Color(1)), false);
+  Draw(building, buildings[messy], Paint("Building", Color(1)));
+  Draw(Child(building, "Windows"), windows[messy], Paint("Windows", Color(1)), false);
   platform.building = building;
 
   if (messy) {
     // Planters along the open side break the floor up.
     Object& planters = Child(root, "Planters");
-    Shape p("Planters");
-    for (int i = 0; i < 5; ++i) {
-      const float z = -22 + 11.0f * static_cast<float>(i);
-      p.Round(Vec3(2.4f, 1.2f, 2.4f), At(Vec3(-kFloorWidth / 2 + 2, 0.6f, z)), Rgb(210, 150, 100), 0.25f);
-      p.Ball(1.3f, At(Vec3(-kFloorWidth / 2 + 2, 1.9f, z)), Rgb(90, 200, 110));
-    }
-    Draw(planters, p.Done(), Paint("Planters", Color(1)));
+    static const std::shared_ptr<const Mesh> plantersMesh = [] {
+      Shape p("Planters");
+      for (int i = 0; i < 5; ++i) {
+        const float z = -22 + 11.0f * static_cast<float>(i);
+        p.Round(Vec3(2.4f, 1.2f, 2.4f), At(Vec3(-kFloorWidth / 2 + 2, 0.6f, z)), Rgb(210, 150, 100), 0.25f);
+        p.Ball(1.3f, At(Vec3(-kFloorWidth / 2 + 2, 1.9f, z)), Rgb(90, 200, 110));
+      }
+      return p.Done();
+    }();
+    Draw(planters, plantersMesh, Paint("Planters", Color(1)));
   }
 
   // Unseen rails along the open sides, so nobody runs off into the sky.
@@ -343,9 +358,12 @@ void BuildBurst(Object& root) {
 
 void BuildAroundCube(Object& root) {
   // One unit wide, so the wall rows stretch it to each gap's width.
-  Shape s("Wall Segment");
-  s.Box(Standing(Vec3(0), Vec3(1, 2, 1)), Color(1));
-  Draw(root, s.Done(), Paint("Wall", Color(1)), false);  // a blob under a stretched wall would darken the floor
+  static const std::shared_ptr<const Mesh> segmentMesh = [] {
+    Shape s("Wall Segment");
+    s.Box(Standing(Vec3(0), Vec3(1, 2, 1)), Color(1));
+    return s.Done();
+  }();
+  Draw(root, segmentMesh, Paint("Wall", Color(1)), false);  // a blob under a stretched wall would darken the floor
   // Fades, with its cap, when it stands between the camera and the player; the volume only meets
   // the camera's look.
   root.SetLayer(Selvarin::Game::Obstacles::kSeeThroughLayer);
@@ -355,9 +373,12 @@ void BuildAroundCube(Object& root) {
   // The wall itself stops racers: a floor is left through its bridges only.
   Child(root, "Wall Body").AddComponent<BoxCollider>(Vec3(1, 2, 1)).SetCenter(Vec3(0, 1, 0));
   Object& cap = Child(root, "Cap");
-  Shape c("Wall Cap");
-  c.Box(Standing(Vec3(0, 2, 0), Vec3(1, 0.3f, 1.3f)), Color(1, 1, 1, 1));
-  Draw(cap, c.Done(), Paint("Wall Cap", Rgb(255, 250, 235)), false);
+  static const std::shared_ptr<const Mesh> capMesh = [] {
+    Shape c("Wall Cap");
+    c.Box(Standing(Vec3(0, 2, 0), Vec3(1, 0.3f, 1.3f)), Color(1, 1, 1, 1));
+    return c.Done();
+  }();
+  Draw(cap, capMesh, Paint("Wall Cap", Rgb(255, 250, 235)), false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,7 +393,10 @@ struct UpDownGraph {
   bool startsUp;
 };
 
-// "Down" and "Up", each entered from anywhere by its own trigger.
+// "Down" and "Up", each entered from anywhere by its own trigger; the poses read them by index.
+constexpr int kDownState = 0, kUpState = 1;
+bool InState(const Animator& a, int state) { return a.Controller() && a.Playback().state == state; }
+
 std::shared_ptr<const AnimatorController> UpDownController(const UpDownGraph& g) {
   auto c = std::make_shared<AnimatorController>();
   c->name = g.name;
@@ -407,7 +431,7 @@ class CubeLift final : public Component {
     Animator* a = animator.Get();
     Object* m = middle.Get();
     if (!a || !m) return;
-    const float target = a->IsInState("Down") ? restY - 0.9f : restY;
+    const float target = InState(*a, kDownState) ? restY - 0.9f : restY;
     Vec3 p = m->GetTransform().LocalPosition();
     p.y += (target - p.y) * std::min(1.0f, Time::DeltaTime() * 8);
     m->GetTransform().SetLocalPosition(p);
@@ -416,30 +440,39 @@ class CubeLift final : public Component {
 
 void BuildCubeBody(Object& root, BridgeCube& cube) {
   // A unit cube whose top is the bridge deck; the map scales it to the bridge's width.
-  Shape deck("Bridge Cube");
-  deck.Box(Mat4(1), Color(1));
-  deck.Box(glm::scale(At(Vec3(0, 0.494f, 0)), Vec3(0.98f, 0.01f, 0.98f)), Rgb(255, 246, 220));
-  auto& r = Draw(root, deck.Done(), Paint("Bridge Deck", Rgb(235, 228, 214)), false);
+  static const std::shared_ptr<const Mesh> deckMesh = [] {
+    Shape deck("Bridge Cube");
+    deck.Box(Mat4(1), Color(1));
+    deck.Box(glm::scale(At(Vec3(0, 0.494f, 0)), Vec3(0.98f, 0.01f, 0.98f)), Rgb(255, 246, 220));
+    return deck.Done();
+  }();
+  auto& r = Draw(root, deckMesh, Paint("Bridge Deck", Rgb(235, 228, 214)), false);
   r.receiveShadows = true;
 
   Object& around = Child(root, "Around Wall");
-  Shape a("Around Wall");
-  a.Box(glm::scale(At(Vec3(-0.49f, 0, 0)), Vec3(0.025f, 1.0f, 1.0f)), Color(1));  // side trims
-  a.Box(glm::scale(At(Vec3(0.49f, 0, 0)), Vec3(0.025f, 1.0f, 1.0f)), Color(1));
-  a.NextSlot();
-  a.Box(Standing(Vec3(-0.48f, 0.5f, 0), Vec3(0.04f, 0.09f, 1.0f)), Color(1));  // rails
-  a.Box(Standing(Vec3(0.48f, 0.5f, 0), Vec3(0.04f, 0.09f, 1.0f)), Color(1));
-  auto& ar = Draw(around, a.Done(), Paint("Trim", Rgb(70, 80, 110)), false);
+  static const std::shared_ptr<const Mesh> aroundMesh = [] {
+    Shape a("Around Wall");
+    a.Box(glm::scale(At(Vec3(-0.49f, 0, 0)), Vec3(0.025f, 1.0f, 1.0f)), Color(1));  // side trims
+    a.Box(glm::scale(At(Vec3(0.49f, 0, 0)), Vec3(0.025f, 1.0f, 1.0f)), Color(1));
+    a.NextSlot();
+    a.Box(Standing(Vec3(-0.48f, 0.5f, 0), Vec3(0.04f, 0.09f, 1.0f)), Color(1));  // rails
+    a.Box(Standing(Vec3(0.48f, 0.5f, 0), Vec3(0.04f, 0.09f, 1.0f)), Color(1));
+    return a.Done();
+  }();
+  auto& ar = Draw(around, aroundMesh, Paint("Trim", Rgb(70, 80, 110)), false);
   ar.Materials().push_back(Paint("Around Wall", Color(1)));
   cube.aroundWall = around;
 
   Object& upper = Child(root, "Upper Wall");
-  Shape u("Upper Wall");
-  for (float x : {-0.48f, 0.48f}) {
-    u.Box(Standing(Vec3(x, 0.59f, 0), Vec3(0.06f, 0.015f, 1.0f)), Color(1));
-    u.Box(Standing(Vec3(x, 0.5f, 0.47f), Vec3(0.06f, 0.16f, 0.06f)), Color(1));  // posts at the far corners
-  }
-  Draw(upper, u.Done(), Paint("Upper Wall", Color(1)), false);
+  static const std::shared_ptr<const Mesh> upperMesh = [] {
+    Shape u("Upper Wall");
+    for (float x : {-0.48f, 0.48f}) {
+      u.Box(Standing(Vec3(x, 0.59f, 0), Vec3(0.06f, 0.015f, 1.0f)), Color(1));
+      u.Box(Standing(Vec3(x, 0.5f, 0.47f), Vec3(0.06f, 0.16f, 0.06f)), Color(1));  // posts at the far corners
+    }
+    return u.Done();
+  }();
+  Draw(upper, upperMesh, Paint("Upper Wall", Color(1)), false);
   cube.upperWall = upper;
 }
 
@@ -465,7 +498,7 @@ Ui::Text& AddNumberBadge(Object& parent, const Vec3& at, const Color& color) {
                         {.fontSize = 110, .color = color, .wrap = false, .bestFit = true, .minFontSize = 60});
 }
 
-std::shared_ptr<Mesh> BodyGuardMesh() {
+std::shared_ptr<Mesh> DrawBodyGuard() {
   // Chunky low-poly guard in shades, about 2.6 units tall. The first slot keeps its own colours;
   // the second, the suit, is drawn white and takes the guard's colour.
   const Color shirt = Rgb(250, 250, 250), tie = Rgb(230, 40, 60), skin = Rgb(255, 205, 160), shoe = Rgb(20, 20, 26),
@@ -485,13 +518,20 @@ std::shared_ptr<Mesh> BodyGuardMesh() {
   return s.Done();
 }
 
+const std::shared_ptr<const Mesh>& BodyGuardMesh() {
+  static const std::shared_ptr<const Mesh> mesh = DrawBodyGuard();
+  return mesh;
+}
+
 // Idle at its post; "Punch" and "Kick" play once and go back to idle.
+constexpr int kGuardPunch = 1, kGuardKick = 2;
 std::shared_ptr<const AnimatorController> BodyGuardController() {
   static const auto controller = [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "BodyGuard";
     c->parameters = {{.name = "Punch"}, {.name = "Kick"}};
     c->states = {{.name = "Idle"}, {.name = "Punch", .length = 0.45f, .loop = false}, {.name = "Kick", .length = 0.6f, .loop = false}};
+    static_assert(kGuardPunch == 1 && kGuardKick == 2, "the pose reads the states by these indices");
     c->transitions = {{.to = "Punch", .conditions = {{.parameter = "Punch"}}, .duration = 0.05f},
                       {.to = "Kick", .conditions = {{.parameter = "Kick"}}, .duration = 0.05f},
                       {.from = "Punch", .to = "Idle", .exitTime = 1, .duration = 0.15f},
@@ -503,13 +543,18 @@ std::shared_ptr<const AnimatorController> BodyGuardController() {
   return controller;
 }
 
-// Poses the guard's model from its animator: a front kick, a jab, a slight sway at rest.
+// Poses the guard's model from its animator: a front kick, a jab, a slight sway at rest. The
+// model carries no collider, so a game that draws nothing leaves it unposed; the animator runs on,
+// for the guard's blows.
 class GuardPose final : public Component {
  public:
   Ref<Animator> animator;
   Ref<Object> model;
 
  protected:
+  void OnStart() override {
+    if (Engine::Current().IsHeadless()) SetEnabled(false);
+  }
   void OnLateUpdate() override {
     Animator* a = animator.Get();
     Object* m = model.Get();
@@ -518,10 +563,10 @@ class GuardPose final : public Component {
     const float swing = std::sin(t * glm::pi<float>());
     Vec3 lean(0);
     Vec3 shift(0);
-    if (a->IsInState("Kick")) {
+    if (InState(*a, kGuardKick)) {
       lean.x = -28 * swing;  // leans back to swing a leg at the racer
       shift.z = 0.35f * swing;
-    } else if (a->IsInState("Punch")) {
+    } else if (InState(*a, kGuardPunch)) {
       lean.x = 14 * swing;
       shift.z = 0.25f * swing;
     } else {
@@ -570,7 +615,7 @@ void BuildBodyGuardCube(Object& root) {
   label.SetActive(false);
 }
 
-std::shared_ptr<Mesh> CrateMesh() {
+std::shared_ptr<Mesh> DrawCrate() {
   // A wooden crate with darker planks and a gold coin on its lid, 0.32 cube units across.
   const Color wood = Rgb(214, 150, 82), plank = Rgb(150, 92, 44), gold = Rgb(255, 205, 40);
   Shape s("Coin Crate");
@@ -581,6 +626,11 @@ std::shared_ptr<Mesh> CrateMesh() {
         plank);
   s.Tube(0.08f, 0.025f, At(Vec3(0, 0.335f, 0)), gold, 16);
   return s.Done();
+}
+
+const std::shared_ptr<const Mesh>& CrateMesh() {
+  static const std::shared_ptr<const Mesh> mesh = DrawCrate();
+  return mesh;
 }
 
 void BuildCoinCube(Object& root) {
@@ -718,15 +768,21 @@ void BuildNormalEntrance(Object& root) {
   root.SetName("Normal Entrance");
   // An arch one unit wide; the map stretches it across the bridge.
   const Color frame = Rgb(255, 150, 30), beam = Rgb(255, 90, 70);
-  Shape s("Entrance Arch");
-  for (float x : {-0.46f, 0.46f}) s.Box(Standing(Vec3(x, 0, 0), Vec3(0.08f, 3.0f, 0.5f)), frame);
-  s.Box(Standing(Vec3(0, 3.0f, 0), Vec3(1.0f, 0.4f, 0.6f)), beam);
-  Draw(root, s.Done(), Paint("Entrance", Color(1)));
+  static const std::shared_ptr<const Mesh> archMesh = [&] {
+    Shape s("Entrance Arch");
+    for (float x : {-0.46f, 0.46f}) s.Box(Standing(Vec3(x, 0, 0), Vec3(0.08f, 3.0f, 0.5f)), frame);
+    s.Box(Standing(Vec3(0, 3.0f, 0), Vec3(1.0f, 0.4f, 0.6f)), beam);
+    return s.Done();
+  }();
+  Draw(root, archMesh, Paint("Entrance", Color(1)));
   Object& mat = Child(root, "Start Mat");
-  Shape m("Start Mat");
-  for (int i = 0; i < 3; ++i)
-    m.Box(Standing(Vec3(0, 0, -0.15f + 0.15f * static_cast<float>(i)), Vec3(0.85f, 0.03f, 0.08f)), Rgb(80, 230, 120));
-  Draw(mat, m.Done(), Paint("Start Mat", Color(1)), false);
+  static const std::shared_ptr<const Mesh> matMesh = [] {
+    Shape m("Start Mat");
+    for (int i = 0; i < 3; ++i)
+      m.Box(Standing(Vec3(0, 0, -0.15f + 0.15f * static_cast<float>(i)), Vec3(0.85f, 0.03f, 0.08f)), Rgb(80, 230, 120));
+    return m.Done();
+  }();
+  Draw(mat, matMesh, Paint("Start Mat", Color(1)), false);
   auto& trigger = root.AddComponent<BoxCollider>(Vec3(1, 3, 0.6f));
   trigger.SetCenter(Vec3(0, 1.5f, 0));
   trigger.SetTrigger(true);
@@ -738,22 +794,31 @@ void BuildRewardEntrance(Object& root) {
   root.SetName("Reward Entrance");
   // Drawn at a quarter of the bridge's width and scaled uniformly: a small gate under a video sign.
   const Color frame = Rgb(170, 90, 255), gold = Rgb(255, 210, 60);
-  Shape s("Reward Gate");
-  for (float x : {-0.44f, 0.44f}) s.Round(Vec3(0.12f, 1.3f, 0.2f), At(Vec3(x, 0.65f, 0)), frame, 0.04f);
-  s.Round(Vec3(1.0f, 0.16f, 0.24f), At(Vec3(0, 1.34f, 0)), gold, 0.05f);
-  Draw(root, s.Done(), Paint("Reward Gate", Color(1)));
+  static const std::shared_ptr<const Mesh> gateMesh = [&] {
+    Shape s("Reward Gate");
+    for (float x : {-0.44f, 0.44f}) s.Round(Vec3(0.12f, 1.3f, 0.2f), At(Vec3(x, 0.65f, 0)), frame, 0.04f);
+    s.Round(Vec3(1.0f, 0.16f, 0.24f), At(Vec3(0, 1.34f, 0)), gold, 0.05f);
+    return s.Done();
+  }();
+  Draw(root, gateMesh, Paint("Reward Gate", Color(1)));
   Object& sign = Child(root, "Video Sign", Vec3(0, 1.85f, 0));
-  Shape v("Video Sign");
-  v.Round(Vec3(0.8f, 0.52f, 0.08f), Mat4(1), Rgb(240, 50, 70), 0.08f);
-  Mesh play("Play");
-  play.vertices = {{.position = {0.1f, 0, 0}}, {.position = {-0.07f, 0.12f, 0}}, {.position = {-0.07f, -0.12f, 0}}};
-  play.indices = {0, 1, 2, 0, 2, 1};
-  v.Add(play, At(Vec3(0, 0, -0.05f)), Color(1));
-  Draw(sign, v.Done(), Paint("Video Sign", Color(1)));
+  static const std::shared_ptr<const Mesh> signMesh = [] {
+    Shape v("Video Sign");
+    v.Round(Vec3(0.8f, 0.52f, 0.08f), Mat4(1), Rgb(240, 50, 70), 0.08f);
+    Mesh play("Play");
+    play.vertices = {{.position = {0.1f, 0, 0}}, {.position = {-0.07f, 0.12f, 0}}, {.position = {-0.07f, -0.12f, 0}}};
+    play.indices = {0, 1, 2, 0, 2, 1};
+    v.Add(play, At(Vec3(0, 0, -0.05f)), Color(1));
+    return v.Done();
+  }();
+  Draw(sign, signMesh, Paint("Video Sign", Color(1)));
   Object& posts = Child(sign, "Sign Posts");
-  Shape p("Sign Posts");
-  for (float x : {-0.25f, 0.25f}) p.Box(glm::scale(At(Vec3(x, -0.35f, 0.02f)), Vec3(0.04f, 0.25f, 0.04f)), Rgb(90, 90, 110));
-  Draw(posts, p.Done(), Paint("Sign Posts", Color(1)), false);
+  static const std::shared_ptr<const Mesh> postsMesh = [] {
+    Shape p("Sign Posts");
+    for (float x : {-0.25f, 0.25f}) p.Box(glm::scale(At(Vec3(x, -0.35f, 0.02f)), Vec3(0.04f, 0.25f, 0.04f)), Rgb(90, 90, 110));
+    return p.Done();
+  }();
+  Draw(posts, postsMesh, Paint("Sign Posts", Color(1)), false);
   // The gate is a quarter of the bridge wide: the trigger and the bar span the whole bridge.
   auto& trigger = root.AddComponent<BoxCollider>(Vec3(4, 1.4f, 0.4f));
   trigger.SetCenter(Vec3(0, 0.7f, 0));
@@ -763,12 +828,15 @@ void BuildRewardEntrance(Object& root) {
   blocker.SetEnabled(false);
   AddNoEntryOnFoot(root, 4);
   Object& spinner = Child(root, "Loading", Vec3(0, 1.85f, 0));
-  Shape sp("Spinner");
-  for (int i = 0; i < 8; ++i) {
-    const float a = glm::two_pi<float>() * static_cast<float>(i) / 8;
-    sp.Ball(0.045f, At(Vec3(0.18f * std::cos(a), 0.18f * std::sin(a), -0.06f)), Color(1, 1, 1, 1));
-  }
-  Draw(spinner, sp.Done(), Paint("Spinner", Rgb(200, 200, 220)), false);
+  static const std::shared_ptr<const Mesh> spinnerMesh = [] {
+    Shape sp("Spinner");
+    for (int i = 0; i < 8; ++i) {
+      const float a = glm::two_pi<float>() * static_cast<float>(i) / 8;
+      sp.Ball(0.045f, At(Vec3(0.18f * std::cos(a), 0.18f * std::sin(a), -0.06f)), Color(1, 1, 1, 1));
+    }
+    return sp.Done();
+  }();
+  Draw(spinner, spinnerMesh, Paint("Spinner", Rgb(200, 200, 220)), false);
   auto& loading = spinner.AddComponent<SelvarinKit::Menu::Loading>();
   spinner.SetActive(false);
   Object& offline = AddLabel(root, Vec3(0, 2.35f, 0), Rgb(255, 90, 90)).GetObject();
@@ -788,11 +856,14 @@ void BuildRewardEntrance(Object& root) {
 void BuildExit(Object& root) {
   root.SetName("Bridge Exit");
   // A landing deck one unit wide and four deep, flush with the floors.
-  Shape d("Exit Deck");
-  d.Box(glm::scale(At(Vec3(0, -0.25f, 0)), Vec3(1, 0.5f, 4)), Color(1));
-  for (int i = 0; i < 4; ++i)
-    d.Box(glm::scale(At(Vec3(0, 0.005f, -1.5f + static_cast<float>(i))), Vec3(0.9f, 0.01f, 0.35f)), Rgb(120, 220, 255));
-  Draw(root, d.Done(), Paint("Exit Deck", Rgb(240, 236, 226)), false).receiveShadows = true;
+  static const std::shared_ptr<const Mesh> exitDeckMesh = [] {
+    Shape d("Exit Deck");
+    d.Box(glm::scale(At(Vec3(0, -0.25f, 0)), Vec3(1, 0.5f, 4)), Color(1));
+    for (int i = 0; i < 4; ++i)
+      d.Box(glm::scale(At(Vec3(0, 0.005f, -1.5f + static_cast<float>(i))), Vec3(0.9f, 0.01f, 0.35f)), Rgb(120, 220, 255));
+    return d.Done();
+  }();
+  Draw(root, exitDeckMesh, Paint("Exit Deck", Rgb(240, 236, 226)), false).receiveShadows = true;
   Object& trigger = Child(root, "Come Back Trigger", Vec3(0, -10, 0));
   trigger.AddComponent<BoxCollider>(Vec3(1.2f, 4, 8)).SetTrigger(true);
   trigger.AddComponent<Selvarin::Game::Obstacles::MuscleWayComeBackTrigger>();
@@ -814,11 +885,16 @@ class TrapPose final : public Component {
   Ref<Object> glove;
 
  protected:
+  // The glove is there for the eye only (the blast is the trap's trigger): a game that draws
+  // nothing leaves it down.
+  void OnStart() override {
+    if (Engine::Current().IsHeadless()) SetEnabled(false);
+  }
   void OnLateUpdate() override {
     Animator* a = animator.Get();
     Object* g = glove.Get();
     if (!a || !g) return;
-    const bool up = a->IsInState("Up");
+    const bool up = InState(*a, kUpState);
     Vec3 p = g->GetTransform().LocalPosition();
     p.y += ((up ? 1.6f : -0.6f) - p.y) * std::min(1.0f, Time::DeltaTime() * (up ? 30.0f : 6.0f));
     g->GetTransform().SetLocalPosition(p);
@@ -831,27 +907,36 @@ void BuildPunchTrap(Object& root) {
   auto& trigger = root.AddComponent<BoxCollider>(Vec3(3.4f, 1.2f, 3.4f));
   trigger.SetCenter(Vec3(0, 0.6f, 0));
   trigger.SetTrigger(true);
-  Shape frame("Trap Frame");
-  frame.Round(Vec3(3.6f, 0.12f, 3.6f), At(Vec3(0, 0.06f, 0)), Rgb(40, 42, 58), 0.1f);
-  for (int i = 0; i < 4; ++i) {
-    const float a = glm::half_pi<float>() * static_cast<float>(i);
-    frame.Box(glm::rotate(glm::scale(At(Vec3(1.62f * std::cos(a), 0.13f, 1.62f * std::sin(a))), Vec3(0.3f, 0.03f, 0.3f)), a,
-                          Vec3(0, 1, 0)),
-              Rgb(255, 205, 40));
-  }
-  Draw(Child(root, "Trap Frame"), frame.Done(), Paint("Trap Frame", Color(1)), false).receiveShadows = true;
+  static const std::shared_ptr<const Mesh> trapFrameMesh = [] {
+    Shape frame("Trap Frame");
+    frame.Round(Vec3(3.6f, 0.12f, 3.6f), At(Vec3(0, 0.06f, 0)), Rgb(40, 42, 58), 0.1f);
+    for (int i = 0; i < 4; ++i) {
+      const float a = glm::half_pi<float>() * static_cast<float>(i);
+      frame.Box(glm::rotate(glm::scale(At(Vec3(1.62f * std::cos(a), 0.13f, 1.62f * std::sin(a))), Vec3(0.3f, 0.03f, 0.3f)), a,
+                            Vec3(0, 1, 0)),
+                Rgb(255, 205, 40));
+    }
+    return frame.Done();
+  }();
+  Draw(Child(root, "Trap Frame"), trapFrameMesh, Paint("Trap Frame", Color(1)), false).receiveShadows = true;
   Object& inside = Child(root, "Inside", Vec3(0, 0.13f, 0));
-  Shape plate("Trap Plate");
-  plate.Round(Vec3(2.7f, 0.06f, 2.7f), Mat4(1), Color(1), 0.08f);
-  // An exclamation mark, so the plate reads as a danger from the camera's height.
-  plate.Box(glm::scale(At(Vec3(0, 0.035f, 0.25f)), Vec3(0.28f, 0.02f, 1.0f)), Rgb(40, 20, 10));
-  plate.Box(glm::scale(At(Vec3(0, 0.035f, -0.6f)), Vec3(0.28f, 0.02f, 0.28f)), Rgb(40, 20, 10));
-  auto& plateRenderer = Draw(inside, plate.Done(), Paint("Trap Plate", Rgb(255, 170, 40)), false);
+  static const std::shared_ptr<const Mesh> plateMesh = [] {
+    Shape plate("Trap Plate");
+    plate.Round(Vec3(2.7f, 0.06f, 2.7f), Mat4(1), Color(1), 0.08f);
+    // An exclamation mark, so the plate reads as a danger from the camera's height.
+    plate.Box(glm::scale(At(Vec3(0, 0.035f, 0.25f)), Vec3(0.28f, 0.02f, 1.0f)), Rgb(40, 20, 10));
+    plate.Box(glm::scale(At(Vec3(0, 0.035f, -0.6f)), Vec3(0.28f, 0.02f, 0.28f)), Rgb(40, 20, 10));
+    return plate.Done();
+  }();
+  auto& plateRenderer = Draw(inside, plateMesh, Paint("Trap Plate", Rgb(255, 170, 40)), false);
   Object& glove = Child(root, "Spring Glove", Vec3(0, -0.6f, 0));
-  Shape g("Spring Glove");
-  g.Tube(0.12f, 1.2f, At(Vec3(0, -0.6f, 0)), Rgb(170, 170, 185));
-  g.Round(Vec3(1.1f, 0.9f, 1.1f), At(Vec3(0, 0.25f, 0)), Rgb(235, 40, 50), 0.35f);
-  Draw(glove, g.Done(), Paint("Spring Glove", Color(1)));
+  static const std::shared_ptr<const Mesh> gloveMesh = [] {
+    Shape g("Spring Glove");
+    g.Tube(0.12f, 1.2f, At(Vec3(0, -0.6f, 0)), Rgb(170, 170, 185));
+    g.Round(Vec3(1.1f, 0.9f, 1.1f), At(Vec3(0, 0.25f, 0)), Rgb(235, 40, 50), 0.35f);
+    return g.Done();
+  }();
+  Draw(glove, gloveMesh, Paint("Spring Glove", Color(1)));
   glove.SetActive(false);
   Object& blast = Child(root, "Blast", Vec3(0, 0.3f, 0));
   for (const Color& c : {Rgb(255, 220, 60), Rgb(255, 100, 30), Rgb(255, 245, 170)}) {
@@ -919,11 +1004,9 @@ void BuildBrickingWall(Object& root) {
 // ---------------------------------------------------------------------------------------------
 // Finish stage
 
-std::shared_ptr<Mesh> FanMesh(int seed) {
-  // A cheering figure block with both arms up, in one of the bright shirt colours.
-  static const std::array<Color, 6> shirts = {Rgb(255, 80, 110), Rgb(60, 200, 255), Rgb(255, 200, 40),
-                                              Rgb(120, 230, 90), Rgb(190, 110, 255), Rgb(255, 140, 40)};
-  const Color shirt = shirts[static_cast<size_t>(seed) % shirts.size()], skin = Rgb(255, 205, 160);
+std::shared_ptr<Mesh> DrawFan(const Color& shirt) {
+  // A cheering figure block with both arms up.
+  const Color skin = Rgb(255, 205, 160);
   Shape s("Fan");
   s.Round(Vec3(0.7f, 0.9f, 0.5f), At(Vec3(0, 0.75f, 0)), shirt, 0.16f);
   s.Round(Vec3(0.6f, 0.35f, 0.45f), At(Vec3(0, 0.18f, 0)), Rgb(50, 60, 90), 0.1f);
@@ -933,7 +1016,16 @@ std::shared_ptr<Mesh> FanMesh(int seed) {
   return s.Done();
 }
 
+// A fan in one of the bright shirt colours, picked by `seed`.
+const std::shared_ptr<const Mesh>& FanMesh(int seed) {
+  static const std::array<std::shared_ptr<const Mesh>, 6> fans = {
+      DrawFan(Rgb(255, 80, 110)), DrawFan(Rgb(60, 200, 255)), DrawFan(Rgb(255, 200, 40)),
+      DrawFan(Rgb(120, 230, 90)), DrawFan(Rgb(190, 110, 255)), DrawFan(Rgb(255, 140, 40))};
+  return fans[static_cast<size_t>(seed) % fans.size()];
+}
+
 // The fans' and fan cubes' animation: idle, up (a cube rising into view) and two cheers.
+constexpr int kFanGoUp = 1, kFanCheer1 = 2, kFanCheer2 = 3;
 std::shared_ptr<const AnimatorController> FanController() {
   static const std::shared_ptr<const AnimatorController> controller = [] {
     auto c = std::make_shared<AnimatorController>();
@@ -941,6 +1033,7 @@ std::shared_ptr<const AnimatorController> FanController() {
     c->parameters = {{"GoUp"}, {"Cheer1"}, {"Cheer2"}};
     c->states = {{.name = "Idle"}, {.name = "GoUp", .loop = false}, {.name = "Cheer1", .length = 0.45f},
                  {.name = "Cheer2", .length = 0.7f}};
+    static_assert(kFanGoUp == 1 && kFanCheer1 == 2 && kFanCheer2 == 3, "the pose reads the states by these indices");
     for (const char* trigger : {"GoUp", "Cheer1", "Cheer2"})
       c->transitions.push_back({.to = trigger, .conditions = {{.parameter = trigger}}});
     c->defaultState = "Idle";
@@ -951,17 +1044,26 @@ std::shared_ptr<const AnimatorController> FanController() {
 }
 
 // Poses a fan or a fan cube by its animator's state: a cube rises from below, fans jump.
+// They are there for the eye only: a game that draws nothing leaves them, and their animators, asleep.
 class FanPose final : public Component {
  protected:
   void OnCreate() override { _rest = GetTransform().LocalPosition(); }
-  void OnStart() override { _animator = GetObject().GetComponent<Animator>(); }
+  void OnStart() override {
+    Animator* animator = GetObject().GetComponent<Animator>();
+    if (Engine::Current().IsHeadless()) {
+      if (animator) animator->SetEnabled(false);
+      SetEnabled(false);
+      return;
+    }
+    _animator = animator;
+  }
   void OnUpdate() override {
     const auto* animator = _animator.Get();
     if (!animator) return;
     const float t = animator->NormalizedTime();
     float lift = 0;
-    if (animator->IsInState("GoUp")) lift = -2.5f * std::max(0.0f, 1 - t);
-    else if (animator->IsInState("Cheer1") || animator->IsInState("Cheer2"))
+    if (InState(*animator, kFanGoUp)) lift = -2.5f * std::max(0.0f, 1 - t);
+    else if (InState(*animator, kFanCheer1) || InState(*animator, kFanCheer2))
       lift = 0.6f * std::abs(std::sin(glm::pi<float>() * t));
     GetTransform().SetLocalPosition(_rest + Vec3(0, lift, 0));
   }
@@ -984,18 +1086,24 @@ void BuildFinishStage(Object& root) {
   root.AddComponent<BoxCollider>(Vec3(width, 1, depth)).SetCenter(Vec3(0, -0.5f, 0));
 
   Object& stage = Child(root, "Stage Floor");
-  Shape f("Finish Floor");
-  f.Box(Standing(Vec3(0, -1, 0), Vec3(width, 1, depth)), Color(1));
-  f.Round(Vec3(width - 0.6f, 4, depth - 0.6f), At(Vec3(0, -3, 0)), Color(0.55f, 0.6f, 0.8f, 1), 0.5f);
-  Draw(stage, f.Done(), Paint("Finish Floor", Color(1)), false).receiveShadows = true;
+  static const std::shared_ptr<const Mesh> floorMesh = [] {
+    Shape f("Finish Floor");
+    f.Box(Standing(Vec3(0, -1, 0), Vec3(width, 1, depth)), Color(1));
+    f.Round(Vec3(width - 0.6f, 4, depth - 0.6f), At(Vec3(0, -3, 0)), Color(0.55f, 0.6f, 0.8f, 1), 0.5f);
+    return f.Done();
+  }();
+  Draw(stage, floorMesh, Paint("Finish Floor", Color(1)), false).receiveShadows = true;
   finish.floorsToChangeColor.emplace_back(stage);
 
   Object& podium = Child(root, "Podium", Vec3(0, 0, 6));
-  Shape p("Podium");
-  p.Round(Vec3(5, 1.8f, 5), At(Vec3(0, 0.9f, 0)), Color(1), 0.3f);
-  p.Round(Vec3(5, 1.2f, 5), At(Vec3(-5.2f, 0.6f, 0)), Color(0.92f, 0.92f, 0.92f, 1), 0.3f);
-  p.Round(Vec3(5, 0.7f, 5), At(Vec3(5.2f, 0.35f, 0)), Color(0.85f, 0.85f, 0.85f, 1), 0.3f);
-  Draw(podium, p.Done(), Paint("Podium", Color(1)));
+  static const std::shared_ptr<const Mesh> podiumMesh = [] {
+    Shape p("Podium");
+    p.Round(Vec3(5, 1.8f, 5), At(Vec3(0, 0.9f, 0)), Color(1), 0.3f);
+    p.Round(Vec3(5, 1.2f, 5), At(Vec3(-5.2f, 0.6f, 0)), Color(0.92f, 0.92f, 0.92f, 1), 0.3f);
+    p.Round(Vec3(5, 0.7f, 5), At(Vec3(5.2f, 0.35f, 0)), Color(0.85f, 0.85f, 0.85f, 1), 0.3f);
+    return p.Done();
+  }();
+  Draw(podium, podiumMesh, Paint("Podium", Color(1)));
   finish.floorsToChangeColor.emplace_back(podium);
   finish.endPosition = Child(root, "End Position", Vec3(0, 1.8f, 6));
 
@@ -1007,27 +1115,36 @@ void BuildFinishStage(Object& root) {
   lineMesh->MarkChanged();
   Draw(line, lineMesh, lineMaterial, false);
 
-  for (float side : {-1.0f, 1.0f}) {
-    Object& wall = Child(root, side < 0 ? "Wall Left" : "Wall Right", Vec3(side * (width / 2 - 0.5f), 0, 2));
+  static const std::shared_ptr<const Mesh> sideWallMesh = [] {
     Shape w("Finish Side Wall");
     w.Box(Standing(Vec3(0), Vec3(1, 2.2f, depth - 4)), Color(1));
-    Draw(wall, w.Done(), Paint("Finish Wall", Color(1)));
+    return w.Done();
+  }();
+  for (float side : {-1.0f, 1.0f}) {
+    Object& wall = Child(root, side < 0 ? "Wall Left" : "Wall Right", Vec3(side * (width / 2 - 0.5f), 0, 2));
+    Draw(wall, sideWallMesh, Paint("Finish Wall", Color(1)));
     finish.wallsToChangeColor.emplace_back(wall);
   }
 
   Object& building = Child(root, "Finish Building", Vec3(0, -1, depth / 2 + 7));
-  Shape b("Finish Building");
-  b.Round(Vec3(30, 22, 10), At(Vec3(0, 11, 0)), Color(1), 0.6f);
-  b.Round(Vec3(10, 8, 10.4f), At(Vec3(0, 26, 0)), Color(1), 0.6f);
-  Draw(building, b.Done(), Paint("Finish Building", Color(1)));
+  static const std::shared_ptr<const Mesh> buildingMesh = [] {
+    Shape b("Finish Building");
+    b.Round(Vec3(30, 22, 10), At(Vec3(0, 11, 0)), Color(1), 0.6f);
+    b.Round(Vec3(10, 8, 10.4f), At(Vec3(0, 26, 0)), Color(1), 0.6f);
+    return b.Done();
+  }();
+  Draw(building, buildingMesh, Paint("Finish Building", Color(1)));
   finish.buildingToChangeColor = building;
   Object& banner = Child(building, "Finish Banner", Vec3(0, 17, -5.3f));
-  Shape bn("Finish Banner");
-  bn.Round(Vec3(20, 4, 0.4f), Mat4(1), Rgb(235, 40, 60), 0.3f);
-  for (int i = 0; i < 10; ++i)
-    bn.Box(glm::scale(At(Vec3(-9 + 2.0f * static_cast<float>(i), 0, -0.22f)), Vec3(1.0f, 1.0f, 0.05f)),
-           i % 2 ? Rgb(30, 30, 36) : Color(1));
-  Draw(banner, bn.Done(), Paint("Finish Banner", Color(1)), false);
+  static const std::shared_ptr<const Mesh> bannerMesh = [] {
+    Shape bn("Finish Banner");
+    bn.Round(Vec3(20, 4, 0.4f), Mat4(1), Rgb(235, 40, 60), 0.3f);
+    for (int i = 0; i < 10; ++i)
+      bn.Box(glm::scale(At(Vec3(-9 + 2.0f * static_cast<float>(i), 0, -0.22f)), Vec3(1.0f, 1.0f, 0.05f)),
+             i % 2 ? Rgb(30, 30, 36) : Color(1));
+    return bn.Done();
+  }();
+  Draw(banner, bannerMesh, Paint("Finish Banner", Color(1)), false);
 
   // Fans cheer from stands on both sides, between flags and confetti stands.
   for (float side : {-1.0f, 1.0f}) {
@@ -1061,10 +1178,13 @@ void BuildFinishStage(Object& root) {
   const Color confettiColours[] = {Rgb(255, 90, 200), Rgb(80, 200, 255), Rgb(255, 220, 60)};
   for (float x : {-14.0f, 14.0f}) {
     Object& stand = Child(root, "Confetti Stand", Vec3(x, 0, 9));
-    Shape cs("Confetti Stand");
-    cs.Tube(0.9f, 1.4f, At(Vec3(0, 0.7f, 0)), Rgb(60, 70, 100), 14);
-    cs.Tube(1.0f, 0.3f, At(Vec3(0, 1.5f, 0)), Rgb(255, 90, 200), 14);
-    Draw(stand, cs.Done(), Paint("Confetti Stand", Color(1)));
+    static const std::shared_ptr<const Mesh> standMesh = [] {
+      Shape cs("Confetti Stand");
+      cs.Tube(0.9f, 1.4f, At(Vec3(0, 0.7f, 0)), Rgb(60, 70, 100), 14);
+      cs.Tube(1.0f, 0.3f, At(Vec3(0, 1.5f, 0)), Rgb(255, 90, 200), 14);
+      return cs.Done();
+    }();
+    Draw(stand, standMesh, Paint("Confetti Stand", Color(1)));
     // Each stand shoots the celebration's confetti up in three colours.
     for (const Color& colour : confettiColours) {
       Object& jet = Child(confetti, "Confetti Jet", Vec3(x, 1.8f, 9));

@@ -27,6 +27,10 @@ void Component::StopSequence(SequenceHandle& handle) { Engine::Current().Sequenc
 
 void Component::StopAllSequences() { Engine::Current().Sequences().StopAll(*this); }
 
+void Component::PauseUpdates() { Engine::Current().SetUpdating(*this, false); }
+
+void Component::ResumeUpdates() { Engine::Current().SetUpdating(*this, true); }
+
 void Component::Destroy() {
   if (destroyed_) return;
   Engine::Current().QueueDestroy(*this);

@@ -37,6 +37,10 @@ class Component : public Handled {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
+  /// Pauses OnUpdate while the component has nothing to do (enabled, it is called again after
+  /// ResumeUpdates); for a component of which many sit idle, like effects waiting to play.
+  void PauseUpdates();
+  void ResumeUpdates();
   // The empty per-frame hooks tell the engine they are empty, so it stops calling them.
   virtual void OnUpdate() { unusedHooks_ |= kUpdateHook; }
   virtual void OnFixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }

@@ -116,6 +116,19 @@ void Engine::RemoveRunning(unsigned char hook, Component& c) {
   ++runningChanges_;
 }
 
+void Engine::SetUpdating(Component& c, bool on) {
+  if (c.engineIndex_ >= components_.size() || components_[c.engineIndex_] != &c || (c.unusedHooks_ & Component::kUpdateHook)) return;
+  unsigned char& hooks = liveHooks_[c.engineIndex_];
+  if (on == ((hooks & Component::kUpdateHook) != 0)) return;
+  if (on) {
+    hooks |= Component::kUpdateHook;
+    if (hooks & kRunnable) AddRunning(Component::kUpdateHook, c);
+  } else {
+    if (hooks & kRunnable) RemoveRunning(Component::kUpdateHook, c);
+    hooks &= static_cast<unsigned char>(~Component::kUpdateHook);
+  }
+}
+
 void Engine::ActivateComponent(Component& c) {
   if (c.destroyed_) return;
   ++readyChanges_;
@@ -233,6 +246,10 @@ void Engine::ProcessDestroys() {
 
 constexpr unsigned char kEveryComponent = 0;
 
+inline bool Engine::Runs(const Component& c) {
+  return c.started_ && c.enabled_ && !c.destroyed_ && c.object_->ActiveInHierarchy();
+}
+
 template <class Fn>
 void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
   // Components added during the pass wait for their OnStart next frame. A component whose hook
@@ -253,7 +270,7 @@ void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
     Component* c = list[pos];
     const size_t i = c->engineIndex_;
     if (i >= n) break;
-    if (c->started_ && c->IsActiveAndEnabled()) {
+    if (Runs(*c)) {
       fn(*c);
       if ((c->unusedHooks_ & hook) && components_[i] == c) {
         if (liveHooks_[i] & kRunnable) RemoveRunning(hook, *c);

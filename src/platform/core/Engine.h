@@ -118,9 +118,12 @@ class Engine {
   void CreateComponent(Component& c);     // OnCreate (+ OnEnable) now or after construction
   void ActivateComponent(Component& c);   // OnCreate if needed, then OnEnable
   void DeactivateComponent(Component& c); // OnDisable
+  void SetUpdating(Component& c, bool on);  // OnUpdate calls paused or resumed
   void RefreshRunnable(Component& c);     // the kRunnable bit and the running_ lists from the flags
   void AddRunning(unsigned char hook, Component& c);
   static bool EarlierInUpdateOrder(const Component* c, size_t index);
+  /// Component::IsActiveAndEnabled of a started component, without the call (every pass asks it).
+  static bool Runs(const Component& c);
   static constexpr size_t kPasses = 3;  // update, fixed update, late update
   static unsigned char HookOfPass(size_t pass);
   static size_t PassOf(unsigned char hook);

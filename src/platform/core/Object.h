@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -43,13 +45,13 @@ class Object final : public Handled {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = As<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->destroyed_) out.push_back(t);
   }
   /// Searches this object, then its children depth first.
   template <class T>
@@ -83,6 +85,14 @@ class Object final : public Handled {
   ~Object() override;
 
  private:
+  // A final class is matched by its exact type, which costs far less than a cast through the
+  // class tree; lookups run on hot paths (the bot's look, triggers, spawns).
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+  }
+
   friend class Scene;
   friend class Engine;
   friend class Component;

@@ -20,6 +20,7 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::Play() {
+  ResumeUpdates();
   playing_ = true;
   emitting_ = true;
   cycleTime_ = 0;
@@ -37,6 +38,7 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
+  if (count > 0) ResumeUpdates();
   if (particles_.capacity() < static_cast<size_t>(maxParticles)) particles_.reserve(maxParticles);  // raised later
   for (int i = 0; i < count && particles_.size() < static_cast<size_t>(maxParticles); ++i) Spawn();
   if (count > 0 && !particles_.empty()) playing_ = true;
@@ -98,7 +100,11 @@ void ParticleSystem::OnUpdate() {
     p.position += p.velocity * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-  if (!emitting_ && particles_.empty()) playing_ = false;
+  if (!emitting_ && particles_.empty()) {
+    playing_ = false;
+    // Nothing to move until the next Play or Emit: most systems wait for their moment all race.
+    PauseUpdates();
+  }
 }
 
 }  // namespace Platform

@@ -207,6 +207,14 @@ TEST_F(RenderSceneTest, ParticleBurstsPlayFadeAndStop) {
   RunFrames(60);
   EXPECT_EQ(ps.ParticleCount(), 0u);
   EXPECT_FALSE(ps.IsPlaying()) << "done once emission ended and the last particle died";
+  // A system at rest stops being updated; what it emits from then on still lives and dies.
+  ps.Emit(5);
+  EXPECT_TRUE(ps.IsPlaying());
+  RunFrames(5);
+  EXPECT_GT(ps.Particles()[0].age, 0.05f);
+  RunFrames(60);
+  EXPECT_EQ(ps.ParticleCount(), 0u);
+  EXPECT_FALSE(ps.IsPlaying());
 
   ps.loop = true;
   ps.emissionRate = 60;
