@@ -26,6 +26,7 @@ struct Entry {
   BodyState* owner = nullptr;  // the body it moves with; null when fixed in the world
   uint32_t layerBits = 0;
   uint32_t collideMask = 0;
+  uint64_t shapeStamp = 0;  // new whenever the Bullet object or its shape is replaced or rebuilt
 };
 
 inline Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -132,6 +133,23 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> touching;
   std::vector<uint64_t> previous;
   std::vector<Touch> entered;
+  uint64_t lastStamp = 0;
+
+  // A trigger pair whose two objects kept their pose and shape touches as it did the step
+  // before; a wall of resting bricks inside their wall's trigger then costs no contact tests.
+  struct PairMemo {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    btTransform poseA, poseB;
+    uint64_t stampA, stampB;
+    size_t first, count;  // its touches in memoTouches
+    bool Unchanged(const PairMemo& o) const {
+      return a == o.a && b == o.b && stampA == o.stampA && stampB == o.stampB && poseA == o.poseA && poseB == o.poseB;
+    }
+    bool operator<(const PairMemo& o) const { return a != o.a ? std::less<>()(a, o.a) : std::less<>()(b, o.b); }
+  };
+  std::vector<PairMemo> memos, nextMemos;
+  std::vector<Touch> memoTouches, nextMemoTouches;
 
   Impl() {
     std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
@@ -228,6 +246,7 @@ struct PhysicsWorld::Impl {
     s.object->setActivationState(DISABLE_DEACTIVATION);
     s.object->setFriction(PhysicsTuning::kFriction);
     s.object->setUserPointer(static_cast<Entry*>(&s));
+    s.shapeStamp = ++lastStamp;
     s.object->setWorldTransform(PoseOf(s.lastShape.center, s.lastShape.rotation));
     world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   }
@@ -257,6 +276,7 @@ struct PhysicsWorld::Impl {
     info.m_angularDamping = PhysicsTuning::kAngularDamping;
     b->rb = std::make_unique<btRigidBody>(info);
     b->rb->setUserPointer(static_cast<Entry*>(b));
+    b->shapeStamp = ++lastStamp;
     b->lastMatrix = r.GetTransform().LocalToWorld();
     b->lastVersion = r.GetTransform().WorldVersion();
     r.state_ = b;
@@ -368,6 +388,7 @@ struct PhysicsWorld::Impl {
       b.rb->setCcdSweptSphereRadius(smallest * 0.8f);
     }
     b.compound.recalculateLocalAabb();
+    b.shapeStamp = ++lastStamp;
     ApplyBodyType(b);
     Teleport(b, p, q);
     Readd(b);
@@ -486,6 +507,7 @@ struct PhysicsWorld::Impl {
         world.removeCollisionObject(s->object.get());
         s->shape = MakeShape(ws);
         s->object->setCollisionShape(s->shape.get());
+        s->shapeStamp = ++lastStamp;
         s->object->setWorldTransform(PoseOf(ws.center, ws.rotation));
         world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
       } else {
@@ -535,8 +557,25 @@ struct PhysicsWorld::Impl {
       const Entry& eb = *EntryOf(b);
       if (!ea.isTrigger && !eb.isTrigger) continue;
       if (!PairAllowed(ea, eb)) continue;
-      world.contactPairTest(a, b, test);
+      const PairMemo now{a, b, a->getWorldTransform(), b->getWorldTransform(), ea.shapeStamp, eb.shapeStamp, 0, 0};
+      const auto known = std::lower_bound(memos.begin(), memos.end(), now);
+      const size_t before = touching.size();
+      if (known != memos.end() && known->Unchanged(now)) {
+        const auto first = memoTouches.begin() + static_cast<std::ptrdiff_t>(known->first);
+        touching.insert(touching.end(), first, first + static_cast<std::ptrdiff_t>(known->count));
+      } else {
+        world.contactPairTest(a, b, test);
+      }
+      PairMemo& memo = nextMemos.emplace_back(now);
+      memo.first = nextMemoTouches.size();
+      memo.count = touching.size() - before;
+      nextMemoTouches.insert(nextMemoTouches.end(), touching.begin() + static_cast<std::ptrdiff_t>(before), touching.end());
     }
+    std::sort(nextMemos.begin(), nextMemos.end());  // by objects, for the next step's look-ups
+    std::swap(memos, nextMemos);
+    std::swap(memoTouches, nextMemoTouches);
+    nextMemos.clear();
+    nextMemoTouches.clear();
     std::sort(touching.begin(), touching.end());
     touching.erase(std::unique(touching.begin(), touching.end(),
                                [](const Touch& x, const Touch& y) { return x.key == y.key; }),

@@ -137,6 +137,32 @@ TEST_F(PhysicsTest, ReenabledTriggerReportsAgainAndCallbacksMayDestroy) {
   EXPECT_EQ(world.ColliderCount(), 1u);
 }
 
+// Nothing moves here, so only the new sizes can make the contacts: a body's collider given a
+// larger radius and a trigger scaled up, each a hair away from the other before. (Made in this
+// order, neither change swaps its pair's two objects in the broadphase.)
+TEST_F(PhysicsTest, TriggerSeesShapesThatGrowWithoutMoving) {
+  Object& runner = Make("Runner", Vec3(0.81f, 0, 0));
+  runner.AddComponent<RigidBody>().SetKinematic(true);
+  runner.AddComponent<SphereCollider>(0.3f);
+  RunSeconds(0.1);
+  Object& gate = Make("Gate", Vec3(0, 0, 0));
+  gate.AddComponent<BoxCollider>(Vec3(1)).SetTrigger(true);
+  auto& probe = gate.AddComponent<TriggerProbe>();
+  Object& ball = Make("Ball", Vec3(-0.81f, 0, 0));
+  ball.AddComponent<RigidBody>().SetKinematic(true);
+  auto& ballSphere = ball.AddComponent<SphereCollider>(0.3f);
+  RunSeconds(0.2);
+  EXPECT_TRUE(probe.enters.empty());
+
+  ballSphere.SetRadius(0.35f);
+  RunSeconds(0.2);
+  EXPECT_EQ(probe.enters, std::vector<std::string>{"Ball"});
+
+  gate.GetTransform().SetLocalScale(Vec3(1.2f));
+  RunSeconds(0.2);
+  EXPECT_EQ(probe.enters, (std::vector<std::string>{"Ball", "Runner"}));
+}
+
 // The step timer counts every fixed step; a slow trigger callback is the game's time, not the
 // simulation's.
 TEST_F(PhysicsTest, StepTimeCountsEachStepAndLeavesTriggerCallbacksOut) {
