@@ -45,6 +45,17 @@ struct Dispatcher final : btCollisionDispatcher {
   }
 };
 
+// Fixed colliders and kinematic bodies stay where Sync put them, and their boxes are updated
+// when they are added or moved; Bullet's own pass would recompute every object's box, twice a
+// step. Only the bodies Bullet moves (asleep or not, as Bullet did) need it.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      if (!m_collisionObjects[i]->isStaticOrKinematicObject()) updateSingleAabb(m_collisionObjects[i]);
+  }
+};
+
 btTransform PoseOf(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 Collider* ColliderFromWrapper(const btCollisionObjectWrapper* w, int index) {
@@ -119,7 +130,7 @@ struct PhysicsWorld::Impl {
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   uint32_t rows[32];
   std::vector<ColliderState*> colliders;
@@ -172,6 +183,17 @@ struct PhysicsWorld::Impl {
   }
 
   uint32_t MaskOfLayer(int layer) const { return rows[layer]; }
+
+  // Bullet's add leaves the contact margin out of the new box, and a fixed object gets no other
+  // until it moves.
+  void AddToWorld(btCollisionObject& o) {
+    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.updateSingleAabb(&o);
+  }
+  void AddToWorld(btRigidBody& rb) {
+    world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.updateSingleAabb(&rb);
+  }
 
   // ---- colliders ------------------------------------------------------------------------------
 
@@ -248,7 +270,7 @@ struct PhysicsWorld::Impl {
     s.object->setUserPointer(static_cast<Entry*>(&s));
     s.shapeStamp = ++lastStamp;
     s.object->setWorldTransform(PoseOf(s.lastShape.center, s.lastShape.rotation));
-    world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*s.object);
   }
 
   void Reattach(ColliderState& s) {
@@ -285,7 +307,7 @@ struct PhysicsWorld::Impl {
     b->rb->setLinearVelocity(ToBt(r.velocity_));
     b->rb->setAngularVelocity(ToBt(r.angularVelocity_));
     ApplyFreeze(*b);
-    world.addRigidBody(b->rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*b->rb);
     ApplyGravity(*b);
     attachDirty = true;  // colliders below may now belong to this body
   }
@@ -397,7 +419,7 @@ struct PhysicsWorld::Impl {
   void Readd(BodyState& b) {
     const btVector3 v = b.rb->getLinearVelocity(), w = b.rb->getAngularVelocity();
     world.removeRigidBody(b.rb.get());
-    world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*b.rb);
     ApplyGravity(b);
     b.rb->setLinearVelocity(v);
     b.rb->setAngularVelocity(w);
@@ -509,7 +531,7 @@ struct PhysicsWorld::Impl {
         s->object->setCollisionShape(s->shape.get());
         s->shapeStamp = ++lastStamp;
         s->object->setWorldTransform(PoseOf(ws.center, ws.rotation));
-        world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        AddToWorld(*s->object);
       } else {
         s->object->setWorldTransform(PoseOf(ws.center, ws.rotation));
         world.updateSingleAabb(s->object.get());
