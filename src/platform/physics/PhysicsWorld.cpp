@@ -4,8 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Object.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -102,6 +103,17 @@ bool NearlyEqual(const Mat4& a, const Mat4& b) {
     for (int r = 0; r < 4; ++r)
       if (std::abs(a[c][r] - b[c][r]) > 1e-5f) return false;
   return true;
+}
+
+// Pose of a collider's object on its body's object, from the local values in between. Taken
+// from world matrices, a body far along the track would lose so much to rounding that its own
+// collider seemed to move on it at every step, and the body was rebuilt (and woken) each time.
+Mat4 PoseOnBody(const Transform& t, const Transform& body) {
+  Mat4 m(1);
+  for (const Transform* c = &t; c && c != &body; c = c->Parent())
+    m = glm::translate(Mat4(1), c->LocalPosition()) * glm::mat4_cast(c->LocalRotation()) *
+        glm::scale(Mat4(1), c->LocalScale()) * m;
+  return m;
 }
 
 // Object pose without scale.
@@ -380,14 +392,13 @@ struct PhysicsWorld::Impl {
     b.com = Vec3(0);
     b.layerBits = 0;
     b.collideMask = 0;
-    const Mat4 bodyInverse = glm::inverse(bt.LocalToWorld());
     float smallest = 1e9f;
     for (ColliderState* s : b.children) {
       s->lastShape = s->collider->GetWorldShape();
       s->shape = MakeShape(s->lastShape);
       s->lastMatrix = s->collider->GetTransform().LocalToWorld();
       s->lastVersion = s->collider->GetTransform().WorldVersion();
-      s->lastRelative = bodyInverse * s->lastMatrix;
+      s->lastRelative = PoseOnBody(s->collider->GetTransform(), bt);
       b.com += inv * (s->lastShape.center - p);
       b.layerBits |= s->layerBits;
       b.collideMask |= s->collideMask;
@@ -487,7 +498,6 @@ struct PhysicsWorld::Impl {
       }
       const Mat4& m = t.LocalToWorld();
       if (!b->compoundDirty) {
-        std::optional<Mat4> inverse;  // only once a child has moved
         for (ColliderState* s : b->children) {
           const Transform& ct = s->collider->GetTransform();
           if (ct.WorldVersion() == s->lastVersion) continue;
@@ -495,8 +505,7 @@ struct PhysicsWorld::Impl {
           s->lastVersion = ct.WorldVersion();
           if (cm == s->lastMatrix) continue;
           s->lastMatrix = cm;
-          if (!inverse) inverse = glm::inverse(m);
-          if (!NearlyEqual(*inverse * cm, s->lastRelative) || !SameSize(s->collider->GetWorldShape(), s->lastShape)) {
+          if (!NearlyEqual(PoseOnBody(ct, t), s->lastRelative) || !SameSize(s->collider->GetWorldShape(), s->lastShape)) {
             b->compoundDirty = true;
             break;
           }

@@ -358,6 +358,25 @@ TEST_F(PhysicsTest, KinematicBodyIgnoresGravityUntilReleased) {
   EXPECT_NEAR(body.Velocity().y, 0.0f, 0.05f);
 }
 
+// A crate dropped far along the track settles and sleeps as it does near the start: its own
+// collider has not moved on the body, however coarse the floats are out there.
+TEST_F(PhysicsTest, BodiesFarFromTheOriginComeToRestAndSleep) {
+  for (const Vec3& place : {Vec3(0), Vec3(0, 0, 400), Vec3(-250, 0, 600)}) {
+    SCOPED_TRACE(place.z);
+    Object& floor = Make("Floor", place + Vec3(0, -0.5f, 0));
+    floor.AddComponent<BoxCollider>(Vec3(20, 1, 20));
+    Object& crate = Make("Crate", place + Vec3(0, 1.5f, 0));
+    crate.GetTransform().SetEulerAngles(Vec3(20, 35, 10));
+    auto& body = crate.AddComponent<RigidBody>(PhysicsTuning::kBoxMass);
+    crate.AddComponent<BoxCollider>(Vec3(1, 0.5f, 0.8f));
+    EXPECT_TRUE(RunUntil([&] { return body.IsSleeping(); }, 60 * 8));
+    EXPECT_NEAR(crate.GetTransform().Position().y, place.y + 0.25f, 0.05f);
+    floor.Destroy();
+    crate.Destroy();
+    RunFrames(1);
+  }
+}
+
 TEST_F(PhysicsTest, PunchedCharacterFliesAFewUnitsAndLandsOnTheFloor) {
   Floor();
   Object& hips = Make("Hips", Vec3(0, 1, 0), 6);
