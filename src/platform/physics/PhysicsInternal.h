@@ -33,6 +33,8 @@ inline Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o
 
 struct ColliderState : Entry {
   Collider* collider = nullptr;
+  const Object* gameObject = nullptr;  // the collider's, read at every sync
+  const Transform* transform = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // when not part of a body's compound
   int childIndex = -1;                        // index in the owner's compound, or -1

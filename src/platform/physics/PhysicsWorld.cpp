@@ -212,6 +212,8 @@ struct PhysicsWorld::Impl {
   void AddCollider(Collider& c) {
     auto* s = new ColliderState;
     s->collider = &c;
+    s->gameObject = &c.GetObject();
+    s->transform = &c.GetTransform();
     s->rebuild = true;
     c.state_ = s;
     colliders.push_back(s);  // attached at the next sync
@@ -451,8 +453,8 @@ struct PhysicsWorld::Impl {
 
   void Sync() {
     for (ColliderState* s : colliders) {
-      const Object& o = s->collider->GetObject();
-      if (o.GetTransform().Parent() != s->lastParent) attachDirty = true;
+      const Object& o = *s->gameObject;
+      if (s->transform->Parent() != s->lastParent) attachDirty = true;
       if (o.Layer() != s->layer) {
         s->layer = o.Layer();
         s->layerBits = 1u << s->layer;
@@ -499,7 +501,7 @@ struct PhysicsWorld::Impl {
       const Mat4& m = t.LocalToWorld();
       if (!b->compoundDirty) {
         for (ColliderState* s : b->children) {
-          const Transform& ct = s->collider->GetTransform();
+          const Transform& ct = *s->transform;
           if (ct.WorldVersion() == s->lastVersion) continue;
           const Mat4& cm = ct.LocalToWorld();
           s->lastVersion = ct.WorldVersion();
@@ -526,7 +528,7 @@ struct PhysicsWorld::Impl {
   void SyncColliders() {
     for (ColliderState* s : colliders) {
       if (!s->object) continue;
-      const Transform& t = s->collider->GetTransform();
+      const Transform& t = *s->transform;
       if (t.WorldVersion() == s->lastVersion && !s->refilter) continue;
       const Mat4& m = t.LocalToWorld();
       s->lastVersion = t.WorldVersion();

@@ -236,6 +236,19 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedAndRelayeredThisFrame) {
   EXPECT_EQ(Physics::OverlapSphere(Vec3(6.5f, 0, 0), 0.1f, found, 4, LayerMask::kAll), 0);
   d.GetTransform().SetLocalScale(Vec3(5));
   EXPECT_EQ(Physics::OverlapSphere(Vec3(6.5f, 0, 0), 0.1f, found, 4, LayerMask::kAll), 1);
+
+  // A body moved while the queries looked at other layers is where it was put when one looks
+  // at its layer.
+  Object& crate = Make("Crate", Vec3(0, 0, -5), 9);
+  crate.AddComponent<RigidBody>().SetKinematic(true);
+  crate.AddComponent<BoxCollider>(Vec3(1));
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, -5), 0.1f, found, 4, LayerMask::Of({9})), 1);
+  crate.GetTransform().SetPosition(Vec3(0, 0, -10));
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, -10), 0.1f, found, 4, LayerMask::Of({10})), 0);
+  std::vector<RaycastHit> hits;
+  EXPECT_EQ(Physics::RaycastAll(Vec3(0, 5, -10), Vec3(0, -1, 0), 10, LayerMask::Of({10}), hits), 0);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, -5), 0.1f, found, 4, LayerMask::Of({9})), 0);
+  EXPECT_EQ(Physics::RaycastAll(Vec3(0, 5, -10), Vec3(0, -1, 0), 10, LayerMask::Of({9}), hits), 1);
 }
 
 TEST_F(PhysicsTest, BrokenWallBricksTurnSolidFlyApartAndLand) {
