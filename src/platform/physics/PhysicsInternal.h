@@ -26,12 +26,15 @@ struct Entry {
   BodyState* owner = nullptr;  // the body it moves with; null when fixed in the world
   uint32_t layerBits = 0;
   uint32_t collideMask = 0;
+  uint64_t shapeStamp = 0;  // new whenever the Bullet object or its shape is replaced or rebuilt
 };
 
 inline Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
 
 struct ColliderState : Entry {
   Collider* collider = nullptr;
+  const Object* gameObject = nullptr;  // the collider's, read at every sync
+  const Transform* transform = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // when not part of a body's compound
   int childIndex = -1;                        // index in the owner's compound, or -1

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
+#include <functional>
 #include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Object.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -41,6 +43,17 @@ struct Dispatcher final : btCollisionDispatcher {
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
     return btCollisionDispatcher::needsCollision(a, b);
+  }
+};
+
+// Fixed colliders and kinematic bodies stay where Sync put them, and their boxes are updated
+// when they are added or moved; Bullet's own pass would recompute every object's box, twice a
+// step. Only the bodies Bullet moves (asleep or not, as Bullet did) need it.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      if (!m_collisionObjects[i]->isStaticOrKinematicObject()) updateSingleAabb(m_collisionObjects[i]);
   }
 };
 
@@ -92,6 +105,17 @@ bool NearlyEqual(const Mat4& a, const Mat4& b) {
   return true;
 }
 
+// Pose of a collider's object on its body's object, from the local values in between. Taken
+// from world matrices, a body far along the track would lose so much to rounding that its own
+// collider seemed to move on it at every step, and the body was rebuilt (and woken) each time.
+Mat4 PoseOnBody(const Transform& t, const Transform& body) {
+  Mat4 m(1);
+  for (const Transform* c = &t; c && c != &body; c = c->Parent())
+    m = glm::translate(Mat4(1), c->LocalPosition()) * glm::mat4_cast(c->LocalRotation()) *
+        glm::scale(Mat4(1), c->LocalScale()) * m;
+  return m;
+}
+
 // Object pose without scale.
 void ObjectPose(const Transform& t, Vec3& position, Quat& rotation) {
   position = Vec3(t.LocalToWorld()[3]);
@@ -118,7 +142,7 @@ struct PhysicsWorld::Impl {
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   uint32_t rows[32];
   std::vector<ColliderState*> colliders;
@@ -132,6 +156,23 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> touching;
   std::vector<uint64_t> previous;
   std::vector<Touch> entered;
+  uint64_t lastStamp = 0;
+
+  // A trigger pair whose two objects kept their pose and shape touches as it did the step
+  // before; a wall of resting bricks inside their wall's trigger then costs no contact tests.
+  struct PairMemo {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    btTransform poseA, poseB;
+    uint64_t stampA, stampB;
+    size_t first, count;  // its touches in memoTouches
+    bool Unchanged(const PairMemo& o) const {
+      return a == o.a && b == o.b && stampA == o.stampA && stampB == o.stampB && poseA == o.poseA && poseB == o.poseB;
+    }
+    bool operator<(const PairMemo& o) const { return a != o.a ? std::less<>()(a, o.a) : std::less<>()(b, o.b); }
+  };
+  std::vector<PairMemo> memos, nextMemos;
+  std::vector<Touch> memoTouches, nextMemoTouches;
 
   Impl() {
     std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
@@ -155,11 +196,24 @@ struct PhysicsWorld::Impl {
 
   uint32_t MaskOfLayer(int layer) const { return rows[layer]; }
 
+  // Bullet's add leaves the contact margin out of the new box, and a fixed object gets no other
+  // until it moves.
+  void AddToWorld(btCollisionObject& o) {
+    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.updateSingleAabb(&o);
+  }
+  void AddToWorld(btRigidBody& rb) {
+    world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.updateSingleAabb(&rb);
+  }
+
   // ---- colliders ------------------------------------------------------------------------------
 
   void AddCollider(Collider& c) {
     auto* s = new ColliderState;
     s->collider = &c;
+    s->gameObject = &c.GetObject();
+    s->transform = &c.GetTransform();
     s->rebuild = true;
     c.state_ = s;
     colliders.push_back(s);  // attached at the next sync
@@ -228,8 +282,9 @@ struct PhysicsWorld::Impl {
     s.object->setActivationState(DISABLE_DEACTIVATION);
     s.object->setFriction(PhysicsTuning::kFriction);
     s.object->setUserPointer(static_cast<Entry*>(&s));
+    s.shapeStamp = ++lastStamp;
     s.object->setWorldTransform(PoseOf(s.lastShape.center, s.lastShape.rotation));
-    world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*s.object);
   }
 
   void Reattach(ColliderState& s) {
@@ -257,6 +312,7 @@ struct PhysicsWorld::Impl {
     info.m_angularDamping = PhysicsTuning::kAngularDamping;
     b->rb = std::make_unique<btRigidBody>(info);
     b->rb->setUserPointer(static_cast<Entry*>(b));
+    b->shapeStamp = ++lastStamp;
     b->lastMatrix = r.GetTransform().LocalToWorld();
     b->lastVersion = r.GetTransform().WorldVersion();
     r.state_ = b;
@@ -265,7 +321,7 @@ struct PhysicsWorld::Impl {
     b->rb->setLinearVelocity(ToBt(r.velocity_));
     b->rb->setAngularVelocity(ToBt(r.angularVelocity_));
     ApplyFreeze(*b);
-    world.addRigidBody(b->rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*b->rb);
     ApplyGravity(*b);
     attachDirty = true;  // colliders below may now belong to this body
   }
@@ -338,14 +394,13 @@ struct PhysicsWorld::Impl {
     b.com = Vec3(0);
     b.layerBits = 0;
     b.collideMask = 0;
-    const Mat4 bodyInverse = glm::inverse(bt.LocalToWorld());
     float smallest = 1e9f;
     for (ColliderState* s : b.children) {
       s->lastShape = s->collider->GetWorldShape();
       s->shape = MakeShape(s->lastShape);
       s->lastMatrix = s->collider->GetTransform().LocalToWorld();
       s->lastVersion = s->collider->GetTransform().WorldVersion();
-      s->lastRelative = bodyInverse * s->lastMatrix;
+      s->lastRelative = PoseOnBody(s->collider->GetTransform(), bt);
       b.com += inv * (s->lastShape.center - p);
       b.layerBits |= s->layerBits;
       b.collideMask |= s->collideMask;
@@ -368,6 +423,7 @@ struct PhysicsWorld::Impl {
       b.rb->setCcdSweptSphereRadius(smallest * 0.8f);
     }
     b.compound.recalculateLocalAabb();
+    b.shapeStamp = ++lastStamp;
     ApplyBodyType(b);
     Teleport(b, p, q);
     Readd(b);
@@ -376,7 +432,7 @@ struct PhysicsWorld::Impl {
   void Readd(BodyState& b) {
     const btVector3 v = b.rb->getLinearVelocity(), w = b.rb->getAngularVelocity();
     world.removeRigidBody(b.rb.get());
-    world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*b.rb);
     ApplyGravity(b);
     b.rb->setLinearVelocity(v);
     b.rb->setAngularVelocity(w);
@@ -397,8 +453,8 @@ struct PhysicsWorld::Impl {
 
   void Sync() {
     for (ColliderState* s : colliders) {
-      const Object& o = s->collider->GetObject();
-      if (o.GetTransform().Parent() != s->lastParent) attachDirty = true;
+      const Object& o = *s->gameObject;
+      if (s->transform->Parent() != s->lastParent) attachDirty = true;
       if (o.Layer() != s->layer) {
         s->layer = o.Layer();
         s->layerBits = 1u << s->layer;
@@ -444,16 +500,14 @@ struct PhysicsWorld::Impl {
       }
       const Mat4& m = t.LocalToWorld();
       if (!b->compoundDirty) {
-        std::optional<Mat4> inverse;  // only once a child has moved
         for (ColliderState* s : b->children) {
-          const Transform& ct = s->collider->GetTransform();
+          const Transform& ct = *s->transform;
           if (ct.WorldVersion() == s->lastVersion) continue;
           const Mat4& cm = ct.LocalToWorld();
           s->lastVersion = ct.WorldVersion();
           if (cm == s->lastMatrix) continue;
           s->lastMatrix = cm;
-          if (!inverse) inverse = glm::inverse(m);
-          if (!NearlyEqual(*inverse * cm, s->lastRelative) || !SameSize(s->collider->GetWorldShape(), s->lastShape)) {
+          if (!NearlyEqual(PoseOnBody(ct, t), s->lastRelative) || !SameSize(s->collider->GetWorldShape(), s->lastShape)) {
             b->compoundDirty = true;
             break;
           }
@@ -474,7 +528,7 @@ struct PhysicsWorld::Impl {
   void SyncColliders() {
     for (ColliderState* s : colliders) {
       if (!s->object) continue;
-      const Transform& t = s->collider->GetTransform();
+      const Transform& t = *s->transform;
       if (t.WorldVersion() == s->lastVersion && !s->refilter) continue;
       const Mat4& m = t.LocalToWorld();
       s->lastVersion = t.WorldVersion();
@@ -486,8 +540,9 @@ struct PhysicsWorld::Impl {
         world.removeCollisionObject(s->object.get());
         s->shape = MakeShape(ws);
         s->object->setCollisionShape(s->shape.get());
+        s->shapeStamp = ++lastStamp;
         s->object->setWorldTransform(PoseOf(ws.center, ws.rotation));
-        world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        AddToWorld(*s->object);
       } else {
         s->object->setWorldTransform(PoseOf(ws.center, ws.rotation));
         world.updateSingleAabb(s->object.get());
@@ -535,8 +590,25 @@ struct PhysicsWorld::Impl {
       const Entry& eb = *EntryOf(b);
       if (!ea.isTrigger && !eb.isTrigger) continue;
       if (!PairAllowed(ea, eb)) continue;
-      world.contactPairTest(a, b, test);
+      const PairMemo now{a, b, a->getWorldTransform(), b->getWorldTransform(), ea.shapeStamp, eb.shapeStamp, 0, 0};
+      const auto known = std::lower_bound(memos.begin(), memos.end(), now);
+      const size_t before = touching.size();
+      if (known != memos.end() && known->Unchanged(now)) {
+        const auto first = memoTouches.begin() + static_cast<std::ptrdiff_t>(known->first);
+        touching.insert(touching.end(), first, first + static_cast<std::ptrdiff_t>(known->count));
+      } else {
+        world.contactPairTest(a, b, test);
+      }
+      PairMemo& memo = nextMemos.emplace_back(now);
+      memo.first = nextMemoTouches.size();
+      memo.count = touching.size() - before;
+      nextMemoTouches.insert(nextMemoTouches.end(), touching.begin() + static_cast<std::ptrdiff_t>(before), touching.end());
     }
+    std::sort(nextMemos.begin(), nextMemos.end());  // by objects, for the next step's look-ups
+    std::swap(memos, nextMemos);
+    std::swap(memoTouches, nextMemoTouches);
+    nextMemos.clear();
+    nextMemoTouches.clear();
     std::sort(touching.begin(), touching.end());
     touching.erase(std::unique(touching.begin(), touching.end(),
                                [](const Touch& x, const Touch& y) { return x.key == y.key; }),

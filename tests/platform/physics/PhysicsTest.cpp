@@ -137,6 +137,32 @@ TEST_F(PhysicsTest, ReenabledTriggerReportsAgainAndCallbacksMayDestroy) {
   EXPECT_EQ(world.ColliderCount(), 1u);
 }
 
+// Nothing moves here, so only the new sizes can make the contacts: a body's collider given a
+// larger radius and a trigger scaled up, each a hair away from the other before. (Made in this
+// order, neither change swaps its pair's two objects in the broadphase.)
+TEST_F(PhysicsTest, TriggerSeesShapesThatGrowWithoutMoving) {
+  Object& runner = Make("Runner", Vec3(0.81f, 0, 0));
+  runner.AddComponent<RigidBody>().SetKinematic(true);
+  runner.AddComponent<SphereCollider>(0.3f);
+  RunSeconds(0.1);
+  Object& gate = Make("Gate", Vec3(0, 0, 0));
+  gate.AddComponent<BoxCollider>(Vec3(1)).SetTrigger(true);
+  auto& probe = gate.AddComponent<TriggerProbe>();
+  Object& ball = Make("Ball", Vec3(-0.81f, 0, 0));
+  ball.AddComponent<RigidBody>().SetKinematic(true);
+  auto& ballSphere = ball.AddComponent<SphereCollider>(0.3f);
+  RunSeconds(0.2);
+  EXPECT_TRUE(probe.enters.empty());
+
+  ballSphere.SetRadius(0.35f);
+  RunSeconds(0.2);
+  EXPECT_EQ(probe.enters, std::vector<std::string>{"Ball"});
+
+  gate.GetTransform().SetLocalScale(Vec3(1.2f));
+  RunSeconds(0.2);
+  EXPECT_EQ(probe.enters, (std::vector<std::string>{"Ball", "Runner"}));
+}
+
 // The step timer counts every fixed step; a slow trigger callback is the game's time, not the
 // simulation's.
 TEST_F(PhysicsTest, StepTimeCountsEachStepAndLeavesTriggerCallbacksOut) {
@@ -210,6 +236,19 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedAndRelayeredThisFrame) {
   EXPECT_EQ(Physics::OverlapSphere(Vec3(6.5f, 0, 0), 0.1f, found, 4, LayerMask::kAll), 0);
   d.GetTransform().SetLocalScale(Vec3(5));
   EXPECT_EQ(Physics::OverlapSphere(Vec3(6.5f, 0, 0), 0.1f, found, 4, LayerMask::kAll), 1);
+
+  // A body moved while the queries looked at other layers is where it was put when one looks
+  // at its layer.
+  Object& crate = Make("Crate", Vec3(0, 0, -5), 9);
+  crate.AddComponent<RigidBody>().SetKinematic(true);
+  crate.AddComponent<BoxCollider>(Vec3(1));
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, -5), 0.1f, found, 4, LayerMask::Of({9})), 1);
+  crate.GetTransform().SetPosition(Vec3(0, 0, -10));
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, -10), 0.1f, found, 4, LayerMask::Of({10})), 0);
+  std::vector<RaycastHit> hits;
+  EXPECT_EQ(Physics::RaycastAll(Vec3(0, 5, -10), Vec3(0, -1, 0), 10, LayerMask::Of({10}), hits), 0);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, -5), 0.1f, found, 4, LayerMask::Of({9})), 0);
+  EXPECT_EQ(Physics::RaycastAll(Vec3(0, 5, -10), Vec3(0, -1, 0), 10, LayerMask::Of({9}), hits), 1);
 }
 
 TEST_F(PhysicsTest, BrokenWallBricksTurnSolidFlyApartAndLand) {
@@ -330,6 +369,25 @@ TEST_F(PhysicsTest, KinematicBodyIgnoresGravityUntilReleased) {
   RunSeconds(2);
   EXPECT_NEAR(o.GetTransform().Position().y, 0.5f, 0.05f);  // resting on the floor
   EXPECT_NEAR(body.Velocity().y, 0.0f, 0.05f);
+}
+
+// A crate dropped far along the track settles and sleeps as it does near the start: its own
+// collider has not moved on the body, however coarse the floats are out there.
+TEST_F(PhysicsTest, BodiesFarFromTheOriginComeToRestAndSleep) {
+  for (const Vec3& place : {Vec3(0), Vec3(0, 0, 400), Vec3(-250, 0, 600)}) {
+    SCOPED_TRACE(place.z);
+    Object& floor = Make("Floor", place + Vec3(0, -0.5f, 0));
+    floor.AddComponent<BoxCollider>(Vec3(20, 1, 20));
+    Object& crate = Make("Crate", place + Vec3(0, 1.5f, 0));
+    crate.GetTransform().SetEulerAngles(Vec3(20, 35, 10));
+    auto& body = crate.AddComponent<RigidBody>(PhysicsTuning::kBoxMass);
+    crate.AddComponent<BoxCollider>(Vec3(1, 0.5f, 0.8f));
+    EXPECT_TRUE(RunUntil([&] { return body.IsSleeping(); }, 60 * 8));
+    EXPECT_NEAR(crate.GetTransform().Position().y, place.y + 0.25f, 0.05f);
+    floor.Destroy();
+    crate.Destroy();
+    RunFrames(1);
+  }
 }
 
 TEST_F(PhysicsTest, PunchedCharacterFliesAFewUnitsAndLandsOnTheFloor) {
