@@ -424,8 +424,8 @@ int AutoPlayer::PriceOf(const Selvarin::Game::Managers::EntranceData& entrance, 
     for (Platform::Transform* child : floorObject->Children()) {
       auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
       if (!wall || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
-      const auto* solid = child->GetObject().GetComponent<Platform::Collider>();
-      const Platform::Bounds across = solid ? solid->Bounds() : Platform::Bounds{child->Position(), Vec3(0.5f)};
+      const auto* wallTrigger = child->GetObject().GetComponent<Platform::Collider>();
+      const Platform::Bounds across = wallTrigger ? wallTrigger->Bounds() : Platform::Bounds{child->Position(), Vec3(0.5f)};
       if (across.Max().x < doorway.Min().x || across.Min().x > doorway.Max().x) continue;
       price += 2 * wall->muscleCount;
       open = open && count > wall->muscleCount && count >= price;
@@ -446,9 +446,9 @@ void AutoPlayer::PriceBridges(const Selvarin::Game::Managers::PlatformDetailData
     if (Platform::Transform* floorObject = door->GetTransform().Parent() ? door->GetTransform().Parent()->Parent() : nullptr)
       for (Platform::Transform* child : floorObject->Children()) {
         const auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
-        const auto* solid = wall ? child->GetObject().GetComponent<Platform::Collider>() : nullptr;
-        if (!solid || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
-        const Platform::Bounds b = solid->Bounds();
+        const auto* wallTrigger = wall ? child->GetObject().GetComponent<Platform::Collider>() : nullptr;
+        if (!wallTrigger || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
+        const Platform::Bounds b = wallTrigger->Bounds();
         if (b.Max().x >= front.Min().x && b.Min().x <= front.Max().x)
           front = Platform::Bounds::FromMinMax(glm::min(front.Min(), b.Min()), glm::max(front.Max(), b.Max()));
       }
