@@ -89,6 +89,11 @@ bool AutoPlayer::FloorArea::Holds(Vec3 at) const {
 }
 
 namespace {
+// Where a bridge's door stands across the floor's edge: its arch's trigger.
+Platform::Bounds DoorBounds(const Object& door) {
+  const auto* trigger = door.GetComponent<Platform::Collider>();
+  return trigger ? trigger->Bounds() : Platform::Bounds{door.GetTransform().Position(), Vec3(0.5f)};
+}
 
 Object* ShownUnder(Object* parent, std::string_view name) { return parent ? FindShown(parent->GetTransform(), name) : nullptr; }
 
@@ -312,8 +317,11 @@ void AutoPlayer::Race(double now) {
     lastMovedAt_ = now;
     Platform::Debug::Log("Autoplay: stuck at ({:.1f}, {:.1f}) on floor {}; turning away", here.x, here.z, f);
   }
+  prices_.clear();
+  closed_.clear();
+  if (!game->IsGemLevel()) PriceBridges(floor, *body, me.CollectedItemCount, me.DumbbellColor.ColorId, level->dumbbellPerLevel);
   if (goal_ == Goal::Unstick && now < goalUntil_) {
-    Steer(now, HeadingTo(here, goalPoint_));
+    Go(now, here, goalPoint_);
     return;
   }
 
@@ -321,7 +329,7 @@ void AutoPlayer::Race(double now) {
   const FloorArea area(floor);
   LookAround(*body, area, me.Level, level->dumbbellPerLevel, game->IsGemLevel());
   if (!game->IsGemLevel()) {
-    if (Object* door = ChooseBridge(now, here, floor, me.CollectedItemCount, me.DumbbellColor.ColorId, level->dumbbellPerLevel)) {
+    if (Object* door = ChooseBridge(now, here, floor, me.CollectedItemCount)) {
       Go(now, here, door->GetTransform().Position());
       return;
     }
@@ -402,9 +410,10 @@ void AutoPlayer::CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailDa
       if (c != -1 && c != colour) continue;
       const Vec3 at = item->GetTransform().Position();
       // One off the floor (knocked onto a bridge or over the side) is out of reach; one lying on a
-      // trap is not worth the blast.
+      // trap is not worth the blast, nor one before a door it may not go through.
       if (!area.Holds(at)) continue;
       if (std::any_of(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return Distance(h.at, at) < h.radius; })) continue;
+      if (Closed(at)) continue;
       candidates_.push_back({static_cast<float>(std::max(1, item->muscleCount)), item, at});
     }
   };
@@ -412,35 +421,69 @@ void AutoPlayer::CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailDa
   consider(floor.droppedItems);
 }
 
-Object* AutoPlayer::ChooseBridge(double now, Vec3 here, const Selvarin::Game::Managers::PlatformDetailData& floor,
-                                 int count, int colour, int dumbbellPerLevel) {
+int AutoPlayer::PriceOf(const Selvarin::Game::Managers::EntranceData& entrance, int count, int colour, int per) {
+  Object* door = entrance.placement.Get();
+  if (!door || entrance.bridgeEntranceType == BridgeEntranceType::VideoRewardBridge) return -1;
+  Platform::Transform* way = door->GetTransform().Parent();
+  if (!way) return -1;
+  int price = 0;
+  guards_.clear();
+  way->GetObject().GetComponentsInChildren(guards_, true);
+  for (const auto* guard : guards_)
+    if (guard->colorId != colour) price += per * guard->levelNeedToDestroy;
+  bool open = count > 0 && count >= price;
+  // A wall standing across the door is paid on the way in.
+  const Platform::Bounds doorway = DoorBounds(*door);
+  if (Platform::Transform* floorObject = way->Parent())
+    for (Platform::Transform* child : floorObject->Children()) {
+      auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
+      if (!wall || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
+      const auto* wallTrigger = child->GetObject().GetComponent<Platform::Collider>();
+      const Platform::Bounds across = wallTrigger ? wallTrigger->Bounds() : Platform::Bounds{child->Position(), Vec3(0.5f)};
+      if (across.Max().x < doorway.Min().x || across.Min().x > doorway.Max().x) continue;
+      price += 2 * wall->muscleCount;
+      open = open && count > wall->muscleCount && count >= price;
+    }
+  return open ? price : -1;
+}
+
+void AutoPlayer::PriceBridges(const Selvarin::Game::Managers::PlatformDetailData& floor, const Object& body, int count,
+                              int colour, int dumbbellPerLevel) {
+  const auto* collider = body.GetComponent<Platform::Collider>();
+  const float reach = (collider ? std::max(collider->Bounds().extents.x, collider->Bounds().extents.z) : 0.5f) + 1.0f;
+  for (const auto& entrance : floor.entrances) {
+    prices_.push_back(PriceOf(entrance, count, colour, std::max(1, dumbbellPerLevel)));
+    Object* door = entrance.placement.Get();
+    if (prices_.back() >= 0 || !door) continue;
+    // The floor in front of its door, and of a wall across it, is kept clear of.
+    Platform::Bounds front = DoorBounds(*door);
+    if (Platform::Transform* floorObject = door->GetTransform().Parent() ? door->GetTransform().Parent()->Parent() : nullptr)
+      for (Platform::Transform* child : floorObject->Children()) {
+        const auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
+        const auto* wallTrigger = wall ? child->GetObject().GetComponent<Platform::Collider>() : nullptr;
+        if (!wallTrigger || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
+        const Platform::Bounds b = wallTrigger->Bounds();
+        if (b.Max().x >= front.Min().x && b.Min().x <= front.Max().x)
+          front = Platform::Bounds::FromMinMax(glm::min(front.Min(), b.Min()), glm::max(front.Max(), b.Max()));
+      }
+    closed_.push_back({front.Min().x - reach, front.Max().x + reach, front.Min().z - reach});
+  }
+}
+
+bool AutoPlayer::Closed(Vec3 at) const {
+  return std::any_of(closed_.begin(), closed_.end(),
+                     [&](const Front& c) { return at.x > c.xMin && at.x < c.xMax && at.z > c.zFrom; });
+}
+
+Object* AutoPlayer::ChooseBridge(double now, Vec3 here, const Selvarin::Game::Managers::PlatformDetailData& floor, int count) {
   // A bridge it can beat, by the guard levels and wall numbers on show; the cheapest, then the nearest.
-  const int per = std::max(1, dumbbellPerLevel);
   int best = -1;
   int bestPrice = std::numeric_limits<int>::max();
   float bestDistance = 0;
-  for (size_t i = 0; i < floor.entrances.size(); ++i) {
-    const auto& entrance = floor.entrances[i];
-    Object* door = entrance.placement.Get();
-    if (!door || entrance.bridgeEntranceType == BridgeEntranceType::VideoRewardBridge) continue;
-    Platform::Transform* way = door->GetTransform().Parent();
-    if (!way) continue;
-    int price = 0;
-    guards_.clear();
-    way->GetObject().GetComponentsInChildren(guards_, true);
-    for (const auto* guard : guards_)
-      if (guard->colorId != colour) price += per * guard->levelNeedToDestroy;
-    bool open = count > 0 && count >= price;
-    if (Platform::Transform* floorObject = way->Parent())
-      for (Platform::Transform* child : floorObject->Children()) {
-        auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
-        if (!wall || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
-        if (std::abs(child->Position().x - door->GetTransform().Position().x) > 3) continue;
-        price += 2 * wall->muscleCount;
-        open = open && count > wall->muscleCount && count >= price;
-      }
-    if (!open) continue;
-    const float d = Distance(here, door->GetTransform().Position());
+  for (size_t i = 0; i < floor.entrances.size() && i < prices_.size(); ++i) {
+    const int price = prices_[i];
+    if (price < 0) continue;
+    const float d = Distance(here, floor.entrances[i].placement->GetTransform().Position());
     if (price < bestPrice || (price == bestPrice && d < bestDistance)) {
       best = static_cast<int>(i);
       bestPrice = price;
@@ -492,6 +535,20 @@ const Object* AutoPlayer::ChooseRacer(double now, Vec3 here, const CharacterGame
 }
 
 void AutoPlayer::Go(double now, Vec3 here, Vec3 target) {
+  // Never onto a bridge it cannot pay for: out of the floor before its door at once, no target
+  // there, and round it rather than across its corner on the way to the next door.
+  for (const Front& c : closed_) {
+    if (here.x > c.xMin && here.x < c.xMax && here.z > c.zFrom) {
+      Steer(now, 180);
+      return;
+    }
+    if (target.x > c.xMin && target.x < c.xMax && target.z > c.zFrom) target.z = c.zFrom - 0.5f;
+  }
+  for (const Front& c : closed_) {
+    if (here.z >= c.zFrom || target.z <= c.zFrom) continue;
+    const float x = here.x + (target.x - here.x) * (c.zFrom - here.z) / (target.z - here.z);
+    if (x > c.xMin && x < c.xMax) target = Vec3(target.x, target.y, c.zFrom - 1.0f);
+  }
   // Round the nearest hazard that lies across the way: aim past its side, the side it is on.
   const Vec2 way(target.x - here.x, target.z - here.z);
   const float length = glm::length(way);

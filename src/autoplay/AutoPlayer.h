@@ -23,6 +23,7 @@ class BodyGuard;
 }  // namespace Selvarin::Game::World
 namespace Selvarin::Game::Managers {
 struct PlatformDetailData;
+struct EntranceData;
 }
 namespace Selvarin::Game::Character {
 class CharacterGameLogic;
@@ -73,12 +74,20 @@ class AutoPlayer final : public Platform::EngineSystem {
   void LookAround(Platform::Object& body, const FloorArea& floor, int level, int dumbbellPerLevel, bool gemLevel);
   /// Dumbbells of its colour or grey on the floor, clear of hazards.
   void CollectiblesOf(const Selvarin::Game::Managers::PlatformDetailData& floor, const FloorArea& area, int colour);
+  /// What each bridge of the floor costs it now, and the fronts of those it cannot pay for.
+  void PriceBridges(const Selvarin::Game::Managers::PlatformDetailData& floor, const Platform::Object& body, int count,
+                    int colour, int dumbbellPerLevel);
+  /// What crossing this bridge costs by the guards' levels and wall numbers on show, or -1 when
+  /// `count` dumbbells do not beat them (or it is a video bridge).
+  int PriceOf(const Selvarin::Game::Managers::EntranceData& entrance, int count, int colour, int per);
+  /// The point lies on the floor before the door of a bridge it cannot pay for.
+  bool Closed(Platform::Vec3 at) const;
   /// The entrance of the bridge it goes for now, or null.
   Platform::Object* ChooseBridge(double now, Platform::Vec3 here, const Selvarin::Game::Managers::PlatformDetailData& floor,
-                                 int count, int colour, int dumbbellPerLevel);
+                                 int count);
   /// The body of the weaker racer it chases now, or null.
   const Platform::Object* ChooseRacer(double now, Platform::Vec3 here, const Selvarin::Game::Character::CharacterGameLogic& player);
-  /// Heads for the target, round any trap or losing gate in the way.
+  /// Heads for the target, round any trap or losing gate in the way and clear of closed doors.
   void Go(double now, Platform::Vec3 here, Platform::Vec3 target);
   void Steer(double now, float heading);
   void Release();
@@ -131,7 +140,13 @@ class AutoPlayer final : public Platform::EngineSystem {
     Platform::Vec3 at;
     float radius;
   };
+  // The floor before a door it may not go through: x from xMin to xMax, z from zFrom on.
+  struct Front {
+    float xMin, xMax, zFrom;
+  };
   std::vector<Candidate> candidates_;
+  std::vector<int> prices_;  // per entrance of its floor, -1 for one it cannot pay for
+  std::vector<Front> closed_;
   std::vector<Hazard> hazards_;
   std::vector<Selvarin::Game::World::BodyGuard*> guards_;
 };

@@ -1,6 +1,7 @@
 // The autoplay bot playing the real game headless: from the menu tap through a race and its end
-// screens to the next race, the same run for the same seed, and every screen between races left
-// by its own buttons.
+// screens to the next race, the same run for the same seed, every screen between races left by
+// its own buttons, and only bridges it can pay for.
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -8,14 +9,22 @@
 #include "ads/AdMediationObjectScript.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/RaceLog.h"
+#include "characters/ActionController.h"
+#include "characters/AiController.h"
+#include "characters/CharacterGameLogic.h"
 #include "content/GameSession.h"
 #include "core/GameState.h"
+#include "core/LevelData.h"
 #include "core/SceneLoader.h"
 #include "core/SelvarinGameManager.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/PlayerDataService.h"
+#include "persistence/Sqlite.h"
+#include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/Services.h"
 #include "ui/Dialogs.h"
@@ -153,6 +162,59 @@ TEST(AutoplayTest, TheBotLeavesEveryScreenBetweenRacesByItsButtons) {
     EXPECT_TRUE(s.game.RunUntil([&] { return s.game.Game() && s.game.Game()->isGameStarted; }, 60 * 30))
         << c.name << ": no race after it";
   }
+}
+
+// Next to the door of a bridge it cannot pay for, on its way to one it can: it goes round to the
+// open door rather than along the edge through the closed one, where the guards would kick it
+// and take everything it carries.
+TEST(AutoplayTest, TheBotStepsOnlyOntoABridgeItCanPayFor) {
+  Testing::TempDir dir;
+  {
+    const auto file = dir.Path() / "database.db";
+    std::filesystem::copy_file(std::filesystem::path(DD_PACKAGED_DIR) / "database_release.db", file);
+    Selvarin::Database::Sqlite::Database db(file);
+    db.Exec("UPDATE GameData SET DumbbellPerLevel = 7");
+    // Level 1: off the ground floor a bridge of three level-50 guards (1050 dumbbells) and one
+    // of three level-1 guards (21).
+    db.Exec("UPDATE PlatformDetail SET BridgeDetails = '10_3_50_0#10_3_1_0#', Obstacles = '' WHERE Id = 1");
+    db.Exec("UPDATE PlatformDetail SET BridgeDetails = '10_1_1_0#', Obstacles = '' WHERE Id = 2");
+  }
+  BotSession s(dir.Path(), 7);
+  auto opponentsUp = [&] {
+    const auto* game = s.game.Game();
+    if (!game || !game->isGameStarted || game->AiGameLogics().empty()) return false;
+    for (const auto& [id, racer] : game->AiGameLogics())
+      if (racer->CharacterInGameData().IsAi && !racer->AiController) return false;
+    return true;
+  };
+  ASSERT_TRUE(s.game.RunUntil(opponentsUp, 60 * 30));
+  auto& game = *s.game.Game();
+  // The opponents stand still: nobody punches it off its way.
+  for (const auto& [id, racer] : game.AiGameLogics())
+    if (racer->CharacterInGameData().IsAi) racer->AiController->Deactivate();
+  auto& player = *game.RealPlayer;
+  const auto& floor = Selvarin::Game::Managers::LevelData::GetInstance()->platformDetails.at(0);
+  const auto closed = floor.entrances.at(0).placement->GetComponent<Platform::Collider>()->Bounds();
+  const auto open = floor.entrances.at(1).placement->GetComponent<Platform::Collider>()->Bounds();
+  // At the closed door's far end from the open one, a step before its arch.
+  const float start = closed.center.x < open.center.x ? closed.Min().x + 2 : closed.Max().x - 2;
+
+  auto& record = player.CharacterInGameData();
+  player.ActionController->ChangeCharacterMuscle(40 - record.CollectedItemCount);
+  player.Character->GetTransform().SetPosition(Platform::Vec3(start, 0.05f, closed.Min().z - 1.0f));
+  player.Character->GetComponent<Platform::RigidBody>()->SetVelocity(Platform::Vec3(0));
+
+  float enteredAt = NAN;
+  EXPECT_TRUE(s.game.RunUntil(
+      [&] {
+        if (player.IsInMiddle && std::isnan(enteredAt)) enteredAt = player.Character->GetTransform().Position().x;
+        return record.FloorNumber == 1;
+      },
+      60 * 30))
+      << "it never crossed the open bridge";
+  EXPECT_TRUE(enteredAt > open.Min().x - 0.5f && enteredAt < open.Max().x + 0.5f)
+      << "it walked onto a bridge at x " << enteredAt << "; the open door spans " << open.Min().x << " to " << open.Max().x;
+  EXPECT_GE(record.CollectedItemCount, 40 - 21) << "the open bridge's guards take 21; a kick takes all";
 }
 
 }  // namespace

@@ -486,6 +486,28 @@ TEST(BridgeTest, AWallTouchedByAWeakRacerStillBreaksForAStrongOne) {
   EXPECT_EQ(Count(player), 5);
 }
 
+TEST(BridgeTest, AWallClosesOnlyTheBridgeItStandsBefore) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), TrapAndWall());
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  auto* wall = OnFloor0<Selvarin::Game::Obstacles::BrickingWall>();
+  ASSERT_NE(wall, nullptr);
+  // As wide as its bridge's door, and in front of that door alone.
+  const auto across = wall->GetObject().GetComponent<Platform::Collider>()->Bounds();
+  const auto door = Entrance(0, 1).placement->GetComponent<Platform::Collider>()->Bounds();
+  EXPECT_NEAR(across.Size().x, door.Size().x, 1.0f);
+  EXPECT_NEAR(across.center.x, door.center.x, 0.5f);
+  // A racer at the wall's line before the other bridge walks on untouched.
+  auto& player = *game.Game()->RealPlayer;
+  Strength(player, 30);
+  const Vec3 other = Entrance(0, 0).placement->GetTransform().Position();
+  StandAt(player, Vec3(other.x, 0, wall->GetTransform().Position().z - 0.9f));
+  game.RunFrames(3);
+  EXPECT_FALSE(wall->IsDestroying());
+  EXPECT_EQ(Count(player), 30);
+}
+
 TEST(BridgeTest, ATrapBlastsEveryoneOnItOnceAndCountsThePlayersHit) {
   Testing::TempDir dir;
   PlayerDatabase(dir.Path(), TrapAndWall());
