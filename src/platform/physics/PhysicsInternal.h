@@ -31,9 +31,6 @@ class DirtyMarks {
     if (words_.size() * 64 < count) words_.push_back(0);
   }
   void Mark(uint32_t i) { words_[i >> 6] |= uint64_t{1} << (i & 63); }
-  void MarkAll(size_t count) {
-    for (uint32_t i = 0; i < count; ++i) Mark(i);
-  }
   /// Drops place i; the places after it move down by one, as the list's items do.
   void Erase(uint32_t i) {
     size_t w = i >> 6;
@@ -91,7 +88,7 @@ struct ColliderState final : Entry, TransformWatcher {
   void LinksChanged() override { marks->relinked.Mark(index); }
 
   Collider* collider = nullptr;
-  const Object* gameObject = nullptr;  // the collider's, read at every sync
+  const Object* gameObject = nullptr;  // the collider's, read when its layer may have changed
   const Transform* transform = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // when not part of a body's compound
@@ -108,7 +105,7 @@ struct ColliderState final : Entry, TransformWatcher {
 
 struct BodyState final : Entry, TransformWatcher {
   void WorldChanged() override { marks->bodies.Mark(index); }
-  void LinksChanged() override {}
+  void LinksChanged() override {}  // a body's own parent and layer enter none of its checks
 
   RigidBody* rigidBody = nullptr;
   btCompoundShape compound{false};
