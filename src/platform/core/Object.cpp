@@ -14,6 +14,7 @@ Object::~Object() = default;
 void Object::SetLayer(int layer) {
   if (layer < 0 || layer > 31) throw std::out_of_range("Layer " + std::to_string(layer) + " is not in 0..31");
   layer_ = layer;
+  if (transform_.watchers_) transform_.TellLinksChanged();
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {

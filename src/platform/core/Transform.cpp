@@ -17,7 +17,30 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   ++version_;
+  if (watchers_) TellMoved();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::TellMoved() {
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->WorldChanged();
+}
+
+void Transform::TellLinksChanged() {
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->LinksChanged();
+}
+
+void Transform::AddWatcher(TransformWatcher& w) const {
+  w.nextWatcher_ = watchers_;
+  watchers_ = &w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) const {
+  for (TransformWatcher** p = &watchers_; *p; p = &(*p)->nextWatcher_)
+    if (*p == &w) {
+      *p = w.nextWatcher_;
+      w.nextWatcher_ = nullptr;
+      return;
+    }
 }
 
 namespace {
@@ -106,6 +129,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
+  if (watchers_) TellLinksChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -118,6 +142,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
+  if (watchers_) TellLinksChanged();
   if (worldPositionStays) {
     localScale_ = parent ? worldScale / parent->LossyScale() : worldScale;
     SetRotation(worldRot);

@@ -10,6 +10,22 @@ namespace Platform {
 
 class Object;
 
+/// Told about changes to the transforms it watches; the physics keeps its work to what moved.
+class TransformWatcher {
+ public:
+  /// The world matrix may have changed: the transform's version moved on.
+  virtual void WorldChanged() = 0;
+  /// The parent, or the layer of the transform's object, was set.
+  virtual void LinksChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform {
  public:
   /// Local values, relative to the parent.
@@ -66,12 +82,18 @@ class Transform {
 
   Object& GetObject() const { return *object_; }
 
+  /// Watchers hear of every version change and parent or layer change until removed.
+  void AddWatcher(TransformWatcher& w) const;
+  void RemoveWatcher(TransformWatcher& w) const;
+
  private:
   friend class Object;
   friend class Engine;
   explicit Transform(Object& owner) : object_(&owner) {}
   void MarkDirty();
   void DetachFromParent();
+  void TellMoved();
+  void TellLinksChanged();
 
   Object* object_;
   Transform* parent_ = nullptr;
@@ -82,6 +104,7 @@ class Transform {
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
   uint64_t version_ = 1;
+  mutable TransformWatcher* watchers_ = nullptr;  // watching leaves the pose alone
 };
 
 }  // namespace Platform

@@ -147,6 +147,7 @@ struct PhysicsWorld::Impl {
   uint32_t rows[32];
   std::vector<ColliderState*> colliders;
   std::vector<BodyState*> bodies;
+  DirtySets marks;  // all a sync has to visit; everything else would pass its checks untouched
   bool attachDirty = false;
   bool refilterAll = false;
 
@@ -183,11 +184,13 @@ struct PhysicsWorld::Impl {
 
   ~Impl() {
     for (ColliderState* s : colliders) {
+      s->transform->RemoveWatcher(*s);
       if (s->object) world.removeCollisionObject(s->object.get());
       s->collider->state_ = nullptr;
       delete s;
     }
     for (BodyState* b : bodies) {
+      b->rigidBody->GetTransform().RemoveWatcher(*b);
       world.removeRigidBody(b->rb.get());
       b->rigidBody->state_ = nullptr;
       delete b;
@@ -195,6 +198,26 @@ struct PhysicsWorld::Impl {
   }
 
   uint32_t MaskOfLayer(int layer) const { return rows[layer]; }
+
+  void Rebuild(ColliderState& s) {
+    s.rebuild = true;
+    marks.rebuilds.Mark(s.index);
+  }
+
+  void DirtyCompound(BodyState& b) {
+    b.compoundDirty = true;
+    marks.bodies.Mark(b.index);
+  }
+
+  // A fixed collider gets a new Bullet object; a body's child makes its compound rebuilt.
+  void Refilter(ColliderState& s) {
+    if (s.childIndex != -1) {
+      DirtyCompound(*s.owner);
+    } else {
+      s.refilter = true;
+      marks.moved.Mark(s.index);
+    }
+  }
 
   // Bullet's add leaves the contact margin out of the new box, and a fixed object gets no other
   // until it moves.
@@ -214,15 +237,28 @@ struct PhysicsWorld::Impl {
     s->collider = &c;
     s->gameObject = &c.GetObject();
     s->transform = &c.GetTransform();
-    s->rebuild = true;
+    s->marks = &marks;
+    s->index = static_cast<uint32_t>(colliders.size());
     c.state_ = s;
     colliders.push_back(s);  // attached at the next sync
+    marks.moved.Grow(colliders.size());
+    marks.relinked.Grow(colliders.size());
+    marks.rebuilds.Grow(colliders.size());
+    marks.relinked.Mark(s->index);  // its layer and parent are not known yet
+    Rebuild(*s);
+    s->transform->AddWatcher(*s);
   }
 
   void RemoveCollider(Collider& c) {
     ColliderState* s = c.state_;
+    s->transform->RemoveWatcher(*s);
     Detach(*s);
-    colliders.erase(std::find(colliders.begin(), colliders.end(), s));
+    const uint32_t i = s->index;
+    colliders.erase(colliders.begin() + i);
+    for (size_t j = i; j < colliders.size(); ++j) colliders[j]->index = static_cast<uint32_t>(j);
+    marks.moved.Erase(i);
+    marks.relinked.Erase(i);
+    marks.rebuilds.Erase(i);
     c.state_ = nullptr;
     delete s;
   }
@@ -238,7 +274,7 @@ struct PhysicsWorld::Impl {
       BodyState& b = *s.owner;
       b.compound.removeChildShape(s.shape.get());
       b.children.erase(std::find(b.children.begin(), b.children.end(), &s));
-      b.compoundDirty = true;
+      DirtyCompound(b);
       if (b.children.empty()) b.compound.addChildShape(btTransform::getIdentity(), &b.placeholder);
     }
     if (s.object) {
@@ -271,7 +307,7 @@ struct PhysicsWorld::Impl {
       if (body->children.empty()) body->compound.removeChildShape(&body->placeholder);
       body->children.push_back(&s);
       s.childIndex = -2;  // placed by RebuildCompound
-      body->compoundDirty = true;
+      DirtyCompound(*body);
       return;
     }
     s.object = std::make_unique<btCollisionObject>();
@@ -315,8 +351,13 @@ struct PhysicsWorld::Impl {
     b->shapeStamp = ++lastStamp;
     b->lastMatrix = r.GetTransform().LocalToWorld();
     b->lastVersion = r.GetTransform().WorldVersion();
+    b->marks = &marks;
+    b->index = static_cast<uint32_t>(bodies.size());
     r.state_ = b;
     bodies.push_back(b);
+    marks.bodies.Grow(bodies.size());
+    marks.bodies.Mark(b->index);  // its compound is built at the next sync
+    r.GetTransform().AddWatcher(*b);
     ApplyBodyType(*b);
     b->rb->setLinearVelocity(ToBt(r.velocity_));
     b->rb->setAngularVelocity(ToBt(r.angularVelocity_));
@@ -333,10 +374,14 @@ struct PhysicsWorld::Impl {
     for (ColliderState* s : colliders)
       if (s->owner == b) {
         Detach(*s);
-        s->rebuild = true;
+        Rebuild(*s);
       }
+    r.GetTransform().RemoveWatcher(*b);
     world.removeRigidBody(b->rb.get());
-    bodies.erase(std::find(bodies.begin(), bodies.end(), b));
+    const uint32_t i = b->index;
+    bodies.erase(bodies.begin() + i);
+    for (size_t j = i; j < bodies.size(); ++j) bodies[j]->index = static_cast<uint32_t>(j);
+    marks.bodies.Erase(i);
     r.state_ = nullptr;
     delete b;
     attachDirty = true;
@@ -451,26 +496,31 @@ struct PhysicsWorld::Impl {
 
   // ---- keeping Bullet in step with the transforms ---------------------------------------------
 
+  // Each pass visits only the marked items, in list order: the others would pass its checks
+  // without a call, so Bullet gets the same calls in the same order as from a walk over all.
   void Sync() {
-    for (ColliderState* s : colliders) {
+    // A collider whose parent differs from the one it was attached under keeps asking for the
+    // attachment pass until it is reattached or put back.
+    marks.relinked.Visit([&](uint32_t i) {
+      ColliderState* s = colliders[i];
       const Object& o = *s->gameObject;
-      if (s->transform->Parent() != s->lastParent) attachDirty = true;
+      const bool reparented = s->transform->Parent() != s->lastParent;
+      if (reparented) attachDirty = true;
       if (o.Layer() != s->layer) {
         s->layer = o.Layer();
         s->layerBits = 1u << s->layer;
         s->collideMask = MaskOfLayer(s->layer);
-        if (s->childIndex != -1) s->owner->compoundDirty = true;
-        else s->refilter = true;
+        Refilter(*s);
       }
-    }
+      return reparented;
+    });
     if (refilterAll) {
       refilterAll = false;
       for (ColliderState* s : colliders) {
         s->collideMask = MaskOfLayer(s->layer);
-        if (s->childIndex != -1) s->owner->compoundDirty = true;
-        else s->refilter = true;
+        Refilter(*s);
       }
-      for (BodyState* b : bodies) b->compoundDirty = true;
+      for (BodyState* b : bodies) DirtyCompound(*b);
     }
     if (attachDirty) {
       attachDirty = false;
@@ -481,14 +531,19 @@ struct PhysicsWorld::Impl {
         if (s->rebuild || want != s->owner || inCompound != wantCompound) Reattach(*s);
       }
     }
-    for (ColliderState* s : colliders)
-      if (s->rebuild) Reattach(*s);
+    marks.rebuilds.Visit([&](uint32_t i) {
+      if (colliders[i]->rebuild) Reattach(*colliders[i]);
+      return false;
+    });
     SyncBodies();
     SyncColliders();
   }
 
+  // A body moved here moves what hangs below it: marks above this one are seen in this pass,
+  // as the walk over all saw them, and those below wait for the next.
   void SyncBodies() {
-    for (BodyState* b : bodies) {
+    marks.bodies.Visit([&](uint32_t i) {
+      BodyState* b = bodies[i];
       RigidBody& r = *b->rigidBody;
       Transform& t = r.GetTransform();
       if (b->hasMove || b->hasTurn) {
@@ -522,17 +577,19 @@ struct PhysicsWorld::Impl {
       }
       b->lastMatrix = m;
       b->lastVersion = t.WorldVersion();
-    }
+      return false;  // what this visit moved itself, it has seen
+    });
   }
 
   void SyncColliders() {
-    for (ColliderState* s : colliders) {
-      if (!s->object) continue;
+    marks.moved.Visit([&](uint32_t i) {
+      ColliderState* s = colliders[i];
+      if (!s->object) return false;
       const Transform& t = *s->transform;
-      if (t.WorldVersion() == s->lastVersion && !s->refilter) continue;
+      if (t.WorldVersion() == s->lastVersion && !s->refilter) return false;
       const Mat4& m = t.LocalToWorld();
       s->lastVersion = t.WorldVersion();
-      if (m == s->lastMatrix && !s->refilter) continue;
+      if (m == s->lastMatrix && !s->refilter) return false;
       s->lastMatrix = m;
       const WorldShape ws = s->collider->GetWorldShape();
       if (!SameSize(ws, s->lastShape) || s->refilter) {
@@ -548,7 +605,8 @@ struct PhysicsWorld::Impl {
         world.updateSingleAabb(s->object.get());
       }
       s->lastShape = ws;
-    }
+      return false;
+    });
   }
 
   void WriteBack() {
@@ -796,8 +854,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapeChanged() {
-  if (!state_) return;
-  state_->rebuild = true;
+  if (state_) PhysicsWorld::Current()->impl_->Rebuild(*state_);
 }
 
 RigidBody::~RigidBody() {

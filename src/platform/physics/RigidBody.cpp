@@ -66,6 +66,7 @@ void RigidBody::MovePosition(const Vec3& position) {
   }
   state_->hasMove = true;
   state_->movePosition = position;
+  state_->marks->bodies.Mark(state_->index);
 }
 
 void RigidBody::MoveRotation(const Quat& rotation) {
@@ -75,6 +76,7 @@ void RigidBody::MoveRotation(const Quat& rotation) {
   }
   state_->hasTurn = true;
   state_->moveRotation = rotation;
+  state_->marks->bodies.Mark(state_->index);
 }
 
 void RigidBody::WakeUp() {

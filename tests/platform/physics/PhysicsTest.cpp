@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,135 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedAndRelayeredThisFrame) {
   EXPECT_EQ(Physics::RaycastAll(Vec3(0, 5, -10), Vec3(0, -1, 0), 10, LayerMask::Of({10}), hits), 0);
   EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, -5), 0.1f, found, 4, LayerMask::Of({9})), 0);
   EXPECT_EQ(Physics::RaycastAll(Vec3(0, 5, -10), Vec3(0, -1, 0), 10, LayerMask::Of({9}), hits), 1);
+}
+
+// A sync looks only at what it was told changed. Each case changes a collider by another path
+// after a sync, and the next query must find it where (and as) it is now.
+TEST_F(PhysicsTest, QueriesSeeEveryKindOfChangeSinceTheLastSync) {
+  Collider* found[8];
+  const auto sync = [&] { Physics::OverlapSphere(Vec3(1000), 0.1f, found, 8, LayerMask::kAll); };
+  const auto finds = [&](const Vec3& at, const Collider& c, uint32_t mask) {
+    const int n = Physics::OverlapSphere(at, 0.1f, found, 8, mask);
+    for (int i = 0; i < n; ++i)
+      if (found[i] == &c) return true;
+    return false;
+  };
+  const auto kinematic = [&](const std::string& name, const Vec3& at) -> RigidBody& {
+    Object& o = Make(name, at);
+    auto& body = o.AddComponent<RigidBody>();
+    body.SetKinematic(true);
+    o.AddComponent<SphereCollider>(0.3f);
+    return body;
+  };
+  struct Expect {
+    Collider* collider;
+    Vec3 at;
+    uint32_t mask = LayerMask::kAll;
+    RigidBody* body = nullptr;  // the body it must belong to, when it matters
+  };
+  struct Case {
+    const char* name;
+    std::function<Expect(const Vec3& o)> run;  // builds around o, syncs, changes
+  };
+  const Case cases[] = {
+      {"moved only by its parent",
+       [&](const Vec3& o) {
+         Object& parent = Make("Parent", o);
+         Object& child = Make("Child", o);
+         child.GetTransform().SetParent(&parent.GetTransform());
+         auto& c = child.AddComponent<SphereCollider>(0.3f);
+         sync();
+         parent.GetTransform().SetPosition(o + Vec3(5, 0, 0));
+         return Expect{&c, o + Vec3(5, 0, 0)};
+       }},
+      {"put on another layer without moving",
+       [&](const Vec3& o) {
+         Object& x = Make("Relayered", o, 3);
+         auto& c = x.AddComponent<SphereCollider>(0.3f);
+         sync();
+         x.SetLayer(4);
+         return Expect{&c, o, LayerMask::Of({4})};
+       }},
+      {"a body's part put on another layer",
+       [&](const Vec3& o) {
+         RigidBody& body = kinematic("Body", o);
+         Object& part = Make("Part", o + Vec3(0, 0, 2), 3);
+         part.GetTransform().SetParent(&body.GetTransform());
+         auto& c = part.AddComponent<SphereCollider>(0.3f);
+         sync();
+         part.SetLayer(4);
+         return Expect{&c, o + Vec3(0, 0, 2), LayerMask::Of({4}), &body};
+       }},
+      {"moved after one before it in the list left",
+       [&](const Vec3& o) {
+         Object& gone = Make("Gone", o);
+         gone.AddComponent<SphereCollider>(0.3f);
+         Object& x = Make("Stays", o);
+         auto& c = x.AddComponent<SphereCollider>(0.3f);
+         Make("After", o).AddComponent<SphereCollider>(0.3f);
+         sync();
+         gone.SetActive(false);
+         x.GetTransform().SetPosition(o + Vec3(5, 0, 0));
+         return Expect{&c, o + Vec3(5, 0, 0)};
+       }},
+      {"moved, then one before it in the list left",
+       [&](const Vec3& o) {
+         Object& gone = Make("Gone", o);
+         gone.AddComponent<SphereCollider>(0.3f);
+         // It comes first in a word of the world's marks, so its mark crosses into the one before.
+         while (world.ColliderCount() % 64 != 0) Make("Between", o + Vec3(0, 50, 0)).AddComponent<SphereCollider>(0.1f);
+         Object& x = Make("Stays", o);
+         auto& c = x.AddComponent<SphereCollider>(0.3f);
+         Make("After", o).AddComponent<SphereCollider>(0.3f);
+         sync();
+         x.GetTransform().SetPosition(o + Vec3(5, 0, 0));
+         gone.SetActive(false);
+         return Expect{&c, o + Vec3(5, 0, 0)};
+       }},
+      {"a body sent by MovePosition",
+       [&](const Vec3& o) {
+         RigidBody& body = kinematic("Moved", o);
+         sync();
+         body.MovePosition(o + Vec3(0, 0, 5));
+         return Expect{body.GetObject().GetComponent<SphereCollider>(), o + Vec3(0, 0, 5)};
+       }},
+      {"a body's part moved on its body",
+       [&](const Vec3& o) {
+         RigidBody& body = kinematic("Body", o);
+         Object& part = Make("Part", o + Vec3(0, 0, 2));
+         part.GetTransform().SetParent(&body.GetTransform());
+         auto& c = part.AddComponent<SphereCollider>(0.3f);
+         sync();
+         part.GetTransform().SetLocalPosition(Vec3(0, 0, 4));
+         return Expect{&c, o + Vec3(0, 0, 4), LayerMask::kAll, &body};
+       }},
+      {"a fixed collider put below a body",
+       [&](const Vec3& o) {
+         RigidBody& body = kinematic("Body", o);
+         Object& x = Make("Joins", o + Vec3(3, 0, 0));
+         auto& c = x.AddComponent<SphereCollider>(0.3f);
+         sync();
+         x.GetTransform().SetParent(&body.GetTransform());
+         return Expect{&c, o + Vec3(3, 0, 0), LayerMask::kAll, &body};
+       }},
+      {"grown in place",
+       [&](const Vec3& o) {
+         Object& x = Make("Grows", o);
+         auto& c = x.AddComponent<SphereCollider>(0.3f);
+         sync();
+         c.SetRadius(2);
+         return Expect{&c, o + Vec3(1.5f, 0, 0)};
+       }},
+  };
+  float z = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Expect e = c.run(Vec3(0, 0, z += 30));
+    EXPECT_TRUE(finds(e.at, *e.collider, e.mask));
+    if (e.body) {
+      EXPECT_EQ(e.collider->GetAttachedBody(), e.body);
+    }
+  }
 }
 
 TEST_F(PhysicsTest, BrokenWallBricksTurnSolidFlyApartAndLand) {
