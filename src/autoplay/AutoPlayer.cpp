@@ -89,10 +89,20 @@ bool AutoPlayer::FloorArea::Holds(Vec3 at) const {
 }
 
 namespace {
-// Where a bridge's door stands across the floor's edge: its arch's trigger.
-Platform::Bounds DoorBounds(const Object& door) {
-  const auto* trigger = door.GetComponent<Platform::Collider>();
-  return trigger ? trigger->Bounds() : Platform::Bounds{door.GetTransform().Position(), Vec3(0.5f)};
+// Where a door or a wall stands across the floor: its trigger's box.
+Platform::Bounds TriggerBounds(const Object& o) {
+  const auto* trigger = o.GetComponent<Platform::Collider>();
+  return trigger ? trigger->Bounds() : Platform::Bounds{o.GetTransform().Position(), Vec3(0.5f)};
+}
+
+// Each wall still standing on the floor object, with where its trigger reaches.
+template <class Fn>
+void ForEachStandingWall(Platform::Transform& floorObject, Fn&& fn) {
+  for (Platform::Transform* child : floorObject.Children()) {
+    const auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
+    if (!wall || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
+    fn(*wall, TriggerBounds(child->GetObject()));
+  }
 }
 
 Object* ShownUnder(Object* parent, std::string_view name) { return parent ? FindShown(parent->GetTransform(), name) : nullptr; }
@@ -433,17 +443,13 @@ int AutoPlayer::PriceOf(const Selvarin::Game::Managers::EntranceData& entrance, 
     if (guard->colorId != colour) price += per * guard->levelNeedToDestroy;
   bool open = count > 0 && count >= price;
   // A wall standing across the door is paid on the way in.
-  const Platform::Bounds doorway = DoorBounds(*door);
+  const Platform::Bounds doorway = TriggerBounds(*door);
   if (Platform::Transform* floorObject = way->Parent())
-    for (Platform::Transform* child : floorObject->Children()) {
-      auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
-      if (!wall || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
-      const auto* wallTrigger = child->GetObject().GetComponent<Platform::Collider>();
-      const Platform::Bounds across = wallTrigger ? wallTrigger->Bounds() : Platform::Bounds{child->Position(), Vec3(0.5f)};
-      if (across.Max().x < doorway.Min().x || across.Min().x > doorway.Max().x) continue;
-      price += 2 * wall->muscleCount;
-      open = open && count > wall->muscleCount && count >= price;
-    }
+    ForEachStandingWall(*floorObject, [&](const Selvarin::Game::Obstacles::BrickingWall& wall, const Platform::Bounds& across) {
+      if (across.Max().x < doorway.Min().x || across.Min().x > doorway.Max().x) return;
+      price += 2 * wall.muscleCount;
+      open = open && count > wall.muscleCount && count >= price;
+    });
   return open ? price : -1;
 }
 
@@ -456,23 +462,18 @@ void AutoPlayer::PriceBridges(const Selvarin::Game::Managers::PlatformDetailData
     Object* door = entrance.placement.Get();
     if (prices_.back() >= 0 || !door) continue;
     // The floor in front of its door, and of a wall across it, is kept clear of.
-    Platform::Bounds front = DoorBounds(*door);
+    Platform::Bounds front = TriggerBounds(*door);
     if (Platform::Transform* floorObject = door->GetTransform().Parent() ? door->GetTransform().Parent()->Parent() : nullptr)
-      for (Platform::Transform* child : floorObject->Children()) {
-        const auto* wall = child->GetObject().GetComponent<Selvarin::Game::Obstacles::BrickingWall>();
-        const auto* wallTrigger = wall ? child->GetObject().GetComponent<Platform::Collider>() : nullptr;
-        if (!wallTrigger || wall->IsDestroying() || !child->GetObject().ActiveInHierarchy()) continue;
-        const Platform::Bounds b = wallTrigger->Bounds();
+      ForEachStandingWall(*floorObject, [&](const Selvarin::Game::Obstacles::BrickingWall&, const Platform::Bounds& b) {
         if (b.Max().x >= front.Min().x && b.Min().x <= front.Max().x)
           front = Platform::Bounds::FromMinMax(glm::min(front.Min(), b.Min()), glm::max(front.Max(), b.Max()));
-      }
+      });
     closed_.push_back({front.Min().x - reach, front.Max().x + reach, front.Min().z - reach});
   }
 }
 
 bool AutoPlayer::Closed(Vec3 at) const {
-  return std::any_of(closed_.begin(), closed_.end(),
-                     [&](const Front& c) { return at.x > c.xMin && at.x < c.xMax && at.z > c.zFrom; });
+  return std::any_of(closed_.begin(), closed_.end(), [&](const Front& c) { return c.Holds(at); });
 }
 
 Object* AutoPlayer::ChooseBridge(double now, Vec3 here, const Selvarin::Game::Managers::PlatformDetailData& floor, int count) {
@@ -538,11 +539,11 @@ void AutoPlayer::Go(double now, Vec3 here, Vec3 target) {
   // Never onto a bridge it cannot pay for: out of the floor before its door at once, no target
   // there, and round it rather than across its corner on the way to the next door.
   for (const Front& c : closed_) {
-    if (here.x > c.xMin && here.x < c.xMax && here.z > c.zFrom) {
+    if (c.Holds(here)) {
       Steer(now, 180);
       return;
     }
-    if (target.x > c.xMin && target.x < c.xMax && target.z > c.zFrom) target.z = c.zFrom - 0.5f;
+    if (c.Holds(target)) target.z = c.zFrom - 0.5f;
   }
   for (const Front& c : closed_) {
     if (here.z >= c.zFrom || target.z <= c.zFrom) continue;

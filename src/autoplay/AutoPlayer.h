@@ -143,6 +143,7 @@ class AutoPlayer final : public Platform::EngineSystem {
   // The floor before a door it may not go through: x from xMin to xMax, z from zFrom on.
   struct Front {
     float xMin, xMax, zFrom;
+    bool Holds(Platform::Vec3 at) const { return at.x > xMin && at.x < xMax && at.z > zFrom; }
   };
   std::vector<Candidate> candidates_;
   std::vector<int> prices_;  // per entrance of its floor, -1 for one it cannot pay for

@@ -131,16 +131,21 @@ Platform::Sequence CharacterRewardController::CollectSoon() {
   _settled = true;
 }
 
-void CharacterRewardController::ShowIncreasePercentageVideo(Advertising::RewardVideoAdController& controller) {
+void CharacterRewardController::ShowRewardVideo(Advertising::RewardVideoAdController& controller,
+                                                void (CharacterRewardController::*onReward)()) {
   if (GameState::IsGettingReward) return;
   GameState::IsGettingReward = true;
   const Platform::Ref<CharacterRewardController> self(this);
   controller.ShowVideo(
-      [self] {
-        if (auto* widget = self.Get()) widget->OnIncreasePercentReward();
+      [self, onReward] {
+        if (auto* widget = self.Get()) (widget->*onReward)();
         GameState::IsGettingReward = false;
       },
       [] { GameState::IsGettingReward = false; });
+}
+
+void CharacterRewardController::ShowIncreasePercentageVideo(Advertising::RewardVideoAdController& controller) {
+  ShowRewardVideo(controller, &CharacterRewardController::OnIncreasePercentReward);
 }
 
 void CharacterRewardController::OnIncreasePercentReward() {
@@ -159,15 +164,7 @@ void CharacterRewardController::OnIncreasePercentReward() {
 }
 
 void CharacterRewardController::ShowCollectVideo(Advertising::RewardVideoAdController& controller) {
-  if (GameState::IsGettingReward) return;
-  GameState::IsGettingReward = true;
-  const Platform::Ref<CharacterRewardController> self(this);
-  controller.ShowVideo(
-      [self] {
-        if (auto* widget = self.Get()) widget->OnCollectReward();
-        GameState::IsGettingReward = false;
-      },
-      [] { GameState::IsGettingReward = false; });
+  ShowRewardVideo(controller, &CharacterRewardController::OnCollectReward);
 }
 
 void CharacterRewardController::OnCollectReward() {

@@ -67,6 +67,8 @@ class CharacterRewardController final : public Platform::Component {
   Platform::Sequence CollectSoon();
   void OnIncreasePercentReward();
   void OnCollectReward();
+  /// One video at a time; onReward runs on this widget if it is still there when the video pays.
+  void ShowRewardVideo(Advertising::RewardVideoAdController& controller, void (CharacterRewardController::*onReward)());
 
   Database::Tables::ShopItem _shopItem;
   int _levelNeedToOpen = 1;
