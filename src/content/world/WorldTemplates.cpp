@@ -978,9 +978,12 @@ void BuildBrickingWall(Object& root) {
   solid.AddComponent<BoxCollider>(Vec3(1, 2.8f, 0.7f)).SetCenter(Vec3(0, 1.4f, 0));
   // The mortar between the bricks is the wall's first renderer, so the map measures the whole
   // wall when it stretches it across its bridge, not a single brick (which made it span the floor).
-  Shape mortar("Wall Mortar");
-  mortar.Box(Standing(Vec3(0), Vec3(1, 2.8f, 0.5f)), Color(1));
-  Draw(solid, mortar.Done(), Paint("Mortar", Rgb(150, 120, 110)), false);
+  static const auto mortarMesh = [] {
+    Shape mortar("Wall Mortar");
+    mortar.Box(Standing(Vec3(0), Vec3(1, 2.8f, 0.5f)), Color(1));
+    return mortar.Done();
+  }();
+  Draw(solid, mortarMesh, Paint("Mortar", Rgb(150, 120, 110)), false);
   constexpr int columns = 5, rows = 5;
   const float w = 1.0f / columns, h = 2.8f / rows;
   static const auto brickMesh = [&] {
