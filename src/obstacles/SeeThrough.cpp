@@ -71,8 +71,9 @@ void ClearSight::OnUpdate() {
         reach = std::min(reach, distance);
       }
     }
-  // Only the see-through volumes can fade; looking at nothing else keeps the look cheap.
-  Platform::Physics::RaycastAll(t.Position(), direction, reach, 1u << kSeeThroughLayer, _hits);
+  // Only the see-through volumes can fade; looking at nothing else keeps the look cheap. A fade
+  // a step late is never seen, and a fresh look would sync every racer moved since the step.
+  Platform::Physics::RaycastAllAsStepped(t.Position(), direction, reach, 1u << kSeeThroughLayer, _hits);
   for (const auto& hit : _hits) {
     if (!hit.collider) continue;
     Platform::Object& o = hit.collider->GetObject();

@@ -43,6 +43,11 @@ class Physics {
   /// Every collider the ray meets within maxDistance, nearest first; returns hits.size().
   static int RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                         std::vector<RaycastHit>& hits);
+  /// RaycastAll against the world as the last step left it: what moved or came since is seen
+  /// where that step saw it, or not at all. A look that may lag a step (the camera's) spares
+  /// the sync that a fresh query makes of everything moved since.
+  static int RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                                 std::vector<RaycastHit>& hits);
   static void SetGravity(const Vec3& gravity);
   static Vec3 Gravity();
   /// Whether colliders on layers a and b pass through each other (and never trigger).

@@ -791,13 +791,23 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** out
 
 int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                              std::vector<RaycastHit>& hits) {
+  return CastRay(origin, direction, maxDistance, layerMask, hits, true);
+}
+
+int PhysicsWorld::RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      uint32_t layerMask, std::vector<RaycastHit>& hits) {
+  return CastRay(origin, direction, maxDistance, layerMask, hits, false);
+}
+
+int PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                          std::vector<RaycastHit>& hits, bool syncFirst) {
   hits.clear();
   const float len = glm::length(direction);
   if (!(len > 1e-8f)) throw std::invalid_argument("RaycastAll needs a direction that is not zero");
   if (!(maxDistance > 0)) return 0;
   const float reach = std::min(maxDistance, 1e5f);
   Impl& w = *impl_;
-  w.Sync();
+  if (syncFirst) w.Sync();
   Impl::RayTest test;
   test.hits = &hits;
   test.mask = layerMask;
@@ -913,6 +923,10 @@ int Physics::OverlapSphere(const Vec3& center, float radius, Collider** out, int
 int Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                         std::vector<RaycastHit>& hits) {
   return World().RaycastAll(origin, direction, maxDistance, layerMask, hits);
+}
+int Physics::RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                                 std::vector<RaycastHit>& hits) {
+  return World().RaycastAllAsStepped(origin, direction, maxDistance, layerMask, hits);
 }
 void Physics::SetGravity(const Vec3& gravity) { World().SetGravity(gravity); }
 Vec3 Physics::Gravity() { return World().Gravity(); }

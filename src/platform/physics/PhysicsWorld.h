@@ -41,6 +41,9 @@ class PhysicsWorld final : public EngineSystem {
   /// See Physics::RaycastAll.
   int RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                  std::vector<RaycastHit>& hits);
+  /// See Physics::RaycastAllAsStepped.
+  int RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                          std::vector<RaycastHit>& hits);
   /// Gravity of every body that uses it (metres per second squared).
   void SetGravity(const Vec3& gravity);
   Vec3 Gravity() const;
@@ -58,6 +61,8 @@ class PhysicsWorld final : public EngineSystem {
  private:
   friend class Collider;
   friend class RigidBody;
+  int CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+              std::vector<RaycastHit>& hits, bool syncFirst);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

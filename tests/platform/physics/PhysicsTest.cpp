@@ -436,6 +436,31 @@ TEST_F(PhysicsTest, RaycastAllFindsEveryColliderOnItsWayNearestFirst) {
   EXPECT_THROW(Physics::RaycastAll(Vec3(0), Vec3(0), 5, LayerMask::kAll, hits), std::invalid_argument);
 }
 
+// The camera's look sees the world of the last step, and must not sync what moved since:
+// a fresh query afterwards still finds the body where the game put it.
+TEST_F(PhysicsTest, ARayAsSteppedSeesTheWorldOfTheLastStep) {
+  Object& body = Make("Body", Vec3(0, 0, 5));
+  body.AddComponent<RigidBody>().SetKinematic(true);
+  body.AddComponent<SphereCollider>(0.5f);
+  std::vector<RaycastHit> hits;
+  EXPECT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 0);  // not stepped yet
+  RunSeconds(0.1);
+  ASSERT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 1);
+  EXPECT_NEAR(hits[0].distance, 4.5f, 0.01f);
+
+  body.GetTransform().SetPosition(Vec3(0, 0, 10));
+  ASSERT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 1);
+  EXPECT_NEAR(hits[0].distance, 4.5f, 0.01f);
+  ASSERT_EQ(Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 1);
+  EXPECT_NEAR(hits[0].distance, 9.5f, 0.01f);
+
+  // A collider gone since the step is gone for the look at once.
+  body.GetTransform().SetPosition(Vec3(0, 0, 5));
+  RunFrames(1);
+  body.GetComponent<SphereCollider>()->SetEnabled(false);
+  EXPECT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 0);
+}
+
 TEST_F(PhysicsTest, BoundsAndClosestPointFollowRotationAndScale) {
   Object& box = Make("Box", Vec3(1, 2, 3));
   box.GetTransform().SetEulerAngles(Vec3(0, 90, 0));
