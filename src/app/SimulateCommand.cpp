@@ -60,7 +60,11 @@ std::string RaceLine(int number, const RaceRecord& r) {
                      r.floorsTotal, r.coinsEarned, r.pickups, r.punchesGiven, r.punchesTaken, r.playerLevel, opponents);
 }
 
-double RestWithoutBot(const SimulationTiming& t) { return t.frameSeconds - t.physicsSeconds - t.botSeconds; }
+double Rest(const FrameTime& t) { return t.frameSeconds - t.physicsSeconds; }
+double RestOverPhysics(const FrameTime& t) { return t.physicsSeconds > 0 ? Rest(t) / t.physicsSeconds : 0.0; }
+double RestWithoutBotOverPhysics(const FrameTime& t) {
+  return t.physicsSeconds > 0 ? (Rest(t) - t.botSeconds) / t.physicsSeconds : 0.0;
+}
 
 // Times the bot's turns in the frame, so the summary can tell the game's own work apart from it.
 class TimedSystem final : public Platform::EngineSystem {
@@ -134,14 +138,18 @@ std::string SimulationJson(uint64_t seed, const std::vector<RaceRecord>& races, 
   summary["sim_seconds"] = Round2(simSeconds);
   summary["wall_seconds"] = Round2(wallSeconds);
   summary["speed_x_real_time"] = wallSeconds > 0 ? std::round(simSeconds / wallSeconds) : 0.0;
-  // The game's own work against Bullet's steps, both within the same frames.
-  summary["physics_seconds"] = Round2(timing.physicsSeconds);
-  summary["rest_seconds"] = Round2(timing.frameSeconds - timing.physicsSeconds);
-  summary["rest_over_physics"] =
-      timing.physicsSeconds > 0 ? Round2((timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds) : 0.0;
-  summary["bot_seconds"] = Round2(timing.botSeconds);
-  summary["rest_without_bot_over_physics"] =
-      timing.physicsSeconds > 0 ? Round2(RestWithoutBot(timing) / timing.physicsSeconds) : 0.0;
+  // The game's own work against Bullet's steps, both within the same frames: over the whole run,
+  // and over the races alone.
+  summary["physics_seconds"] = Round2(timing.all.physicsSeconds);
+  summary["rest_seconds"] = Round2(Rest(timing.all));
+  summary["rest_over_physics"] = Round2(RestOverPhysics(timing.all));
+  summary["bot_seconds"] = Round2(timing.all.botSeconds);
+  summary["rest_without_bot_over_physics"] = Round2(RestWithoutBotOverPhysics(timing.all));
+  summary["race_physics_seconds"] = Round2(timing.races.physicsSeconds);
+  summary["race_rest_seconds"] = Round2(Rest(timing.races));
+  summary["race_rest_over_physics"] = Round2(RestOverPhysics(timing.races));
+  summary["race_bot_seconds"] = Round2(timing.races.botSeconds);
+  summary["race_rest_without_bot_over_physics"] = Round2(RestWithoutBotOverPhysics(timing.races));
   return out.dump();
 }
 
@@ -244,10 +252,21 @@ int RunSimulate(const AppOptions& options) {
     host.Start(Content::kLoadingScene);
     size_t reported = 0;
     int contested = 0;
-    const auto framesStart = std::chrono::steady_clock::now();
-    const double physicsStart = Platform::PhysicsWorld::Current()->StepTime().seconds;
+    const Platform::PhysicsWorld& physics = *Platform::PhysicsWorld::Current();
     while (contested < options.simulateRaces) {
+      const bool racing = log.Racing();
+      const auto frameStart = std::chrono::steady_clock::now();
+      const double physicsBefore = physics.StepTime().seconds, botBefore = timedBot.Seconds();
       host.Engine().Frame();
+      const FrameTime frame{std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
+                            physics.StepTime().seconds - physicsBefore, timedBot.Seconds() - botBefore};
+      const auto add = [&frame](FrameTime& sum) {
+        sum.frameSeconds += frame.frameSeconds;
+        sum.physicsSeconds += frame.physicsSeconds;
+        sum.botSeconds += frame.botSeconds;
+      };
+      add(timing.all);
+      if (racing || log.Racing()) add(timing.races);
       for (; reported < log.Races().size(); ++reported) {
         contested += Contested(log.Races()[reported]);
         if (!options.simulateJson) std::cout << RaceLine(static_cast<int>(reported) + 1, log.Races()[reported]) << std::endl;
@@ -266,9 +285,6 @@ int RunSimulate(const AppOptions& options) {
         break;
       }
     }
-    timing.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - framesStart).count();
-    timing.physicsSeconds = Platform::PhysicsWorld::Current()->StepTime().seconds - physicsStart;
-    timing.botSeconds = timedBot.Seconds();
     races = log.Races();
     timing.simSeconds = Platform::Time::RealTime();
     host.Engine().RemoveSystem(log);
@@ -294,11 +310,12 @@ int RunSimulate(const AppOptions& options) {
     for (const auto& [band, b] : bands) byBand += fmt::format("  band {} {}/{}", band, b.wins, b.races);
     const auto gems = races.size() - static_cast<size_t>(contested);
     std::cout << fmt::format("summary: {} races, {} wins ({:.0f}%), mean race {:.1f} s,{}; {} gem runs; {:.0f} s of play in {:.1f} s "
-                             "({:.0f}x real time; the game's own work {:.0f}% on top of the physics steps, {:.0f}% without the bot)\n",
+                             "({:.0f}x real time; the game's own work {:.0f}% on top of the physics steps in the races, {:.0f}% "
+                             "without the bot; {:.0f}% over all frames, the menus and loads between races counted)\n",
                              contested, wins, contested ? 100.0 * wins / contested : 0.0, contested ? seconds / contested : 0.0,
                              byBand, gems, simSeconds, wallSeconds, wallSeconds > 0 ? simSeconds / wallSeconds : 0.0,
-                             timing.physicsSeconds > 0 ? 100 * (timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds : 0.0,
-                             timing.physicsSeconds > 0 ? 100 * RestWithoutBot(timing) / timing.physicsSeconds : 0.0);
+                             100 * RestOverPhysics(timing.races), 100 * RestWithoutBotOverPhysics(timing.races),
+                             100 * RestOverPhysics(timing.all));
   }
   if (!options.simulatePlot.empty()) {
     std::ofstream svg(options.simulatePlot);

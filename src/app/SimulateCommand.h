@@ -13,15 +13,23 @@ namespace App {
 /// Exit status 0 when every race finished, 1 (reason on stderr) when the game got stuck.
 int RunSimulate(const AppOptions& options);
 
-/// Where the time of a simulation went: game time played, wall time, and of the wall time spent
-/// in the frames, how much went to the physics steps and how much to the bot's looking and
-/// touching (it stands in for the player, so it is part of the rest but not of the game).
-struct SimulationTiming {
-  double simSeconds = 0;
-  double wallSeconds = 0;
+/// Wall time of some frames, and how much of it went to the physics steps and how much to the
+/// bot's looking and touching (it stands in for the player, so it is part of the rest but not of
+/// the game).
+struct FrameTime {
   double frameSeconds = 0;
   double physicsSeconds = 0;
   double botSeconds = 0;
+};
+
+/// Where the time of a simulation went: game time played, wall time, and the frames' time over
+/// the whole run and over the frames of the races alone (from the tap to the finish, without the
+/// menus, end screens and loads between them).
+struct SimulationTiming {
+  double simSeconds = 0;
+  double wallSeconds = 0;
+  FrameTime all;
+  FrameTime races;
 };
 
 /// The summary and the races as one JSON text; the wall-clock fields come last.

@@ -37,6 +37,8 @@ class RaceLog final : public Platform::EngineSystem {
   void FrameEnd() override;
   /// Every race finished and paid so far, in order.
   const std::vector<RaceRecord>& Races() const { return races_; }
+  /// Whether a run is under way: from the tap that started it to its finish.
+  bool Racing() const { return phase_ == Phase::Running; }
   /// Unscaled game seconds the race in progress has run; 0 between races.
   double RunningSeconds() const;
   /// Unscaled game seconds since the last race was paid (or since the start).

@@ -64,6 +64,13 @@ TEST(SimulateTest, ThreeRacesAsJsonAddUpToTheirSummaryAndDrawAChart) {
   EXPECT_GT(summary["bot_seconds"].get<double>(), 0);
   EXPECT_LE(summary["bot_seconds"].get<double>(), summary["rest_seconds"].get<double>());
   EXPECT_LE(summary["rest_without_bot_over_physics"].get<double>(), summary["rest_over_physics"].get<double>());
+  // The races' own frames are a part of all of them: the menus and loads between races are left out.
+  EXPECT_GT(summary["race_physics_seconds"].get<double>(), 0);
+  EXPECT_GT(summary["race_bot_seconds"].get<double>(), 0);
+  for (const char* field : {"physics_seconds", "rest_seconds", "bot_seconds"}) {
+    EXPECT_LE(summary[std::string("race_") + field].get<double>(), summary[field].get<double>()) << field;
+  }
+  EXPECT_LT(summary["race_rest_seconds"].get<double>(), summary["rest_seconds"].get<double>()) << "the menus cost something";
   std::stringstream svg;
   svg << std::ifstream(plot).rdbuf();
   EXPECT_EQ(svg.str().rfind("<svg", 0), 0u);
