@@ -61,13 +61,16 @@ void DumbbellHitDetector::Pass() {
   auto* actions = hub.ActionController.Get();
   if (actions && (actions->CurrentState() == "Hit" || actions->IsRagdoll())) return;
   const Platform::Vec3 at = GetTransform().Position();
+  // Dumbbells and boxes wait where the last step saw them; a fresh look would sync every racer
+  // moved since, only to teleport them again at the next step.
+  constexpr auto kView = Platform::QueryView::LastStep;
   if (hub.CharacterInGameData().IsOnRewardBridge) {
     const int found = Platform::Physics::OverlapSphere(at, Radius(), _boxHits.data(), static_cast<int>(_boxHits.size()),
-                                                       Of({kRewardBoxLayer}));
+                                                       Of({kRewardBoxLayer}), kView);
     for (int i = 0; i < found; ++i) StrikeBox(*_boxHits[static_cast<size_t>(i)]);
     return;
   }
-  const int found = Platform::Physics::OverlapSphere(at, Radius(), _hits.data(), _capacity, _mask);
+  const int found = Platform::Physics::OverlapSphere(at, Radius(), _hits.data(), _capacity, _mask, kView);
   for (int i = 0; i < found; ++i)
     // The dumbbell sits on its collider's object: asked for directly, so no cache grows with
     // every dropped dumbbell that comes and goes.

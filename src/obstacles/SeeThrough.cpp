@@ -73,7 +73,8 @@ void ClearSight::OnUpdate() {
     }
   // Only the see-through volumes can fade; looking at nothing else keeps the look cheap. A fade
   // a step late is never seen, and a fresh look would sync every racer moved since the step.
-  Platform::Physics::RaycastAllAsStepped(t.Position(), direction, reach, 1u << kSeeThroughLayer, _hits);
+  Platform::Physics::RaycastAll(t.Position(), direction, reach, 1u << kSeeThroughLayer, _hits,
+                                Platform::QueryView::LastStep);
   for (const auto& hit : _hits) {
     if (!hit.collider) continue;
     Platform::Object& o = hit.collider->GetObject();

@@ -132,6 +132,7 @@ TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
   SevenPerLevel(dir.Path());
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
+  game.RunFrames(30);  // a dumbbell within reach of the start spot is picked up first
   auto* player = game.Game()->RealPlayer;
   player->ActionController->ChangeCharacterMuscle(14 - player->CharacterInGameData().CollectedItemCount);
   game.RunFrames(2);

@@ -18,6 +18,11 @@ enum class ForceMode {
   Acceleration,    // metres per second squared over one step
 };
 
+/// What a query looks at: the world as the game has it now (whatever moved since the last step
+/// is synced first), or as the last step left it, where what moved or came since is seen where
+/// that step saw it, or not at all. Looks that may lag a step spare that sync.
+enum class QueryView { Now, LastStep };
+
 struct RaycastHit {
   Collider* collider = nullptr;
   Vec3 point{0};
@@ -39,15 +44,10 @@ class Physics {
  public:
   /// Colliders touching or inside the sphere, written to out[0..capacity); returns the count.
   static int OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity,
-                           uint32_t layerMask = LayerMask::kAll);
+                           uint32_t layerMask = LayerMask::kAll, QueryView view = QueryView::Now);
   /// Every collider the ray meets within maxDistance, nearest first; returns hits.size().
   static int RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                        std::vector<RaycastHit>& hits);
-  /// RaycastAll against the world as the last step left it: what moved or came since is seen
-  /// where that step saw it, or not at all. A look that may lag a step (the camera's) spares
-  /// the sync that a fresh query makes of everything moved since.
-  static int RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                                 std::vector<RaycastHit>& hits);
+                        std::vector<RaycastHit>& hits, QueryView view = QueryView::Now);
   static void SetGravity(const Vec3& gravity);
   static Vec3 Gravity();
   /// Whether colliders on layers a and b pass through each other (and never trigger).

@@ -772,12 +772,13 @@ void PhysicsWorld::FixedStep(float dt) {
   w.DeliverEnters(engine_);
 }
 
-int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask) {
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask,
+                                QueryView view) {
   if (!(radius >= 0)) throw std::invalid_argument("OverlapSphere radius must be 0 or more");
   if (capacity <= 0) return 0;
   if (!out) throw std::invalid_argument("OverlapSphere needs a result array");
   Impl& w = *impl_;
-  w.Sync();
+  if (view == QueryView::Now) w.Sync();
   w.queryShape.setUnscaledRadius(std::max(radius, 1e-4f));
   w.queryObject.setWorldTransform(PoseOf(center, Quat(1, 0, 0, 0)));
   Impl::OverlapTest test;
@@ -790,24 +791,14 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** out
 }
 
 int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                             std::vector<RaycastHit>& hits) {
-  return CastRay(origin, direction, maxDistance, layerMask, hits, true);
-}
-
-int PhysicsWorld::RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                      uint32_t layerMask, std::vector<RaycastHit>& hits) {
-  return CastRay(origin, direction, maxDistance, layerMask, hits, false);
-}
-
-int PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                          std::vector<RaycastHit>& hits, bool syncFirst) {
+                             std::vector<RaycastHit>& hits, QueryView view) {
   hits.clear();
   const float len = glm::length(direction);
   if (!(len > 1e-8f)) throw std::invalid_argument("RaycastAll needs a direction that is not zero");
   if (!(maxDistance > 0)) return 0;
   const float reach = std::min(maxDistance, 1e5f);
   Impl& w = *impl_;
-  if (syncFirst) w.Sync();
+  if (view == QueryView::Now) w.Sync();
   Impl::RayTest test;
   test.hits = &hits;
   test.mask = layerMask;
@@ -917,16 +908,13 @@ PhysicsWorld& World() {
 }
 }  // namespace
 
-int Physics::OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask) {
-  return World().OverlapSphere(center, radius, out, capacity, layerMask);
+int Physics::OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask,
+                           QueryView view) {
+  return World().OverlapSphere(center, radius, out, capacity, layerMask, view);
 }
 int Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                        std::vector<RaycastHit>& hits) {
-  return World().RaycastAll(origin, direction, maxDistance, layerMask, hits);
-}
-int Physics::RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                                 std::vector<RaycastHit>& hits) {
-  return World().RaycastAllAsStepped(origin, direction, maxDistance, layerMask, hits);
+                        std::vector<RaycastHit>& hits, QueryView view) {
+  return World().RaycastAll(origin, direction, maxDistance, layerMask, hits, view);
 }
 void Physics::SetGravity(const Vec3& gravity) { World().SetGravity(gravity); }
 Vec3 Physics::Gravity() { return World().Gravity(); }

@@ -37,13 +37,11 @@ class PhysicsWorld final : public EngineSystem {
   void FixedStep(float dt) override;
 
   /// The world's side of Physics::OverlapSphere and the other Physics calls.
-  int OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask);
+  int OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask,
+                    QueryView view = QueryView::Now);
   /// See Physics::RaycastAll.
   int RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                 std::vector<RaycastHit>& hits);
-  /// See Physics::RaycastAllAsStepped.
-  int RaycastAllAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                          std::vector<RaycastHit>& hits);
+                 std::vector<RaycastHit>& hits, QueryView view = QueryView::Now);
   /// Gravity of every body that uses it (metres per second squared).
   void SetGravity(const Vec3& gravity);
   Vec3 Gravity() const;
@@ -61,8 +59,6 @@ class PhysicsWorld final : public EngineSystem {
  private:
   friend class Collider;
   friend class RigidBody;
-  int CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-              std::vector<RaycastHit>& hits, bool syncFirst);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

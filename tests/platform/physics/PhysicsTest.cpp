@@ -436,29 +436,37 @@ TEST_F(PhysicsTest, RaycastAllFindsEveryColliderOnItsWayNearestFirst) {
   EXPECT_THROW(Physics::RaycastAll(Vec3(0), Vec3(0), 5, LayerMask::kAll, hits), std::invalid_argument);
 }
 
-// The camera's look sees the world of the last step, and must not sync what moved since:
-// a fresh query afterwards still finds the body where the game put it.
-TEST_F(PhysicsTest, ARayAsSteppedSeesTheWorldOfTheLastStep) {
+// Looks that may lag a step see the world of the last step and sync nothing: a fresh query
+// afterwards still finds the body where the game put it.
+TEST_F(PhysicsTest, QueriesOfTheLastStepSeeTheWorldAsThatStepLeftIt) {
   Object& body = Make("Body", Vec3(0, 0, 5));
   body.AddComponent<RigidBody>().SetKinematic(true);
   body.AddComponent<SphereCollider>(0.5f);
   std::vector<RaycastHit> hits;
-  EXPECT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 0);  // not stepped yet
+  Collider* found[4];
+  const auto rayFinds = [&](QueryView view) {
+    return Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits, view) == 1 ? hits[0].distance : -1.0f;
+  };
+  const auto sphereFinds = [&](const Vec3& at) {
+    return Physics::OverlapSphere(at, 0.1f, found, 4, LayerMask::kAll, QueryView::LastStep) == 1;
+  };
+  EXPECT_EQ(rayFinds(QueryView::LastStep), -1.0f) << "not stepped yet";
+  EXPECT_FALSE(sphereFinds(Vec3(0, 0, 5)));
   RunSeconds(0.1);
-  ASSERT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 1);
-  EXPECT_NEAR(hits[0].distance, 4.5f, 0.01f);
+  EXPECT_NEAR(rayFinds(QueryView::LastStep), 4.5f, 0.01f);
+  EXPECT_TRUE(sphereFinds(Vec3(0, 0, 5)));
 
   body.GetTransform().SetPosition(Vec3(0, 0, 10));
-  ASSERT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 1);
-  EXPECT_NEAR(hits[0].distance, 4.5f, 0.01f);
-  ASSERT_EQ(Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 1);
-  EXPECT_NEAR(hits[0].distance, 9.5f, 0.01f);
+  EXPECT_NEAR(rayFinds(QueryView::LastStep), 4.5f, 0.01f);
+  EXPECT_TRUE(sphereFinds(Vec3(0, 0, 5)));
+  EXPECT_FALSE(sphereFinds(Vec3(0, 0, 10)));
+  EXPECT_NEAR(rayFinds(QueryView::Now), 9.5f, 0.01f);
+  EXPECT_TRUE(sphereFinds(Vec3(0, 0, 10))) << "the fresh look synced it";
 
-  // A collider gone since the step is gone for the look at once.
-  body.GetTransform().SetPosition(Vec3(0, 0, 5));
-  RunFrames(1);
+  // A collider gone since the step is gone for them at once.
   body.GetComponent<SphereCollider>()->SetEnabled(false);
-  EXPECT_EQ(Physics::RaycastAllAsStepped(Vec3(0), Vec3(0, 0, 1), 20, LayerMask::kAll, hits), 0);
+  EXPECT_EQ(rayFinds(QueryView::LastStep), -1.0f);
+  EXPECT_FALSE(sphereFinds(Vec3(0, 0, 10)));
 }
 
 TEST_F(PhysicsTest, BoundsAndClosestPointFollowRotationAndScale) {
