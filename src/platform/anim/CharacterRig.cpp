@@ -368,22 +368,24 @@ void CharacterRig::OnLateUpdate() {
   Apply(pose);
 }
 
+// The angles are turned into rotations only when read: a game that draws nothing reads little
+// more than the hips and the spine, which carry the colliders.
 void CharacterRig::Apply(const RigPose& pose) {
   if (!hips_) return;
   const float widen = fatness_ / 100.0f;
   hips_->GetTransform().SetLocalPosition(Vec3(0, kHipsHeight + pose.lift, 0));
-  hips_->GetTransform().SetLocalEulerAngles(pose.hips);
-  spine_->GetTransform().SetLocalEulerAngles(pose.spine);
-  head_->GetTransform().SetLocalEulerAngles(pose.head);
+  hips_->GetTransform().SetLocalEulerAnglesLazily(pose.hips);
+  spine_->GetTransform().SetLocalEulerAnglesLazily(pose.spine);
+  head_->GetTransform().SetLocalEulerAnglesLazily(pose.head);
   // Fat shoulders sit wider, so the arms clear the belly.
   armLeft_->GetTransform().SetLocalPosition(Vec3(-kShoulderWidth - 0.16f * widen, kShoulderHeight, 0));
   armRight_->GetTransform().SetLocalPosition(Vec3(kShoulderWidth + 0.16f * widen, kShoulderHeight, 0));
-  armLeft_->GetTransform().SetLocalEulerAngles(pose.armLeft + Vec3(0, 0, -12 * widen));
-  armRight_->GetTransform().SetLocalEulerAngles(pose.armRight + Vec3(0, 0, 12 * widen));
+  armLeft_->GetTransform().SetLocalEulerAnglesLazily(pose.armLeft + Vec3(0, 0, -12 * widen));
+  armRight_->GetTransform().SetLocalEulerAnglesLazily(pose.armRight + Vec3(0, 0, 12 * widen));
   fistLeft_->GetTransform().SetLocalPosition(Vec3(0, -kArmLength - pose.reachLeft, 0));
   fistRight_->GetTransform().SetLocalPosition(Vec3(0, -kArmLength - pose.reachRight, 0));
-  legLeft_->GetTransform().SetLocalEulerAngles(pose.legLeft);
-  legRight_->GetTransform().SetLocalEulerAngles(pose.legRight);
+  legLeft_->GetTransform().SetLocalEulerAnglesLazily(pose.legLeft);
+  legRight_->GetTransform().SetLocalEulerAnglesLazily(pose.legRight);
 }
 
 }  // namespace Platform
