@@ -368,13 +368,13 @@ void CharacterRig::OnLateUpdate() {
   Apply(pose);
 }
 
-// The angles are turned into rotations only when read: a game that draws nothing reads little
-// more than the hips and the spine, which carry the colliders.
+// Below the hips the angles turn into rotations only when something reads them, which a game
+// that draws nothing seldom does. The hips carry a body the physics reads every step.
 void CharacterRig::Apply(const RigPose& pose) {
   if (!hips_) return;
   const float widen = fatness_ / 100.0f;
   hips_->GetTransform().SetLocalPosition(Vec3(0, kHipsHeight + pose.lift, 0));
-  hips_->GetTransform().SetLocalEulerAnglesLazily(pose.hips);
+  hips_->GetTransform().SetLocalEulerAngles(pose.hips);
   spine_->GetTransform().SetLocalEulerAnglesLazily(pose.spine);
   head_->GetTransform().SetLocalEulerAnglesLazily(pose.head);
   // Fat shoulders sit wider, so the arms clear the belly.
