@@ -338,14 +338,11 @@ Animator* CharacterRig::FindAnimator() {
   return animator_.Get();
 }
 
-RigMotion CharacterRig::MotionOf(int state) {
-  const Animator* animator = FindAnimator();
-  const AnimatorController* c = animator ? animator->Controller() : nullptr;
-  if (!c) return RigMotion::Idle;
-  if (c != cachedFor_) {
+RigMotion CharacterRig::MotionOf(const AnimatorController& c, int state) {
+  if (&c != cachedFor_) {
     motions_.clear();
-    for (const AnimState& s : c->states) motions_.push_back(MotionByName(s.motion));
-    cachedFor_ = c;
+    for (const AnimState& s : c.states) motions_.push_back(MotionByName(s.motion));
+    cachedFor_ = &c;
   }
   return motions_[state];
 }
@@ -360,7 +357,7 @@ void CharacterRig::OnLateUpdate() {
     const AnimState& s = c.states[state];
     float normalized = time / s.length;
     if (!s.loop) normalized = std::min(normalized, 1.0f);
-    return SampleMotion(MotionOf(state), time, normalized);
+    return SampleMotion(MotionOf(c, state), time, normalized);
   };
   RigPose pose = sample(pb.state, pb.time);
   if (pb.previous >= 0 && pb.blend < 1)
