@@ -71,6 +71,9 @@ void Transform::SetLocalRotation(const Quat& q) {
 void Transform::SetLocalEulerAnglesLazily(const Vec3& degrees) {
   if (fromEuler_ && SameBits(degrees, euler_)) return;
   euler_ = degrees;
+  // Neither the rotation nor the matrix was read since the last angles: the version moved on
+  // then, and the children and watchers heard of it.
+  if (eulerPending_ && dirty_) return;
   fromEuler_ = true;
   eulerPending_ = true;
   dirty_ = false;

@@ -99,6 +99,14 @@ TEST_F(ObjectTest, LazyEulerAnglesReadBitForBitAsTheEagerOnes) {
     EXPECT_TRUE(same(lazy.child->LocalToWorld(), eager.child->LocalToWorld()));
     EXPECT_TRUE(same(lazy.child->Rotation(), eager.child->Rotation()));
   }
+  // Angles set twice unread read as the last ones.
+  const uint64_t unread = lazy.child->WorldVersion();
+  for (const Vec3& e : {Vec3(5, 6, 7), Vec3(-20, 0, 3)}) {
+    lazy.parent->SetLocalEulerAnglesLazily(e);
+    eager.parent->SetLocalEulerAngles(e);
+  }
+  EXPECT_NE(lazy.child->WorldVersion(), unread);
+  EXPECT_TRUE(same(lazy.child->Position(), eager.child->Position()));
   // Other setters take over from pending angles as they do from set ones.
   lazy.parent->SetLocalEulerAnglesLazily({10, 20, 30});
   eager.parent->SetLocalEulerAngles({10, 20, 30});
