@@ -25,8 +25,8 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-TestEngine::TestEngine(const fs::path& dataDir, uint64_t seed, const fs::path& packagedDir) {
-  Platform::EngineOptions options{.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = packagedDir};
+TestEngine::TestEngine(const fs::path& dataDir, uint64_t seed, const fs::path& packagedDir, bool headless) {
+  Platform::EngineOptions options{.headless = headless, .seed = seed, .dataDir = dataDir, .packagedDir = packagedDir};
   engine_ = std::make_unique<Platform::Engine>(options);
 }
 
@@ -51,7 +51,7 @@ Platform::Scene& TestEngine::EmptyScene(const std::string& name) {
   return engine_->Scenes().CreateEmpty(name, Platform::LoadMode::Replace);
 }
 
-EngineTest::EngineTest() : engine_(std::make_unique<TestEngine>(dir_.Path())) {}
+EngineTest::EngineTest(bool headless) : engine_(std::make_unique<TestEngine>(dir_.Path(), 1, fs::path(), headless)) {}
 EngineTest::~EngineTest() { engine_.reset(); }
 
 void EngineTest::Restart(uint64_t seed) {

@@ -24,11 +24,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-/// Owns one headless Engine on a given data folder.
+/// Owns one Engine on a given data folder, headless unless asked to be a game that draws.
 class TestEngine {
  public:
   explicit TestEngine(const std::filesystem::path& dataDir, uint64_t seed = 1,
-                      const std::filesystem::path& packagedDir = {});
+                      const std::filesystem::path& packagedDir = {}, bool headless = true);
   ~TestEngine();  // shuts the engine down (quit hooks, settings flush, scenes closed)
 
   Platform::Engine& Engine() { return *engine_; }
@@ -45,7 +45,7 @@ class TestEngine {
 /// Fixture: `engine` is ready in a fresh temporary folder; Restart() keeps the folder.
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest();
+  explicit EngineTest(bool headless = true);
   ~EngineTest() override;
 
   void RunFrames(int frames) { engine_->RunFrames(frames); }

@@ -32,6 +32,7 @@ void Animator::Rebind() {
   values_.clear();
   playback_ = {};
   fadeElapsed_ = fadeDuration_ = 0;
+  settled_ = false;
   if (!controller_) return;
   for (const AnimParameter& p : controller_->parameters)
     values_.push_back(p.type == AnimParameterType::Trigger ? 0.0f : p.defaultValue);
@@ -60,20 +61,26 @@ int Animator::Resolve(std::string_view name, AnimParameterType type) const {
   return i;
 }
 
+void Animator::Write(int i, float v) {
+  if (values_[i] == v) return;
+  values_[i] = v;
+  settled_ = false;
+}
+
 void Animator::SetTrigger(std::string_view n) {
-  if (int i = Resolve(n, AnimParameterType::Trigger); i >= 0) values_[i] = 1;
+  if (int i = Resolve(n, AnimParameterType::Trigger); i >= 0) Write(i, 1);
 }
 void Animator::ResetTrigger(std::string_view n) {
-  if (int i = Resolve(n, AnimParameterType::Trigger); i >= 0) values_[i] = 0;
+  if (int i = Resolve(n, AnimParameterType::Trigger); i >= 0) Write(i, 0);
 }
 void Animator::SetFloat(std::string_view n, float v) {
-  if (int i = Resolve(n, AnimParameterType::Float); i >= 0) values_[i] = v;
+  if (int i = Resolve(n, AnimParameterType::Float); i >= 0) Write(i, v);
 }
 void Animator::SetInteger(std::string_view n, int v) {
-  if (int i = Resolve(n, AnimParameterType::Integer); i >= 0) values_[i] = static_cast<float>(v);
+  if (int i = Resolve(n, AnimParameterType::Integer); i >= 0) Write(i, static_cast<float>(v));
 }
 void Animator::SetBool(std::string_view n, bool v) {
-  if (int i = Resolve(n, AnimParameterType::Bool); i >= 0) values_[i] = v ? 1.0f : 0.0f;
+  if (int i = Resolve(n, AnimParameterType::Bool); i >= 0) Write(i, v ? 1.0f : 0.0f);
 }
 float Animator::GetFloat(std::string_view n) const {
   const int i = Resolve(n, AnimParameterType::Float);
@@ -92,7 +99,7 @@ bool Animator::IsTriggerSet(std::string_view n) const {
   return i >= 0 && values_[i] != 0;
 }
 void Animator::SetValue(int i, float v) {
-  if (i >= 0 && static_cast<size_t>(i) < values_.size()) values_[i] = v;
+  if (i >= 0 && static_cast<size_t>(i) < values_.size()) Write(i, v);
 }
 float Animator::GetValue(int i) const {
   return i >= 0 && static_cast<size_t>(i) < values_.size() ? values_[i] : 0.0f;
@@ -142,6 +149,7 @@ void Animator::Enter(const AnimTransition& t) {
   fadeElapsed_ = 0;
   playback_.blend = t.duration > 0 ? 0.0f : 1.0f;
   if (t.duration <= 0) playback_.previous = -1;
+  settled_ = false;
 }
 
 void Animator::Advance(float dt) {
@@ -158,16 +166,26 @@ void Animator::Advance(float dt) {
     playback_.blend = fadeDuration_ > 0 ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f;
     if (playback_.blend >= 1) playback_.previous = -1;
   }
-  // Any-state transitions first, as they win in the usual engines; then the state's own.
-  const auto state = static_cast<size_t>(playback_.state);
-  static const std::vector<int> none;
-  const auto& own = state < controller_->stateTransitions.size() ? controller_->stateTransitions[state] : none;
-  for (const auto* list : {&controller_->anyStateTransitions, &own})
-    for (int i : *list)
-      if (const AnimTransition& t = controller_->transitions[static_cast<size_t>(i)]; Holds(t)) {
+  // Any-state transitions first, as they win in the usual engines; then the state's own. Once
+  // none holds, those that wait for parameters alone cannot hold until a parameter or the state
+  // changes: only those with an exit time are tested again.
+  const AnimatorController& c = *controller_;
+  const auto test = [&](const std::vector<int>& list) {
+    for (int i : list)
+      if (const AnimTransition& t = c.transitions[static_cast<size_t>(i)]; Holds(t)) {
         Enter(t);
-        return;
+        return true;
       }
+    return false;
+  };
+  const auto state = static_cast<size_t>(playback_.state);
+  if (state >= c.stateTransitions.size()) return;  // not compiled
+  if (settled_) {
+    test(c.timedTransitions[state]);
+    return;
+  }
+  if (test(c.anyStateTransitions) || test(c.stateTransitions[state])) return;
+  settled_ = true;
 }
 
 void Animator::OnUpdate() { Advance(Time::DeltaTime()); }

@@ -62,12 +62,14 @@ class Animator : public Component {
   int Resolve(std::string_view name, AnimParameterType type) const;
   bool Holds(const AnimTransition& t) const;
   void Enter(const AnimTransition& t);
+  void Write(int parameterIndex, float value);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<float> values_;
   AnimPlayback playback_;
   float fadeElapsed_ = 0;
   float fadeDuration_ = 0;
+  bool settled_ = false;  // no transition holds that waits for parameters alone
 };
 
 }  // namespace Platform

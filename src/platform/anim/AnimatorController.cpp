@@ -62,6 +62,11 @@ void AnimatorController::Compile() {
     if (t.fromIndex < 0) anyStateTransitions.push_back(index);
     else stateTransitions[static_cast<size_t>(t.fromIndex)].push_back(index);
   }
+  timedTransitions.assign(states.size(), {});
+  for (size_t s = 0; s < states.size(); ++s)
+    for (const auto* list : {&anyStateTransitions, &stateTransitions[s]})
+      for (int i : *list)
+        if (transitions[static_cast<size_t>(i)].exitTime >= 0) timedTransitions[s].push_back(i);
 }
 
 void AnimatorController::Register(std::string n, std::shared_ptr<AnimatorController> controller) {

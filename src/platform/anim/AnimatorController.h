@@ -68,6 +68,9 @@ class AnimatorController {
   // each state's own, so a frame tests only those that can leave the current state.
   std::vector<int> anyStateTransitions;
   std::vector<std::vector<int>> stateTransitions;
+  // Per state, those of both lists with an exit time, in testing order: all that a frame tests
+  // while no parameter and no state changes.
+  std::vector<std::vector<int>> timedTransitions;
 };
 
 }  // namespace Platform

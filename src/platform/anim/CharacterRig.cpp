@@ -338,14 +338,11 @@ Animator* CharacterRig::FindAnimator() {
   return animator_.Get();
 }
 
-RigMotion CharacterRig::MotionOf(int state) {
-  const Animator* animator = FindAnimator();
-  const AnimatorController* c = animator ? animator->Controller() : nullptr;
-  if (!c) return RigMotion::Idle;
-  if (c != cachedFor_) {
+RigMotion CharacterRig::MotionOf(const AnimatorController& c, int state) {
+  if (&c != cachedFor_) {
     motions_.clear();
-    for (const AnimState& s : c->states) motions_.push_back(MotionByName(s.motion));
-    cachedFor_ = c;
+    for (const AnimState& s : c.states) motions_.push_back(MotionByName(s.motion));
+    cachedFor_ = &c;
   }
   return motions_[state];
 }
@@ -360,7 +357,7 @@ void CharacterRig::OnLateUpdate() {
     const AnimState& s = c.states[state];
     float normalized = time / s.length;
     if (!s.loop) normalized = std::min(normalized, 1.0f);
-    return SampleMotion(MotionOf(state), time, normalized);
+    return SampleMotion(MotionOf(c, state), time, normalized);
   };
   RigPose pose = sample(pb.state, pb.time);
   if (pb.previous >= 0 && pb.blend < 1)
@@ -368,22 +365,24 @@ void CharacterRig::OnLateUpdate() {
   Apply(pose);
 }
 
+// Below the hips the angles turn into rotations only when something reads them, which a game
+// that draws nothing seldom does. The hips carry a body the physics reads every step.
 void CharacterRig::Apply(const RigPose& pose) {
   if (!hips_) return;
   const float widen = fatness_ / 100.0f;
   hips_->GetTransform().SetLocalPosition(Vec3(0, kHipsHeight + pose.lift, 0));
   hips_->GetTransform().SetLocalEulerAngles(pose.hips);
-  spine_->GetTransform().SetLocalEulerAngles(pose.spine);
-  head_->GetTransform().SetLocalEulerAngles(pose.head);
+  spine_->GetTransform().SetLocalEulerAnglesLazily(pose.spine);
+  head_->GetTransform().SetLocalEulerAnglesLazily(pose.head);
   // Fat shoulders sit wider, so the arms clear the belly.
   armLeft_->GetTransform().SetLocalPosition(Vec3(-kShoulderWidth - 0.16f * widen, kShoulderHeight, 0));
   armRight_->GetTransform().SetLocalPosition(Vec3(kShoulderWidth + 0.16f * widen, kShoulderHeight, 0));
-  armLeft_->GetTransform().SetLocalEulerAngles(pose.armLeft + Vec3(0, 0, -12 * widen));
-  armRight_->GetTransform().SetLocalEulerAngles(pose.armRight + Vec3(0, 0, 12 * widen));
+  armLeft_->GetTransform().SetLocalEulerAnglesLazily(pose.armLeft + Vec3(0, 0, -12 * widen));
+  armRight_->GetTransform().SetLocalEulerAnglesLazily(pose.armRight + Vec3(0, 0, 12 * widen));
   fistLeft_->GetTransform().SetLocalPosition(Vec3(0, -kArmLength - pose.reachLeft, 0));
   fistRight_->GetTransform().SetLocalPosition(Vec3(0, -kArmLength - pose.reachRight, 0));
-  legLeft_->GetTransform().SetLocalEulerAngles(pose.legLeft);
-  legRight_->GetTransform().SetLocalEulerAngles(pose.legRight);
+  legLeft_->GetTransform().SetLocalEulerAnglesLazily(pose.legLeft);
+  legRight_->GetTransform().SetLocalEulerAnglesLazily(pose.legRight);
 }
 
 }  // namespace Platform

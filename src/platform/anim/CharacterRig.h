@@ -71,7 +71,7 @@ class CharacterRig : public Component {
  private:
   void Build();
   void Apply(const RigPose& pose);
-  RigMotion MotionOf(int state);
+  RigMotion MotionOf(const AnimatorController& c, int state);
   Animator* FindAnimator();
 
   CharacterLook look_;

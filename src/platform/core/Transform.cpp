@@ -60,11 +60,31 @@ void Transform::SetLocalPosition(const Vec3& p) {
 }
 void Transform::SetLocalRotation(const Quat& q) {
   const Quat n = glm::normalize(q);
-  if (SameBits(n, localRotation_)) return;
+  if (SameBits(n, LocalRotation())) return;
   localRotation_ = n;
+  fromEuler_ = false;
   dirty_ = false;
   MarkDirty();
 }
+// Angles that differ but round to the same rotation still move the version on: watchers compare
+// the matrices they read, so that costs them a look and nothing more.
+void Transform::SetLocalEulerAnglesLazily(const Vec3& degrees) {
+  if (fromEuler_ && SameBits(degrees, euler_)) return;
+  euler_ = degrees;
+  // Neither the rotation nor the matrix was read since the last angles: the version moved on
+  // then, and the children and watchers heard of it.
+  if (eulerPending_ && dirty_) return;
+  fromEuler_ = true;
+  eulerPending_ = true;
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::ResolveEuler() const {
+  localRotation_ = glm::normalize(QuatFromEuler(euler_));
+  eulerPending_ = false;
+}
+
 void Transform::SetLocalScale(const Vec3& s) {
   if (SameBits(s, localScale_)) return;
   localScale_ = s;
@@ -74,7 +94,7 @@ void Transform::SetLocalScale(const Vec3& s) {
 
 const Mat4& Transform::LocalToWorld() const {
   if (dirty_) {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(LocalRotation()) *
                  glm::scale(Mat4(1), localScale_);
     world_ = parent_ ? parent_->LocalToWorld() * local : local;
     dirty_ = false;
@@ -87,8 +107,8 @@ Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat Transform::Rotation() const {
-  Quat q = localRotation_;
-  for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+  Quat q = LocalRotation();
+  for (const Transform* p = parent_; p; p = p->parent_) q = p->LocalRotation() * q;
   return q;
 }
 
@@ -117,7 +137,7 @@ Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) { SetRotation(LookRotation(target - Position(), up)); }
 
-void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees)); }
+void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(LocalRotation() * QuatFromEuler(eulerDegrees)); }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1)); }

@@ -30,13 +30,19 @@ class Transform {
  public:
   /// Local values, relative to the parent.
   const Vec3& LocalPosition() const { return localPosition_; }
-  const Quat& LocalRotation() const { return localRotation_; }
+  const Quat& LocalRotation() const {
+    if (eulerPending_) ResolveEuler();
+    return localRotation_;
+  }
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
-  Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+  /// The same rotation as SetLocalEulerAngles, worked out only when something reads it: for a
+  /// pose set every frame and seldom read. The same angles again change nothing.
+  void SetLocalEulerAnglesLazily(const Vec3& degrees);
+  Vec3 LocalEulerAngles() const { return EulerFromQuat(LocalRotation()); }
 
   /// World values.
   Vec3 Position() const;
@@ -94,15 +100,19 @@ class Transform {
   void DetachFromParent();
   void TellMoved();
   void TellLinksChanged();
+  void ResolveEuler() const;
 
   Object* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0};
-  Quat localRotation_{1, 0, 0, 0};
+  mutable Quat localRotation_{1, 0, 0, 0};  // filled in from euler_ on reading while eulerPending_
   Vec3 localScale_{1};
+  Vec3 euler_{0};  // the angles of the last lazy set, while the rotation still comes from them
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
+  mutable bool eulerPending_ = false;
+  bool fromEuler_ = false;
   uint64_t version_ = 1;
   mutable TransformWatcher* watchers_ = nullptr;  // watching leaves the pose alone
 };

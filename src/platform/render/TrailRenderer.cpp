@@ -1,5 +1,6 @@
 #include "platform/render/TrailRenderer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderWorld.h"
@@ -13,6 +14,12 @@ void TrailRenderer::OnEnable() { RenderWorld::Current().trails.Add(*this, render
 void TrailRenderer::OnDisable() { RenderWorld::Current().trails.Remove(renderSlot); }
 
 void TrailRenderer::OnLateUpdate() {
+  // Only drawing reads the points, and a headless game draws nothing: the base hook tells the
+  // engine to stop calling this one.
+  if (Engine::Current().IsHeadless()) {
+    Component::OnLateUpdate();
+    return;
+  }
   const double now = Time::Now();
   std::erase_if(points_, [&](const TrailPoint& p) { return now - p.time > time; });
   if (!emitting) return;

@@ -1,5 +1,5 @@
 #pragma once
-// A ribbon left behind a moving object, fading over `time` seconds.
+// A ribbon left behind a moving object, fading over `time` seconds. Headless it keeps no points.
 #include <vector>
 
 #include "platform/core/Component.h"

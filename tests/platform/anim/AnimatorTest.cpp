@@ -89,6 +89,19 @@ TEST_F(CharacterTest, TriggersDriveTheGameStatesAndOneShotsReturnToIdle) {
   EXPECT_EQ(animator_->CurrentStateName(), "Cheering");
 }
 
+TEST_F(CharacterTest, ATriggerSetWhileItsStatePlaysFiresOnceTheStateIsLeft) {
+  animator_->SetTrigger("StandUp");
+  RunFrames(1);
+  animator_->SetTrigger("StandUp");  // no transition to itself: it waits
+  RunFrames(20);
+  EXPECT_EQ(animator_->CurrentStateName(), "StandUp");
+  EXPECT_TRUE(animator_->IsTriggerSet("StandUp"));
+  ASSERT_TRUE(RunUntil([&] { return animator_->IsInState("Idle"); }, 120)) << "the stand-up's exit time";
+  RunFrames(1);
+  EXPECT_EQ(animator_->CurrentStateName(), "StandUp");
+  EXPECT_FALSE(animator_->IsTriggerSet("StandUp"));
+}
+
 TEST_F(CharacterTest, PunchSpeedScalesThePunchAndARepeatedPunchRestartsIt) {
   auto framesOfPunch = [&](float speed) {
     animator_->SetFloat("PunchSpeed", speed);

@@ -1,5 +1,6 @@
 // Objects, components, hierarchy and templates.
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/core/Component.h"
@@ -60,6 +61,67 @@ TEST_F(ObjectTest, EulerAnglesRoundTrip) {
     const Quat a = QuatFromEuler(e), b = QuatFromEuler(back);
     EXPECT_GT(std::abs(glm::dot(a, b)), 0.99999f) << e.x << " " << e.y << " " << e.z;
   }
+}
+
+// A rig poses with lazy angles: whichever way a part is read, it must be bit for bit what the
+// eager setter gives, and setting the same angles again must leave watchers alone.
+TEST_F(ObjectTest, LazyEulerAnglesReadBitForBitAsTheEagerOnes) {
+  Scene& scene = EmptyScene();
+  struct Chain {
+    Transform *parent, *child;
+  };
+  auto chain = [&](const char* name) {
+    Object& p = scene.CreateObject(name);
+    Object& c = scene.CreateObject("child", &p.GetTransform());
+    c.GetTransform().SetLocalPosition({0, -0.36f, 0.1f});
+    return Chain{&p.GetTransform(), &c.GetTransform()};
+  };
+  const Chain eager = chain("eager"), lazy = chain("lazy");
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const Vec3 angles[] = {{-45, 0, -12}, {-45, 0, -12}, {0, 0, 0}, {-0.0f, 0, 0}, {33.3f, -7, 155}, {1e-6f, 0, 0}};
+  for (size_t i = 0; i < std::size(angles); ++i) {
+    SCOPED_TRACE(i);
+    const uint64_t before = lazy.child->WorldVersion();
+    eager.parent->SetLocalEulerAngles(angles[i]);
+    eager.child->SetLocalEulerAngles(angles[i] * 0.5f);
+    lazy.parent->SetLocalEulerAnglesLazily(angles[i]);
+    lazy.child->SetLocalEulerAnglesLazily(angles[i] * 0.5f);
+    if (i == 1) EXPECT_EQ(lazy.child->WorldVersion(), before) << "the same angles again";
+    else EXPECT_NE(lazy.child->WorldVersion(), before);
+    // Each step reads first through another path.
+    if (i % 3 == 0) {
+      EXPECT_TRUE(same(lazy.child->Position(), eager.child->Position()));
+    }
+    if (i % 3 == 1) {
+      EXPECT_TRUE(same(lazy.child->Rotation(), eager.child->Rotation()));
+    }
+    EXPECT_TRUE(same(lazy.parent->LocalRotation(), eager.parent->LocalRotation()));
+    EXPECT_TRUE(same(lazy.child->LocalToWorld(), eager.child->LocalToWorld()));
+    EXPECT_TRUE(same(lazy.child->Rotation(), eager.child->Rotation()));
+  }
+  // Angles set twice unread read as the last ones.
+  const uint64_t unread = lazy.child->WorldVersion();
+  for (const Vec3& e : {Vec3(5, 6, 7), Vec3(-20, 0, 3)}) {
+    lazy.parent->SetLocalEulerAnglesLazily(e);
+    eager.parent->SetLocalEulerAngles(e);
+  }
+  EXPECT_NE(lazy.child->WorldVersion(), unread);
+  EXPECT_TRUE(same(lazy.child->Position(), eager.child->Position()));
+  // Other setters take over from pending angles as they do from set ones.
+  lazy.parent->SetLocalEulerAnglesLazily({10, 20, 30});
+  eager.parent->SetLocalEulerAngles({10, 20, 30});
+  lazy.parent->Rotate({0, 5, 0});
+  eager.parent->Rotate({0, 5, 0});
+  EXPECT_TRUE(same(lazy.child->Position(), eager.child->Position()));
+  const Quat turned = lazy.parent->LocalRotation();
+  lazy.parent->SetLocalEulerAnglesLazily({40, 0, 0});
+  lazy.parent->SetLocalRotation(turned);  // what the pending angles replace
+  eager.parent->SetLocalEulerAngles({40, 0, 0});
+  eager.parent->SetLocalRotation(turned);
+  EXPECT_TRUE(same(lazy.parent->LocalRotation(), eager.parent->LocalRotation()));
+  lazy.parent->SetLocalEulerAnglesLazily({40, 0, 0});
+  eager.parent->SetLocalEulerAngles({40, 0, 0});
+  EXPECT_TRUE(same(lazy.parent->LocalRotation(), eager.parent->LocalRotation())) << "the same angles count again";
 }
 
 TEST_F(ObjectTest, ActivationReachesChildrenAndDrivesEnableHooks) {

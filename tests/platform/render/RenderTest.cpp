@@ -62,7 +62,9 @@ TEST(ProceduralMeshTest, ClosedShapesHaveTheirSizeAndEveryFaceWindsOutward) {
 
 class RenderSceneTest : public Testing::EngineTest {
  protected:
-  RenderSceneTest() : scene_(EmptyScene()) { GetEngine().AddSystem(renderer_); }
+  explicit RenderSceneTest(bool headless = true) : EngineTest(headless), scene_(EmptyScene()) {
+    GetEngine().AddSystem(renderer_);
+  }
   ~RenderSceneTest() override { GetEngine().RemoveSystem(renderer_); }
 
   Object& MeshObject(const char* name, std::shared_ptr<const Mesh> mesh, const Vec3& at,
@@ -228,7 +230,13 @@ TEST_F(RenderSceneTest, ParticleBurstsPlayFadeAndStop) {
   EXPECT_EQ(ps.ParticleCount(), 0u);
 }
 
-TEST_F(RenderSceneTest, TrailFollowsItsObjectAndForgetsOldPoints) {
+// Trails are drawing's alone: only a game that draws keeps their points.
+class DrawnSceneTest : public RenderSceneTest {
+ protected:
+  DrawnSceneTest() : RenderSceneTest(/*headless=*/false) {}
+};
+
+TEST_F(DrawnSceneTest, TrailFollowsItsObjectAndForgetsOldPoints) {
   Object& o = scene_.CreateObject("Runner");
   auto& trail = o.AddComponent<TrailRenderer>();
   trail.time = 0.5f;
