@@ -33,6 +33,8 @@ constexpr double kMaxSecondsBetweenRaces = 240;
 bool Contested(const RaceRecord& r) { return r.kind != "gem"; }
 
 double Round2(double v) { return std::round(v * 100) / 100; }
+// Wall-clock seconds to the millisecond: a short run's bot takes less than a hundredth.
+double Round3(double v) { return std::round(v * 1000) / 1000; }
 
 struct BandFigures {
   int races = 0, wins = 0;
@@ -132,14 +134,14 @@ std::string SimulationJson(uint64_t seed, const std::vector<RaceRecord>& races, 
   summary["mean_race_seconds"] = contested ? Round2(seconds / contested) : 0.0;
   summary["gem_runs"] = gems;
   summary["sim_seconds"] = Round2(simSeconds);
-  summary["wall_seconds"] = Round2(wallSeconds);
+  summary["wall_seconds"] = Round3(wallSeconds);
   summary["speed_x_real_time"] = wallSeconds > 0 ? std::round(simSeconds / wallSeconds) : 0.0;
   // The game's own work against Bullet's steps, both within the same frames.
-  summary["physics_seconds"] = Round2(timing.physicsSeconds);
-  summary["rest_seconds"] = Round2(timing.frameSeconds - timing.physicsSeconds);
+  summary["physics_seconds"] = Round3(timing.physicsSeconds);
+  summary["rest_seconds"] = Round3(timing.frameSeconds - timing.physicsSeconds);
   summary["rest_over_physics"] =
       timing.physicsSeconds > 0 ? Round2((timing.frameSeconds - timing.physicsSeconds) / timing.physicsSeconds) : 0.0;
-  summary["bot_seconds"] = Round2(timing.botSeconds);
+  summary["bot_seconds"] = Round3(timing.botSeconds);
   summary["rest_without_bot_over_physics"] =
       timing.physicsSeconds > 0 ? Round2(RestWithoutBot(timing) / timing.physicsSeconds) : 0.0;
   return out.dump();
