@@ -33,6 +33,8 @@ constexpr double kMaxSecondsBetweenRaces = 240;
 bool Contested(const RaceRecord& r) { return r.kind != "gem"; }
 
 double Round2(double v) { return std::round(v * 100) / 100; }
+// Wall-clock seconds to the millisecond: a short run's bot takes less than a hundredth.
+double Round3(double v) { return std::round(v * 1000) / 1000; }
 
 struct BandFigures {
   int races = 0, wins = 0;
@@ -136,19 +138,19 @@ std::string SimulationJson(uint64_t seed, const std::vector<RaceRecord>& races, 
   summary["mean_race_seconds"] = contested ? Round2(seconds / contested) : 0.0;
   summary["gem_runs"] = gems;
   summary["sim_seconds"] = Round2(simSeconds);
-  summary["wall_seconds"] = Round2(wallSeconds);
+  summary["wall_seconds"] = Round3(wallSeconds);
   summary["speed_x_real_time"] = wallSeconds > 0 ? std::round(simSeconds / wallSeconds) : 0.0;
   // The game's own work against Bullet's steps, both within the same frames: over the whole run,
   // and over the races alone.
-  summary["physics_seconds"] = Round2(timing.all.physicsSeconds);
-  summary["rest_seconds"] = Round2(Rest(timing.all));
+  summary["physics_seconds"] = Round3(timing.all.physicsSeconds);
+  summary["rest_seconds"] = Round3(Rest(timing.all));
   summary["rest_over_physics"] = Round2(RestOverPhysics(timing.all));
-  summary["bot_seconds"] = Round2(timing.all.botSeconds);
+  summary["bot_seconds"] = Round3(timing.all.botSeconds);
   summary["rest_without_bot_over_physics"] = Round2(RestWithoutBotOverPhysics(timing.all));
-  summary["race_physics_seconds"] = Round2(timing.races.physicsSeconds);
-  summary["race_rest_seconds"] = Round2(Rest(timing.races));
+  summary["race_physics_seconds"] = Round3(timing.races.physicsSeconds);
+  summary["race_rest_seconds"] = Round3(Rest(timing.races));
   summary["race_rest_over_physics"] = Round2(RestOverPhysics(timing.races));
-  summary["race_bot_seconds"] = Round2(timing.races.botSeconds);
+  summary["race_bot_seconds"] = Round3(timing.races.botSeconds);
   summary["race_rest_without_bot_over_physics"] = Round2(RestWithoutBotOverPhysics(timing.races));
   return out.dump();
 }

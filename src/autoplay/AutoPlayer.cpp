@@ -57,6 +57,7 @@ constexpr double kChaseSeconds = 3, kChaseRest = 4;
 constexpr double kCollectSeconds = 5;        // gives up on a dumbbell it cannot reach
 constexpr double kBridgePatience = 45;       // then takes any bridge it can beat
 constexpr float kArrived = 1.5f;
+constexpr std::string_view kRewardName = "CharacterReward";  // the level-progress reward over the menu
 
 float Distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -196,7 +197,9 @@ bool AutoPlayer::HandleScreens(double now) {
            TapButton(now, UI::kWeeklyAchievementScene, "CloseButton") || true;
   if (OpenScene("Shop")) return TapButton(now, "Shop", "CloseButton") || true;
   // The level-progress reward over the menu: a full share is collected, otherwise it is passed by.
-  if (Object* reward = Shown(Content::kLevelScene, "CharacterReward")) {
+  // Looked for at every look, and nearly always in vain: the walk through the level's objects
+  // is spared while no object of the name is shown anywhere.
+  if (Object* reward = RewardShown() ? Shown(Content::kLevelScene, kRewardName) : nullptr) {
     Release();
     const auto at = CentreOf(ShownUnder(reward, "CollectButton"));
     if (auto next = at ? at : CentreOf(ShownUnder(reward, "ContinueButton"))) Tap(now, *next);
@@ -220,6 +223,23 @@ bool AutoPlayer::HandleScreens(double now) {
     return root ? EndScreen(now, root, "X3 Coins", "CoinToGet", "Continue") : true;
   }
   return false;
+}
+
+bool AutoPlayer::RewardShown() {
+  const auto& scenes = Platform::Engine::Current().Scenes().Open();
+  rewards_.resize(scenes.size());
+  bool shown = false;
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const Platform::Scene& scene = *scenes[i];
+    Named& named = rewards_[i];
+    if (named.scene != &scene || named.revision != scene.Revision()) {
+      named = {&scene, scene.Revision(), {}};
+      for (const auto& o : scene.Objects())
+        if (o->Name() == kRewardName) named.objects.push_back(o.get());
+    }
+    for (const Object* o : named.objects) shown = shown || o->ActiveInHierarchy();
+  }
+  return shown;
 }
 
 bool AutoPlayer::EndScreen(double now, Object* dialog, const char* videoButton, const char* videoCoins,
@@ -381,8 +401,18 @@ void AutoPlayer::Race(double now) {
 void AutoPlayer::LookAround(Object& body, const FloorArea& floor, int level, int dumbbellPerLevel, bool gemLevel) {
   candidates_.clear();
   hazards_.clear();
-  // What an object is comes first: most are neither, and their world positions are left unasked.
-  for (const auto& o : body.GetScene().Objects()) {
+  const Platform::Scene& scene = body.GetScene();
+  if (&scene != watchedScene_ || scene.Revision() != watchedRevision_) {
+    // What an object is comes first: most are none of these, and asking each at every look cost
+    // more than all the rest of the look.
+    watched_.clear();
+    for (const auto& o : scene.Objects())
+      if (o->CompareTag("ItemsBox") || o->CompareTag("MultiplierGate") || o->GetComponent<Selvarin::Game::Obstacles::PunchTrap>())
+        watched_.push_back(o.get());
+    watchedScene_ = &scene;
+    watchedRevision_ = scene.Revision();
+  }
+  for (Object* o : watched_) {
     if (!o->ActiveInHierarchy()) continue;
     auto spread = [&] {
       const auto* collider = o->GetComponent<Platform::Collider>();

@@ -16,6 +16,7 @@
 
 namespace Platform {
 class Object;
+class Scene;
 }
 
 namespace Selvarin::Game::World {
@@ -69,6 +70,8 @@ class AutoPlayer final : public Platform::EngineSystem {
 
   void Look(double now);
   bool HandleScreens(double now);
+  /// Some open scene shows an object named as the level-progress reward.
+  bool RewardShown();
   void Race(double now);
   /// Gates, traps and coin boxes on the player's floor.
   void LookAround(Platform::Object& body, const FloorArea& floor, int level, int dumbbellPerLevel, bool gemLevel);
@@ -150,6 +153,18 @@ class AutoPlayer final : public Platform::EngineSystem {
   std::vector<Front> closed_;
   std::vector<Hazard> hazards_;
   std::vector<Selvarin::Game::World::BodyGuard*> guards_;
+  // The objects of the last scene looked at that may be a gate, a coin box or a trap, in the
+  // scene's order; picked again only when its objects change.
+  const Platform::Scene* watchedScene_ = nullptr;
+  uint64_t watchedRevision_ = 0;
+  std::vector<Platform::Object*> watched_;
+  // Per open scene, its objects named as that reward, picked again only when its objects change.
+  struct Named {
+    const Platform::Scene* scene = nullptr;
+    uint64_t revision = 0;
+    std::vector<Platform::Object*> objects;
+  };
+  std::vector<Named> rewards_;
 };
 
 }  // namespace Autoplay

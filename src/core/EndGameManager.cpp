@@ -107,6 +107,8 @@ void EndGameManager::UpdateAnalytics(bool win) {
   change.hitByTrapCount = AnalyticsData::HitByTrapCount;
   change.eatCount = AnalyticsData::EatCount;
   change.levelDifficulty = (win ? 1.0f : -1.0f) / static_cast<float>(n);
+  // The run's counters land in one commit: each would wait for the disk on its own.
+  Database::Sqlite::Transaction counters(Database::MainDataService::GetInstance(0).GetConnection());
   analytics.UpdatePlayerAnalytics(change);
   const int level = Database::PlayerDataService::GetInstance(0).GetPlayer().level;
   analytics.UpdateLevelAnalytics(level, {.startTime = AnalyticsData::StartTime,
@@ -115,6 +117,7 @@ void EndGameManager::UpdateAnalytics(bool win) {
                                          .hitByOtherCount = AnalyticsData::HitByOtherCount,
                                          .eatCount = AnalyticsData::EatCount,
                                          .hitByTrapCount = AnalyticsData::HitByTrapCount});
+  counters.Commit();
   auto& events = Analytics::AnalyticEventHelper::GetInstance();
   if (!win) events.SendStageFinished(false);
   events.SendLevelFinished(level, win, band, false, false);

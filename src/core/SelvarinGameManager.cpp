@@ -126,8 +126,13 @@ void SelvarinGameManager::OnGameStart() {
   SelvarinAnalyticsData::Reset(Database::PlayerDataService::GetInstance(0).GetPlayer().level, IsGemLevel());
   isGameStarted = true;
   auto& analytics = Database::AnalyticsDataService::GetInstance(0);
-  analytics.IncreasePlayerTotalGamesCount();
-  analytics.IncreasePlayerStageCount();
+  {
+    // One commit for the start: each would wait for the disk on its own.
+    Database::Sqlite::Transaction counts(Database::MainDataService::GetInstance(0).GetConnection());
+    analytics.IncreasePlayerTotalGamesCount();
+    analytics.IncreasePlayerStageCount();
+    counts.Commit();
+  }
   auto& events = AnalyticEventHelper::GetInstance();
   events.SendLevelStarted();
   events.SendStageStarted();

@@ -180,12 +180,16 @@ void MainDataService::Update(const T& record) {
 
 template <class T>
 std::vector<T> MainDataService::ExecuteRawQuery(std::string_view query, const Sqlite::Params& params) {
-  Sqlite::Statement s(*connection_, query);
+  // The game asks the same few questions again and again: each is prepared once.
+  Sqlite::Statement& s = Cached(std::string(query));
+  Detail::StatementUse use{s};
   s.BindAll(params);
-  // Result columns are matched to fields once per query.
-  const std::vector<const Column<T>*> fieldOf = Detail::FieldsOf<T>(s);
+  std::vector<const Column<T>*> fieldOf;
   std::vector<T> rows;
   while (s.Step()) {
+    // Result columns are matched to fields once per query, after the first step: a changed
+    // schema prepares the statement anew there, and "*" may then name other columns.
+    if (rows.empty()) fieldOf = Detail::FieldsOf<T>(s);
     T& row = rows.emplace_back();
     for (int c = 0; c < static_cast<int>(fieldOf.size()); ++c)
       if (fieldOf[static_cast<size_t>(c)] && !s.IsNull(c)) fieldOf[static_cast<size_t>(c)]->read(row, s, c);

@@ -169,8 +169,13 @@ void CharacterRewardController::ShowCollectVideo(Advertising::RewardVideoAdContr
 
 void CharacterRewardController::OnCollectReward() {
   auto& shop = ShopDataService::GetInstance(0);
-  shop.IncreaseShopItemBuyProgress(_shopItem.id, _shopItem.priceType == PriceType::Video ? _shopItem.price : 1);
-  shop.ToggleShopItemSelectStatus(_shopItem.id, true);
+  {
+    // Owned and worn in one commit, rather than three that each wait for the disk.
+    Database::Sqlite::Transaction given(Database::MainDataService::GetInstance(0).GetConnection());
+    shop.IncreaseShopItemBuyProgress(_shopItem.id, _shopItem.priceType == PriceType::Video ? _shopItem.price : 1);
+    shop.ToggleShopItemSelectStatus(_shopItem.id, true);
+    given.Commit();
+  }
   if (rebuildPlayer) rebuildPlayer();
   Close();
 }

@@ -66,16 +66,10 @@ void Paint(Picture& picture, const Shape& shape, const Vec4& color) {
     }
 }
 
-std::shared_ptr<Picture> Draw(const std::function<void(Picture&)>& draw) {
-  auto picture = std::make_shared<Picture>(kSide, kSide);
-  draw(*picture);
-  picture->MarkChanged();
-  return picture;
-}
-
-// The menu is built again for every race; an icon never changes, so it is painted once.
-const std::shared_ptr<Picture>& Once(std::shared_ptr<Picture>& slot, const std::function<void(Picture&)>& draw) {
-  if (!slot) slot = Draw(draw);
+// The menu is built again for every race; an icon never changes, so it is painted once, when
+// it is first drawn (never, headless).
+const std::shared_ptr<Picture>& Once(std::shared_ptr<Picture>& slot, std::function<void(Picture&)> draw) {
+  if (!slot) slot = std::make_shared<Picture>(kSide, kSide, std::move(draw));
   return slot;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main menu's icons, drawn at their first use and shared after (no picture files are shipped): white shapes on a clear
+// The main menu's icons, painted when first shown and shared after (no picture files are shipped): white shapes on a clear
 // ground, except where a colour is the point (the colour-marks switch).
 #include <memory>
 

@@ -48,6 +48,21 @@ TEST_F(SchemaTest, ReadsIgnoreUnknownColumnsAndDefaultMissingOnes) {
   EXPECT_EQ(db->GetAllRows<GameTheme>().at(0).floorColor, Color(0));
 }
 
+TEST_F(SchemaTest, AQueryAskedAgainAfterItsTableChangedReadsTheNewColumns) {
+  Sql("DELETE FROM PlayerDetail; INSERT INTO PlayerDetail (Level, Coin) VALUES (4, 90);");
+  const auto before = db->GetAllRows<PlayerDetail>();
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before[0].level, 4);
+  // The same query text again, over columns in another order and one more.
+  Sql("DROP TABLE PlayerDetail;"
+      "CREATE TABLE PlayerDetail (Id integer primary key autoincrement not null, Extra varchar, Coin integer, Level integer);"
+      "INSERT INTO PlayerDetail (Extra, Coin, Level) VALUES ('x', 70, 6);");
+  const auto after = db->GetAllRows<PlayerDetail>();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].level, 6);
+  EXPECT_EQ(after[0].coin, 70);
+}
+
 TEST_F(SchemaTest, StoredValuesReadBackInTheirStoredForms) {
   PlatformDetail floor{.levelId = 1, .size = 1.25f};
   db->CreateEntity(floor);

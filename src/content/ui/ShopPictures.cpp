@@ -201,23 +201,22 @@ Vec4 FaceAt(Vec2 p) {
   return kSkin;
 }
 
-// Four samples per pixel keep the edges soft.
-std::shared_ptr<Picture> Rasterise(const std::function<Vec4(Vec2)>& colorAt, int side = kSide) {
-  auto picture = std::make_shared<Picture>(side, side);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      Vec4 sum(0);
-      for (float oy : {0.25f, 0.75f})
-        for (float ox : {0.25f, 0.75f}) {
-          const Vec2 p((x + ox) / side * 2 - 1, 1 - (y + oy) / side * 2);
-          const Vec4 c = colorAt(p * 1.12f);
-          sum += Vec4(Vec3(c) * c.a, c.a);
-        }
-      sum /= 4.0f;
-      if (sum.a > 0) picture->SetPixel(x, y, Vec4(Vec3(sum) / sum.a, sum.a));
-    }
-  picture->MarkChanged();
-  return picture;
+// Four samples per pixel keep the edges soft. The pixels are worked out when first drawn.
+std::shared_ptr<Picture> Rasterise(std::function<Vec4(Vec2)> colorAt, int side = kSide) {
+  return std::make_shared<Picture>(side, side, [colorAt = std::move(colorAt), side](Picture& picture) {
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        Vec4 sum(0);
+        for (float oy : {0.25f, 0.75f})
+          for (float ox : {0.25f, 0.75f}) {
+            const Vec2 p((x + ox) / side * 2 - 1, 1 - (y + oy) / side * 2);
+            const Vec4 c = colorAt(p * 1.12f);
+            sum += Vec4(Vec3(c) * c.a, c.a);
+          }
+        sum /= 4.0f;
+        if (sum.a > 0) picture.SetPixel(x, y, Vec4(Vec3(sum) / sum.a, sum.a));
+      }
+  });
 }
 
 // Glass and gleams are see-through: they tint what lies below.
@@ -279,12 +278,12 @@ void RegisterShopPictures() {
     }
     const auto layers = std::make_shared<const std::vector<Layer>>(found->second);
     PictureLibrary::RegisterMade("Shop/Skin/" + name,
-                                 [layers] { return Rasterise([&](Vec2 p) { return HeadAt(*layers, p); }); });
+                                 [layers] { return Rasterise([layers](Vec2 p) { return HeadAt(*layers, p); }); });
     // The level-progress reward shows the head large, by its model number.
     PictureLibrary::RegisterMade("character rewards/" + std::to_string(location),
-                                 [layers] { return Rasterise([&](Vec2 p) { return HeadAt(*layers, p); }, 2 * kSide); });
+                                 [layers] { return Rasterise([layers](Vec2 p) { return HeadAt(*layers, p); }, 2 * kSide); });
     PictureLibrary::RegisterMade("Shop/Skin/Locked/" + name, [layers] {
-      return Rasterise([&](Vec2 p) {
+      return Rasterise([layers](Vec2 p) {
         if (Padlock(p)) return Vec4(Rgb(255, 200, 40));
         const Vec4 c = HeadAt(*layers, p);
         return c.a > 0 ? Vec4(0.3f, 0.32f, 0.4f, c.a) : c;

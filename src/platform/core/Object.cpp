@@ -22,7 +22,20 @@ void Object::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  scene_->Touch();
   Engine::Current().Register(c);
+}
+
+void Object::SetName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  scene_->Touch();
+}
+
+void Object::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  scene_->Touch();
 }
 
 void Object::SetActive(bool active) {

@@ -14,9 +14,17 @@ std::map<std::string, SceneManager::Builder, std::less<>>& Builders() {
   static std::map<std::string, SceneManager::Builder, std::less<>> builders;
   return builders;
 }
+
+// One count for every scene, so a scene made where a closed one was does not repeat its revision.
+uint64_t NextRevision() {
+  static uint64_t next = 0;
+  return ++next;
+}
 }  // namespace
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name) : name_(std::move(name)), revision_(NextRevision()) {}
+
+void Scene::Touch() { revision_ = NextRevision(); }
 Scene::~Scene() = default;
 
 Object& Scene::CreateObject(std::string name, Transform* parent) {
@@ -25,6 +33,7 @@ Object& Scene::CreateObject(std::string name, Transform* parent) {
   Object& obj = *owned;
   obj.sceneIndex_ = home.objects_.size();
   home.objects_.push_back(std::move(owned));
+  home.Touch();
   if (parent) obj.GetTransform().SetParent(parent, false);
   return obj;
 }
@@ -36,6 +45,7 @@ std::unique_ptr<Object> Scene::Take(Object& o) {
     objects_[o.sceneIndex_]->sceneIndex_ = o.sceneIndex_;
   }
   objects_.pop_back();
+  Touch();
   return owned;
 }
 
@@ -125,6 +135,7 @@ void SceneManager::KeepAcrossScenes(Object& object) {
     o->sceneIndex_ = persistent_->objects_.size();
     persistent_->objects_.push_back(std::move(owned));
   }
+  persistent_->Touch();
 }
 
 void SceneManager::Open(std::string_view name, LoadMode mode) {

@@ -1,5 +1,6 @@
 #pragma once
 // Scenes: named builders that fill a scene with objects, loaded and unloaded by name.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ class Scene {
   Object* FindWithTag(std::string_view tag) const;
   /// First object (active or not) with this name, or null.
   Object* FindByName(std::string_view name) const;
+  /// Changes whenever an object joins or leaves this scene, or one of its objects gains a
+  /// component, a name or a tag, and is never the same for two scenes: a list of objects
+  /// picked from this scene by those holds while its revision does.
+  uint64_t Revision() const { return revision_; }
 
   ~Scene();
 
@@ -36,10 +41,12 @@ class Scene {
   friend class Engine;
   explicit Scene(std::string name);
   std::unique_ptr<Object> Take(Object& o);  // removes o from this scene in O(1)
+  void Touch();
 
   std::string name_;
   bool loaded_ = true;
   std::vector<std::unique_ptr<Object>> objects_;
+  uint64_t revision_;
 };
 
 enum class LoadMode { Replace, Additive };

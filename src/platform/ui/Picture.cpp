@@ -35,6 +35,18 @@ Picture::Picture(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0), id_(NextPictureId()) {}
 
+Picture::Picture(int width, int height, std::function<void(Picture&)> paint) : Picture(width, height) {
+  paint_ = std::move(paint);
+}
+
+void Picture::PaintOnce() const {
+  if (!paint_) return;
+  // Taken out first: SetPixel inside it must not paint again.
+  auto paint = std::move(paint_);
+  paint_ = nullptr;
+  paint(const_cast<Picture&>(*this));
+}
+
 std::shared_ptr<Picture> Picture::Solid(const Vec4& color) {
   auto p = std::make_shared<Picture>(1, 1);
   p->SetPixel(0, 0, color);
@@ -43,6 +55,7 @@ std::shared_ptr<Picture> Picture::Solid(const Vec4& color) {
 
 void Picture::SetPixel(int x, int y, const Vec4& color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  PaintOnce();
   uint8_t* px = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   px[0] = ToByte(color.r);
   px[1] = ToByte(color.g);

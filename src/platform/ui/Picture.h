@@ -17,14 +17,23 @@ class Picture {
  public:
   /// A picture of w × h pixels, 4 bytes each (RGBA, top row first), all transparent.
   Picture(int width, int height);
+  /// One whose pixels `paint` sets (with SetPixel) when they are first read: a picture that is
+  /// never drawn (headless) never pays for them.
+  Picture(int width, int height, std::function<void(Picture&)> paint);
   /// A 1 × 1 picture of one colour (components 0..1).
   static std::shared_ptr<Picture> Solid(const Vec4& color);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  const std::vector<uint8_t>& Pixels() const {
+    PaintOnce();
+    return pixels_;
+  }
   /// Pixel access for procedural pictures; call MarkChanged() after editing.
-  std::vector<uint8_t>& MutablePixels() { return pixels_; }
+  std::vector<uint8_t>& MutablePixels() {
+    PaintOnce();
+    return pixels_;
+  }
   void SetPixel(int x, int y, const Vec4& color);
   void MarkChanged() { ++revision_; }
   /// Changes each time the pixels change (the GPU copy is refreshed then).
@@ -32,8 +41,11 @@ class Picture {
   uint64_t Id() const { return id_; }
 
  private:
+  void PaintOnce() const;
   int width_, height_;
-  std::vector<uint8_t> pixels_;
+  // Filled by paint_ on first read; it stays the same picture, so Revision() does not change.
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::function<void(Picture&)> paint_;
   uint64_t revision_ = 1;
   uint64_t id_;
 };

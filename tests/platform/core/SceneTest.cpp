@@ -74,3 +74,42 @@ TEST_F(SceneTest, UnloadClosesOneSceneAtTheEndOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+class Mark : public Component {};
+}  // namespace
+
+// A list picked from a scene by names, tags or components holds while the revision does.
+TEST_F(SceneTest, TheRevisionMovesWithTheObjectsTheirNamesTagsAndComponentsAndNeverRepeats) {
+  Scene& a = Scenes().CreateEmpty("A");
+  Scene& b = Scenes().CreateEmpty("B");
+  EXPECT_NE(a.Revision(), b.Revision());
+  uint64_t seen = a.Revision();
+  auto moved = [&] {
+    const bool m = a.Revision() != seen;
+    seen = a.Revision();
+    return m;
+  };
+  Object& o = a.CreateObject("o");
+  EXPECT_TRUE(moved()) << "an object joined";
+  o.AddComponent<Mark>();
+  EXPECT_TRUE(moved()) << "a component joined";
+  o.SetName("p");
+  EXPECT_TRUE(moved()) << "renamed";
+  o.SetName("p");
+  o.SetTag("Untagged");
+  EXPECT_FALSE(moved()) << "the same name and tag again change nothing";
+  o.SetTag("Gate");
+  EXPECT_TRUE(moved()) << "tagged";
+  o.SetActive(false);
+  EXPECT_FALSE(moved()) << "what is shown is read live, not picked";
+  Object& kept = a.CreateObject("kept");
+  moved();
+  const uint64_t persistentBefore = Scenes().Persistent().Revision();
+  Scenes().KeepAcrossScenes(kept);
+  EXPECT_TRUE(moved()) << "an object left for the persistent scene";
+  EXPECT_NE(Scenes().Persistent().Revision(), persistentBefore);
+  o.Destroy();
+  RunFrames(1);
+  EXPECT_TRUE(moved()) << "an object left";
+}

@@ -105,4 +105,19 @@ TEST_F(UiLayoutTest, APictureRegisteredByItsDrawingIsDrawnAtItsFirstLoadOnly) {
   PictureLibrary::Clear();
 }
 
+TEST_F(UiLayoutTest, APaintedPictureIsPaintedAtTheFirstReadOfItsPixelsOnceAndUnderLaterEdits) {
+  int painted = 0;
+  Picture picture(2, 1, [&painted](Picture& p) {
+    ++painted;
+    p.SetPixel(0, 0, {1, 0, 0, 1});
+    p.SetPixel(1, 0, {1, 0, 0, 1});
+  });
+  EXPECT_EQ(picture.Width(), 2);
+  EXPECT_EQ(painted, 0) << "its size is known without its pixels";
+  picture.SetPixel(1, 0, {0, 0, 1, 1});
+  EXPECT_EQ(painted, 1) << "an edit lands on the painted pixels";
+  EXPECT_EQ(picture.Pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+  EXPECT_EQ(painted, 1);
+}
+
 }  // namespace
