@@ -247,7 +247,10 @@ void Engine::ProcessDestroys() {
 constexpr unsigned char kEveryComponent = 0;
 
 inline bool Engine::Runs(const Component& c) {
-  return c.started_ && c.enabled_ && !c.destroyed_ && c.object_->ActiveInHierarchy();
+  // RefreshRunnable follows every start, enable and activation change, so a running list holds
+  // only started, enabled and active components; a destroy waits for the frame's end, so that
+  // is all there is to ask. Asking the object would cost a cache miss per component.
+  return !c.destroyed_;
 }
 
 template <class Fn>

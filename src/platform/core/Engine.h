@@ -122,7 +122,7 @@ class Engine {
   void RefreshRunnable(Component& c);     // the kRunnable bit and the running_ lists from the flags
   void AddRunning(unsigned char hook, Component& c);
   static bool EarlierInUpdateOrder(const Component* c, size_t index);
-  /// Component::IsActiveAndEnabled of a started component, without the call (every pass asks it).
+  /// Component::IsActiveAndEnabled of a component in a running list (every pass asks it).
   static bool Runs(const Component& c);
   static constexpr size_t kPasses = 3;  // update, fixed update, late update
   static unsigned char HookOfPass(size_t pass);
