@@ -273,6 +273,8 @@ void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
   uint64_t changes = runningChanges_;
   for (size_t pos = 0; pos < list.size();) {
     Component* c = list[pos];
+    // The components lie all over the heap: the next one is fetched while this one runs.
+    if (pos + 1 < list.size()) __builtin_prefetch(list[pos + 1]);
     const size_t i = c->engineIndex_;
     if (i >= n) break;
     if (Runs(*c)) {
