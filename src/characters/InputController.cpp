@@ -1,6 +1,7 @@
 #include "characters/InputController.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "characters/AiController.h"
 #include "characters/AnimatorController.h"
@@ -116,10 +117,25 @@ void InputController::PutBackIfFallen() {
   const auto* layout = Managers::LevelData::GetInstance();
   const int f = _characterGameLogic->CharacterInGameData().FloorNumber;
   if (!layout || f < 0 || f >= static_cast<int>(layout->platformDetails.size())) return;
-  const auto* plane = layout->platformDetails[static_cast<size_t>(f)].floor.Get();
-  if (!plane || GetTransform().Position().y > plane->Bounds().Max().y - kFallDepth) return;
+  auto* plane = layout->platformDetails[static_cast<size_t>(f)].floor.Get();
+  if (!plane || GetTransform().Position().y > FloorTop(*plane) - kFallDepth) return;
   Platform::Debug::Log("{} fell off floor {}; back on it", _characterGameLogic->CharacterInGameData().Name, f);
   GetTransform().SetPosition(SelvarinKit::Utility::GameUtility::RandomPointInBox(ColliderVolume(*plane), false, 0.5f, 5));
+}
+
+float InputController::FloorTop(Platform::Collider& floor) {
+  if (typeid(floor) != typeid(Platform::BoxCollider)) return floor.Bounds().Max().y;
+  const auto& box = static_cast<const Platform::BoxCollider&>(floor);
+  const uint64_t version = floor.GetTransform().WorldVersion();
+  if (_floorTopOf == Platform::Ref<Platform::Collider>(floor) &&
+      _floorTopVersion == version && _floorTopCenter == box.Center() && _floorTopSize == box.Size())
+    return _floorTop;
+  _floorTop = floor.Bounds().Max().y;
+  _floorTopOf = floor;
+  _floorTopVersion = version;
+  _floorTopCenter = box.Center();
+  _floorTopSize = box.Size();
+  return _floorTop;
 }
 
 bool InputController::IgnoresInput() const {

@@ -11,6 +11,7 @@
 
 namespace Platform {
 class Animator;
+class Collider;
 class RigidBody;
 }  // namespace Platform
 
@@ -65,6 +66,7 @@ class InputController final : public Platform::Component {
  private:
   bool IgnoresInput() const;
   void PutBackIfFallen();
+  float FloorTop(Platform::Collider& floor);
   bool PressMayReachTheLevel(int fingerId, bool wentDown, bool lifted);
   Platform::Animator* ModelAnimator();
   void PlayRun();
@@ -86,6 +88,13 @@ class InputController final : public Platform::Component {
   Platform::Vec2 _joyStickPosition{0};
   bool _lockInput = false;
   bool _pressMayStartRun = false;  // the press in progress went down on the level in the menu
+  // The top of the box floor last asked about, as it stood at that transform version, centre
+  // and size: every racer asks every physics step, and floors hold still.
+  Platform::Ref<Platform::Collider> _floorTopOf;
+  uint64_t _floorTopVersion = 0;
+  Platform::Vec3 _floorTopCenter{0};
+  Platform::Vec3 _floorTopSize{0};
+  float _floorTop = 0;
 };
 
 }  // namespace Selvarin::Game::Character

@@ -266,6 +266,8 @@ void CollectibleItemPart::OnCreate() {
   _partBody = GetObject().GetComponent<Platform::RigidBody>();
   _sphereCollider = GetObject().GetComponent<Platform::SphereCollider>();
   if (auto* trail = trailRenderer.Get()) _trailTime = trail->time;
+  // Most parts lie in bursts waiting for a collection: they take no part in the frame till then.
+  PauseUpdates();
 }
 
 void CollectibleItemPart::StartLerp(Platform::Ref<Object> target, Color color) {
@@ -290,6 +292,7 @@ void CollectibleItemPart::StartLerp(Platform::Ref<Object> target, Color color) {
   _target = target;
   _flyAt = Platform::Time::Now() + Platform::Random::Range(0.2f, 0.8f);
   _phase = Phase::Waiting;
+  ResumeUpdates();
 }
 
 void CollectibleItemPart::OnUpdate() {
@@ -310,7 +313,18 @@ void CollectibleItemPart::OnUpdate() {
   }
   const float e = static_cast<float>(now - _t0);
   if (e >= 1.75f) return Finish();
-  t.SetPosition(t.Position() + (_destination - t.Position()) * std::clamp(3 * e, 0.0f, 1.0f));
+  const Vec3 to = t.Position() + (_destination - t.Position()) * std::clamp(3 * e, 0.0f, 1.0f);
+  if (Platform::Transform* parent = t.Parent()) {
+    // The burst holds still while its parts fly: its inverse is taken once, not every frame.
+    if (parent != _inverted || parent->WorldVersion() != _invertedVersion) {
+      _worldToParent = parent->WorldToLocal();
+      _inverted = parent;
+      _invertedVersion = parent->WorldVersion();
+    }
+    t.SetLocalPosition(Vec3(_worldToParent * Platform::Vec4(to, 1)));
+  } else {
+    t.SetPosition(to);
+  }
   t.SetLocalScale(t.LocalScale() * (1 - std::clamp(0.75f * e, 0.0f, 1.0f)));
   if (trail) trail->time = std::max(0.0f, trail->time - Platform::Time::DeltaTime() / 3);
   if (!_target) return Finish();
@@ -321,6 +335,7 @@ void CollectibleItemPart::Finish() {
   if (auto* trail = trailRenderer.Get()) trail->SetEnabled(false);
   _phase = Phase::Idle;
   isLerpFinished = true;
+  PauseUpdates();
 }
 
 }  // namespace Selvarin::Game::World

@@ -22,6 +22,7 @@ class Scene;
 class RigidBody;
 class SphereCollider;
 class TrailRenderer;
+class Transform;
 }  // namespace Platform
 
 namespace Selvarin::Game::World {
@@ -115,6 +116,10 @@ class CollectibleItemPart final : public Platform::Component {
   Platform::Vec3 _destination{0};
   Platform::Vec3 _startPosition{0};
   Platform::Vec3 _startScale{1};
+  // The parent's inverse world matrix, as of _inverted's version _invertedVersion.
+  Platform::Mat4 _worldToParent{1};
+  const Platform::Transform* _inverted = nullptr;
+  uint64_t _invertedVersion = 0;
   float _trailTime = 0;
   Platform::Ref<Platform::MeshRenderer> _meshRenderer;
   Platform::Ref<Platform::RigidBody> _partBody;

@@ -64,6 +64,7 @@ class Component : public Handled {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable did not yet
   bool destroyed_ = false;
   bool createQueued_ = false;
+  bool waitsToStart_ = false;  // found not ready by a start pass, and not started since
   size_t engineIndex_ = 0;
   static constexpr unsigned char kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4;
   unsigned char unusedHooks_ = 0;

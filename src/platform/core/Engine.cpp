@@ -78,8 +78,9 @@ void Engine::Register(Component& c) {
   c.engineIndex_ = components_.size();
   components_.push_back(&c);
   liveHooks_.push_back(Component::kUpdateHook | Component::kFixedUpdateHook | Component::kLateUpdateHook);
+  // A start pass takes it up with the rest of the list's tail, however it stands then.
+  if (startsRunning_ && registeredInStartsAt_ == kNone) registeredInStartsAt_ = pendingStart_.size();
   pendingStart_.push_back(&c);
-  ++readyChanges_;
   if (c.object_->ActiveInHierarchy()) ActivateComponent(c);
 }
 
@@ -131,7 +132,8 @@ void Engine::SetUpdating(Component& c, bool on) {
 
 void Engine::ActivateComponent(Component& c) {
   if (c.destroyed_) return;
-  ++readyChanges_;
+  // Of the components found not ready to start, only this one can have become ready here.
+  if (c.waitsToStart_ && !c.started_) ++readyChanges_;
   if (!c.created_) {
     if (constructionDepth_ > 0) {
       if (!c.createQueued_) {
@@ -247,7 +249,10 @@ void Engine::ProcessDestroys() {
 constexpr unsigned char kEveryComponent = 0;
 
 inline bool Engine::Runs(const Component& c) {
-  return c.started_ && c.enabled_ && !c.destroyed_ && c.object_->ActiveInHierarchy();
+  // RefreshRunnable follows every start, enable and activation change, so a running list holds
+  // only started, enabled and active components; a destroy waits for the frame's end, so that
+  // is all there is to ask. Asking the object would cost a cache miss per component.
+  return !c.destroyed_;
 }
 
 template <class Fn>
@@ -268,6 +273,8 @@ void Engine::ForEachLive(unsigned char hook, Fn&& fn) {
   uint64_t changes = runningChanges_;
   for (size_t pos = 0; pos < list.size();) {
     Component* c = list[pos];
+    // The components lie all over the heap: the next one is fetched while this one runs.
+    if (pos + 1 < list.size()) __builtin_prefetch(list[pos + 1]);
     const size_t i = c->engineIndex_;
     if (i >= n) break;
     if (Runs(*c)) {
@@ -307,18 +314,24 @@ void Engine::RunStarts() {
   startSnapshot_.assign(pendingStart_.begin() + static_cast<std::ptrdiff_t>(waiting), pendingStart_.end());
   pendingStart_.resize(waiting);
   const uint64_t changesBefore = readyChanges_;
+  startsRunning_ = true;
+  registeredInStartsAt_ = kNone;
   for (Component* c : startSnapshot_) {
     if (c->destroyed_) continue;
     if (!c->created_ || !c->IsActiveAndEnabled()) {
+      c->waitsToStart_ = true;
       pendingStart_.push_back(c);  // starts once it is active
       continue;
     }
+    c->waitsToStart_ = false;
     c->started_ = true;
     RefreshRunnable(*c);
     Guarded(*c, "OnStart", [&] { c->OnStart(); });
   }
+  startsRunning_ = false;
   startSnapshot_.clear();
-  startsWaiting_ = readyChanges_ == changesBefore ? pendingStart_.size() : 0;
+  // Components registered by the OnStart hooks were not looked at yet.
+  startsWaiting_ = readyChanges_ == changesBefore ? std::min(pendingStart_.size(), registeredInStartsAt_) : 0;
   startsCheckedAt_ = readyChanges_;
 }
 

@@ -122,7 +122,7 @@ class Engine {
   void RefreshRunnable(Component& c);     // the kRunnable bit and the running_ lists from the flags
   void AddRunning(unsigned char hook, Component& c);
   static bool EarlierInUpdateOrder(const Component* c, size_t index);
-  /// Component::IsActiveAndEnabled of a started component, without the call (every pass asks it).
+  /// Component::IsActiveAndEnabled of a component in a running list (every pass asks it).
   static bool Runs(const Component& c);
   static constexpr size_t kPasses = 3;  // update, fixed update, late update
   static unsigned char HookOfPass(size_t pass);
@@ -156,10 +156,14 @@ class Engine {
   uint64_t runningChanges_ = 0;
   std::vector<Component*> pendingStart_;
   // The first startsWaiting_ of pendingStart_ were not ready at the last pass, and none can
-  // have become ready while readyChanges_ still equals startsCheckedAt_.
+  // have become ready while readyChanges_ still equals startsCheckedAt_: it counts the
+  // activations of components found waiting, and the destroys of waiting ones.
   size_t startsWaiting_ = 0;
   uint64_t readyChanges_ = 0;
   uint64_t startsCheckedAt_ = 0;
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  bool startsRunning_ = false;
+  size_t registeredInStartsAt_ = kNone;  // where the first component registered in the pass went
   std::vector<Component*> startSnapshot_;
   std::vector<Component*> pendingCreate_;
   std::vector<Ref<Object>> destroyObjects_;

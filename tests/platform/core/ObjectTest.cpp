@@ -310,4 +310,37 @@ TEST_F(ObjectTest, ComponentsWaitingForTheirStartBeginTheFrameAfterTheyWake) {
   EXPECT_EQ(byActivation.updates, 7);
 }
 
+// What an OnStart makes or wakes is looked at by the next frame's starts, not taken as seen.
+class Starter : public Component {
+ public:
+  std::function<void()> onStart;
+
+ protected:
+  void OnStart() override {
+    if (onStart) onStart();
+  }
+};
+
+TEST_F(ObjectTest, ComponentsMadeOrWokenByAnOnStartBeginTheNextFrame) {
+  Scene& scene = EmptyScene();
+  Object& asleep = scene.CreateObject("asleep");
+  asleep.SetActive(false);
+  Recorder& woken = asleep.AddComponent<Recorder>();
+  RunFrames(2);
+
+  Recorder* made = nullptr;
+  scene.CreateObject("maker").AddComponent<Starter>().onStart = [&] {
+    made = &scene.CreateObject("made").AddComponent<Recorder>();
+  };
+  RunFrames(2);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->starts, 1);
+  EXPECT_EQ(made->updates, 1);
+
+  scene.CreateObject("waker").AddComponent<Starter>().onStart = [&] { asleep.SetActive(true); };
+  RunFrames(2);
+  EXPECT_EQ(woken.starts, 1);
+  EXPECT_EQ(woken.updates, 1);
+}
+
 }  // namespace
