@@ -13,6 +13,9 @@ namespace {
 
 using namespace Platform;
 
+// The turner reads the pose by index, as the graph below lists its states.
+constexpr int kTurnBackState = 1;
+
 std::shared_ptr<const AnimatorController> ShopPoseController() {
   static const std::shared_ptr<const AnimatorController> controller = [] {
     auto c = std::make_shared<AnimatorController>();
@@ -41,7 +44,7 @@ class ShopPoseTurner final : public Component {
       settled_ = false;
       return;
     }
-    const float target = a->IsInState("turn_back") ? 180.0f : 0.0f;
+    const float target = a->Controller() && a->Playback().state == kTurnBackState ? 180.0f : 0.0f;
     // A fresh pose (a new character, the shop just opened) jumps there; changes turn briskly.
     if (!settled_) {
       yaw_ = target;
