@@ -225,20 +225,23 @@ bool AutoPlayer::HandleScreens(double now) {
   return false;
 }
 
+const std::vector<Object*>& AutoPlayer::PickedObjects::Of(const Platform::Scene& scene, bool (*picks)(const Object&)) {
+  if (scene.Revision() != revision) {
+    objects.clear();
+    for (const auto& o : scene.Objects())
+      if (picks(*o)) objects.push_back(o.get());
+    revision = scene.Revision();
+  }
+  return objects;
+}
+
 bool AutoPlayer::RewardShown() {
   const auto& scenes = Platform::Engine::Current().Scenes().Open();
-  rewards_.resize(scenes.size());
+  namedRewards_.resize(scenes.size());
   bool shown = false;
-  for (size_t i = 0; i < scenes.size(); ++i) {
-    const Platform::Scene& scene = *scenes[i];
-    Named& named = rewards_[i];
-    if (named.scene != &scene || named.revision != scene.Revision()) {
-      named = {&scene, scene.Revision(), {}};
-      for (const auto& o : scene.Objects())
-        if (o->Name() == kRewardName) named.objects.push_back(o.get());
-    }
-    for (const Object* o : named.objects) shown = shown || o->ActiveInHierarchy();
-  }
+  for (size_t i = 0; i < scenes.size(); ++i)
+    for (const Object* o : namedRewards_[i].Of(*scenes[i], [](const Object& o) { return o.Name() == kRewardName; }))
+      shown = shown || o->ActiveInHierarchy();
   return shown;
 }
 
@@ -401,18 +404,12 @@ void AutoPlayer::Race(double now) {
 void AutoPlayer::LookAround(Object& body, const FloorArea& floor, int level, int dumbbellPerLevel, bool gemLevel) {
   candidates_.clear();
   hazards_.clear();
-  const Platform::Scene& scene = body.GetScene();
-  if (&scene != watchedScene_ || scene.Revision() != watchedRevision_) {
-    // What an object is comes first: most are none of these, and asking each at every look cost
-    // more than all the rest of the look.
-    watched_.clear();
-    for (const auto& o : scene.Objects())
-      if (o->CompareTag("ItemsBox") || o->CompareTag("MultiplierGate") || o->GetComponent<Selvarin::Game::Obstacles::PunchTrap>())
-        watched_.push_back(o.get());
-    watchedScene_ = &scene;
-    watchedRevision_ = scene.Revision();
-  }
-  for (Object* o : watched_) {
+  // What an object is comes first: most are none of these, and asking each at every look cost
+  // more than all the rest of the look.
+  const auto mayBeHazard = [](const Object& o) {
+    return o.CompareTag("ItemsBox") || o.CompareTag("MultiplierGate") || o.GetComponent<Selvarin::Game::Obstacles::PunchTrap>();
+  };
+  for (Object* o : mayBeHazards_.Of(body.GetScene(), mayBeHazard)) {
     if (!o->ActiveInHierarchy()) continue;
     auto spread = [&] {
       const auto* collider = o->GetComponent<Platform::Collider>();

@@ -153,18 +153,15 @@ class AutoPlayer final : public Platform::EngineSystem {
   std::vector<Front> closed_;
   std::vector<Hazard> hazards_;
   std::vector<Selvarin::Game::World::BodyGuard*> guards_;
-  // The objects of the last scene looked at that may be a gate, a coin box or a trap, in the
-  // scene's order; picked again only when its objects change.
-  const Platform::Scene* watchedScene_ = nullptr;
-  uint64_t watchedRevision_ = 0;
-  std::vector<Platform::Object*> watched_;
-  // Per open scene, its objects named as that reward, picked again only when its objects change.
-  struct Named {
-    const Platform::Scene* scene = nullptr;
+  // The objects of a scene that `picks` chose, chosen again only when the scene's objects change
+  // (a revision is never the same for two scenes).
+  struct PickedObjects {
     uint64_t revision = 0;
     std::vector<Platform::Object*> objects;
+    const std::vector<Platform::Object*>& Of(const Platform::Scene& scene, bool (*picks)(const Platform::Object&));
   };
-  std::vector<Named> rewards_;
+  PickedObjects mayBeHazards_;              // of the player's scene: gates, coin boxes and traps among others
+  std::vector<PickedObjects> namedRewards_;  // per open scene, its objects named as the level-progress reward
 };
 
 }  // namespace Autoplay
