@@ -316,10 +316,9 @@ void CollectibleItemPart::OnUpdate() {
   const Vec3 to = t.Position() + (_destination - t.Position()) * std::clamp(3 * e, 0.0f, 1.0f);
   if (Platform::Transform* parent = t.Parent()) {
     // The burst holds still while its parts fly: its inverse is taken once, not every frame.
-    if (parent != _inverted || parent->WorldVersion() != _invertedVersion) {
-      _worldToParent = parent->WorldToLocal();
-      _inverted = parent;
-      _invertedVersion = parent->WorldVersion();
+    if (const Platform::Mat4& world = parent->LocalToWorld(); world != _parentWorld) {
+      _worldToParent = glm::inverse(world);
+      _parentWorld = world;
     }
     t.SetLocalPosition(Vec3(_worldToParent * Platform::Vec4(to, 1)));
   } else {

@@ -3,6 +3,7 @@
 // It owns its look (colour, texture, effect colours, colour mark), its visibility and collider,
 // the burst that flies into the collector, and the respawn in a colour of the floor's racers.
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,6 @@ class Scene;
 class RigidBody;
 class SphereCollider;
 class TrailRenderer;
-class Transform;
 }  // namespace Platform
 
 namespace Selvarin::Game::World {
@@ -116,10 +116,9 @@ class CollectibleItemPart final : public Platform::Component {
   Platform::Vec3 _destination{0};
   Platform::Vec3 _startPosition{0};
   Platform::Vec3 _startScale{1};
-  // The parent's inverse world matrix, as of _inverted's version _invertedVersion.
+  // The inverse of the parent's world matrix _parentWorld; a NaN one matches no parent at first.
+  Platform::Mat4 _parentWorld{std::numeric_limits<float>::quiet_NaN()};
   Platform::Mat4 _worldToParent{1};
-  const Platform::Transform* _inverted = nullptr;
-  uint64_t _invertedVersion = 0;
   float _trailTime = 0;
   Platform::Ref<Platform::MeshRenderer> _meshRenderer;
   Platform::Ref<Platform::RigidBody> _partBody;
