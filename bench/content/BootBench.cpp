@@ -9,7 +9,7 @@
 #include "app/GameHost.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/GameState.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "content/scenes/LoadingScene.h"
-#include "core/EndDialogManagers.h"
+#include "managers/EndDialogManagers.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "characters/CharacterGameLogic.h"
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"

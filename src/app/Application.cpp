@@ -9,7 +9,7 @@
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/Tour.h"
 #include "content/scenes/LoadingScene.h"
-#include "core/LoadingController.h"
+#include "managers/LoadingController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/CreateDBScript.h"
 #include "persistence/DatabaseMigration.h"
 #include "persistence/LevelDataService.h"

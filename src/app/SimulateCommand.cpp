@@ -14,7 +14,7 @@
 #include "app/GameHost.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/scenes/LoadingScene.h"
-#include "core/LoadingController.h"
+#include "managers/LoadingController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -13,7 +13,7 @@
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/LevelData.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "obstacles/TrapsAndWalls.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"

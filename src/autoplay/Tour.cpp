@@ -15,7 +15,7 @@
 #include "characters/CharacterGameLogic.h"
 #include "content/scenes/EndDialogScenes.h"
 #include "core/GameState.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "obstacles/BodyGuard.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/PlayerDataService.h"

@@ -16,7 +16,7 @@
 #include "core/GameState.h"
 #include "core/LevelData.h"
 #include "core/SceneLoader.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/PlayerDataService.h"

@@ -7,7 +7,7 @@
 #include "analytics/AnalyticsTransports.h"
 #include "analytics/RemoteConfigManager.h"
 #include "content/GameSession.h"
-#include "core/LoadingController.h"
+#include "managers/LoadingController.h"
 #include "persistence/AnalyticsDataService.h"
 #include "platform/core/Object.h"
 #include "platform/core/Settings.h"

@@ -17,7 +17,7 @@
 #include "content/GameSession.h"
 #include "core/EndGameManager.h"
 #include "core/LevelData.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "analytics/AnalyticsData.h"
 #include "obstacles/BodyGuard.h"
 #include "obstacles/MuscleWayEntrance.h"

@@ -8,7 +8,7 @@
 #include "content/GameSession.h"
 #include "content/characters/CharacterTemplates.h"
 #include "content/scenes/LevelScene.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/ContentRules.h"
 #include "persistence/Sqlite.h"
 #include "platform/core/Log.h"

@@ -4,7 +4,7 @@
 
 #include "content/scenes/LoadingScene.h"
 #include "core/GameState.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"

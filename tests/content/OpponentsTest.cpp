@@ -13,7 +13,7 @@
 #include "characters/InputController.h"
 #include "content/GameSession.h"
 #include "core/LevelData.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
 #include "persistence/Sqlite.h"
 #include "platform/core/Log.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/Text.h"
 #include "content/GameSession.h"
 #include "core/LevelData.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "platform/core/Object.h"
 #include "world/CollectibleItemController.h"
 #include "world/DroppedDumbbellPool.h"

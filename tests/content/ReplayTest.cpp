@@ -7,7 +7,7 @@
 #include "content/GameSession.h"
 #include "content/race/StateHash.h"
 #include "core/GameState.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/input/InputScript.h"
 #include "util/GameUtility.h"

@@ -6,7 +6,7 @@
 #include "characters/CharacterGameLogic.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Device.h"

@@ -11,7 +11,7 @@
 #include "content/GameSession.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/ShopDataService.h"
 #include "platform/core/Device.h"

@@ -6,7 +6,7 @@
 #include "content/race/StagedRun.h"
 #include "core/GameState.h"
 #include "core/LevelData.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"

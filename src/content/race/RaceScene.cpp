@@ -13,7 +13,7 @@
 #include "characters/InputController.h"
 #include "content/race/StagedRun.h"
 #include "core/GameState.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"

@@ -4,7 +4,7 @@
 #include "characters/InputController.h"
 #include "content/scenes/LoadingScene.h"
 #include "core/GameState.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 

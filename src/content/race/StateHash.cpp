@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "characters/CharacterGameLogic.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Object.h"
 

@@ -6,7 +6,7 @@
 
 #include "ads/RewardVideoAdController.h"
 #include "analytics/AnalyticEventHelper.h"
-#include "core/EndDialogManagers.h"
+#include "managers/EndDialogManagers.h"
 #include "core/SceneLoader.h"
 #include "persistence/LevelDataService.h"
 #include "platform/core/Object.h"

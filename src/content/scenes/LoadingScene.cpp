@@ -3,7 +3,7 @@
 #include "ads/AdMediationObjectScript.h"
 #include "audio/SelvarinAudioManager.h"
 #include "content/menus/TestMenu.h"
-#include "core/LoadingController.h"
+#include "managers/LoadingController.h"
 #include "persistence/CreateDBScript.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"

@@ -9,7 +9,7 @@
 #include "content/scenes/LoadingScene.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"

@@ -1,7 +1,7 @@
-#include "core/SavedGameKeeper.h"
+#include "managers/SavedGameKeeper.h"
 
 #include "core/GameState.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
 #include "persistence/SaveGuard.h"
 #include "platform/core/Engine.h"

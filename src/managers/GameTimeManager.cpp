@@ -1,8 +1,8 @@
-#include "core/GameTimeManager.h"
+#include "managers/GameTimeManager.h"
 
 #include "characters/CharacterGameLogic.h"
 #include "core/EndGameManager.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 

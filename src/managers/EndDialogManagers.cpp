@@ -1,4 +1,4 @@
-#include "core/EndDialogManagers.h"
+#include "managers/EndDialogManagers.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/LevelData.h"
 #include "persistence/LevelDataService.h"

@@ -1,4 +1,4 @@
-#include "core/KitInitializer.h"
+#include "managers/KitInitializer.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "core/SelvarinGameManager.h"
+#include "managers/SelvarinGameManager.h"
 
 #include "ads/AdMediationObjectScript.h"
 #include "analytics/AnalyticEventHelper.h"
@@ -13,7 +13,7 @@
 #include "characters/MuscleWayAutoMover.h"
 #include "core/EndGameManager.h"
 #include "core/GameState.h"
-#include "core/GameTimeManager.h"
+#include "managers/GameTimeManager.h"
 #include "core/LevelData.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"

@@ -1,4 +1,4 @@
-#include "core/LoadingController.h"
+#include "managers/LoadingController.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,8 +8,8 @@
 #include "analytics/AnalyticEventHelper.h"
 #include "analytics/DatabaseBindings.h"
 #include "analytics/RemoteConfigManager.h"
-#include "core/KitInitializer.h"
-#include "core/SavedGameKeeper.h"
+#include "managers/KitInitializer.h"
+#include "managers/SavedGameKeeper.h"
 #include "core/SceneLoader.h"
 #include "persistence/CreateDBScript.h"
 #include "persistence/AnalyticsDataService.h"
