@@ -2,6 +2,7 @@
 // dialogs and their widgets, coin boxes and multiplier gates.
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsData.h"
@@ -149,6 +150,41 @@ TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
 }  // namespace
 
 namespace {
+
+// Three wins make a band: eight wins' worth of thirds added as floats, then the ninth. The band
+// after it is the next whole one, and a loss and a win come back to exactly that number.
+TEST(EndGameTest, TheDifficultyMovesByExactThirdsPastTheFirstBands) {
+  Testing::TempDir dir;
+  float eightWins = 0;
+  for (int i = 0; i < 8; ++i) eightWins += 1.0f / 3;
+  {
+    const std::filesystem::path file = dir.Path() / "database.db";
+    std::filesystem::copy_file(std::filesystem::path(DD_PACKAGED_DIR) / "database_release.db", file);
+    Selvarin::Database::Sqlite::Database(file).Exec("UPDATE PlayerAnalytics SET LevelDifficulty = " +
+                                                    fmt::format("{:.9g}", eightWins));
+  }
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  auto& analytics = AnalyticsDataService::GetInstance(0);
+  ASSERT_EQ(analytics.GetLevelDifficulty(), 2);
+  struct Race {
+    WinState result;
+    const char* bandBefore;
+    int bandAfter;
+  };
+  int races = 0;
+  for (const Race race : {Race{WinState::Win, "easy", 3}, Race{WinState::Loose, "medium", 2}, Race{WinState::Win, "easy", 3}}) {
+    SCOPED_TRACE(++races);
+    ASSERT_TRUE(FinishRace(game, race.result));
+    const Platform::Ref<SelvarinGameManager> old(game.Game());
+    EXPECT_EQ(Events(dir.Path(), "level_finish").back()["params"]["level_diff"], race.bandBefore);
+    EXPECT_EQ(analytics.GetLevelDifficulty(), race.bandAfter);
+    if (race.result == WinState::Win) EXPECT_EQ(analytics.GetPlayerAnalytics().levelDifficulty, 3.0f) << "exactly";
+    Tap(game, race.result == WinState::Win ? *LevelCompleteManager::GetInstance()->levelCompleteContinueController
+                                           : *LooseDialogManager::GetInstance()->continueController);
+    ASSERT_TRUE(BackInTheMenu(game, old));
+  }
+}
 
 TEST(EndGameTest, AWinPaysTheRaceFormulaThroughContinueAndMovesThePlayerOn) {
   Testing::TempDir dir;
