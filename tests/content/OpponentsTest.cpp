@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
 namespace {
@@ -86,6 +87,42 @@ TEST(OpponentsTest, OpponentsCollectTheirOwnColourAndGrowByIt) {
   EXPECT_EQ(Count(*game.Game()->RealPlayer), 0) << "the parked player collected nothing";
 }
 
+// Opponents that only chase dumbbells, the nearest or next nearest, standing on the far side of
+// the floor from where its rows of stacks begin: they pick up what is around them there.
+TEST(OpponentsTest, AnOpponentChasesTheStacksNearestToItWhereverItStands) {
+  Testing::TempDir dir;
+  SaveWith(dir.Path(), "UPDATE AiDifficulty SET StartGameScoreRangeStart = 0, StartGameScoreRangeEnd = 1, "
+                       "IncreaseScoreAmount = 0, GOAfterAllPlayerChance = 0, GOAfterRealPlayerChance = 0, "
+                       "GOAfterTargetChance = 1, GOAfterNearestTargetChance = 1, GOAfterTarget2Chance = 0, "
+                       "IdleChance = 0, CollectAfterHitChance = 0");
+  Testing::GameSession game(dir.Path(), 4);
+  ASSERT_TRUE(game.StartRun());
+  ParkPlayer(*game.Game()->RealPlayer, 0);
+  const auto floor = LevelData::GetInstance()->platformDetails.at(0).floor->Bounds();
+  const float width = floor.Max().x - floor.Min().x;
+  const float farSide = floor.Max().x - 0.1f * width;
+  float z = floor.Min().z + 0.3f * (floor.Max().z - floor.Min().z);
+  for (auto* racer : Opponents(game)) {
+    racer->Character->GetTransform().SetPosition(Platform::Vec3(farSide, 0.05f, z));
+    if (auto* body = racer->Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Platform::Vec3(0));
+    z += 3;
+  }
+  std::map<CharacterGameLogic*, float> leftmost;
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    game.RunFrames(1);
+    for (auto* racer : Opponents(game)) {
+      const float x = racer->Character->GetTransform().Position().x;
+      leftmost[racer] = leftmost.contains(racer) ? std::min(leftmost[racer], x) : x;
+    }
+  }
+  for (auto* racer : Opponents(game)) {
+    SCOPED_TRACE(racer->CharacterInGameData().ID);
+    EXPECT_GT(Ai(*racer).TaskCount(AiTask::GoAfterDumbbell), 0);
+    EXPECT_GT(leftmost[racer], floor.Max().x - 0.5f * width) << "it stays on its side of the floor";
+    EXPECT_GT(Count(*racer), 0) << "and collects there";
+  }
+}
+
 // Whether an opponent goes after the player depends on both strengths; a row that always
 // chases makes the rule the only thing that decides. Opponents decide first within 2.5 s.
 TEST(OpponentsTest, OnlyAStrongerOpponentChasesAndOnlyAPreyWithMoreThanOneUnit) {
@@ -113,10 +150,20 @@ TEST(OpponentsTest, OnlyAStrongerOpponentChasesAndOnlyAPreyWithMoreThanOneUnit) 
     auto& player = *game.Game()->RealPlayer;
     ParkPlayer(player, c.player);
     int playerChases = 0, anyChases = 0, dumbbells = 0, wanders = 0;
-    game.RunFrames(60 * 2.6);
+    // Chases count while every opponent still carries what it started with: one that has picked
+    // up a dumbbell since is stronger than the rest and may rightly go after them.
+    for (int frame = 0; frame < 60 * 2.6; ++frame) {
+      game.RunFrames(1);
+      int chases = 0;
+      bool asStarted = true;
+      for (auto* racer : Opponents(game)) {
+        chases += Chases(*racer);
+        asStarted = asStarted && Count(*racer) == c.opponents;
+      }
+      if (asStarted) anyChases = chases;
+    }
     for (auto* racer : Opponents(game)) {
       playerChases += Ai(*racer).TaskCount(AiTask::GoAfterRealPlayer);
-      anyChases += Chases(*racer);
       dumbbells += Ai(*racer).TaskCount(AiTask::GoAfterDumbbell);
       wanders += Ai(*racer).TaskCount(AiTask::MoveAround);
     }
