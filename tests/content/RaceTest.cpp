@@ -374,6 +374,30 @@ TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 0);
 }
 
+// A swing that began against a weaker racer lands after that racer has caught up: a blow
+// knocks over only someone strictly weaker at the moment it lands.
+TEST(RaceTest, ABlowLandingOnARacerJustAsStrongKnocksNobodyOver) {
+  for (const int weaker : {0, 1}) {
+    SCOPED_TRACE(weaker);
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    Fight fight(game);
+    ASSERT_TRUE(game.RunUntil([&] { return fight.player.ActionController->CurrentState() == "Punch"; }, 120));
+    // The fist is still on its way: the victim picks up till it is as strong, or one short of it.
+    fight.victim.ActionController->ChangeCharacterMuscle(Count(fight.player) - weaker - Count(fight.victim));
+    bool knocked = false, struck = false;
+    for (int i = 0; i < 60; ++i) {
+      game.RunFrames(1);
+      knocked = knocked || fight.victim.ActionController->CurrentState() == "Hit";
+      struck = struck || fight.player.ActionController->CurrentState() == "Hit";
+    }
+    EXPECT_EQ(knocked, weaker > 0) << "only a weaker racer falls";
+    EXPECT_FALSE(struck) << "and never the puncher";
+    EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, weaker > 0 ? 1 : 0);
+  }
+}
+
 TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {
   Testing::TempDir dir;
   SevenPerLevel(dir.Path());
