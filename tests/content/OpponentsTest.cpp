@@ -229,20 +229,26 @@ TEST(OpponentsTest, ATurboRunHoldsItsBridgeForSevenSecondsAndReachesItsEntrance)
     double at;
     int bridge;
     int gained;
+    int shortOf;  // the levels the runner lacked for the bridge's guards
+    int id;       // its difficulty row
   };
   std::vector<Run> runs;
-  std::map<CharacterGameLogic*, int> seen, before;
+  std::map<CharacterGameLogic*, int> seen, before, levelBefore;
   int reached = 0;
-  for (auto* racer : Opponents(game)) before[racer] = Count(*racer);
+  for (auto* racer : Opponents(game)) before[racer] = Count(*racer), levelBefore[racer] = racer->CharacterInGameData().Level;
   for (int frame = 0; frame < 60 * 20; ++frame) {
     game.RunFrames(1);
     for (auto* racer : Opponents(game)) {
       auto& ai = Ai(*racer);
       if (ai.TaskCount(AiTask::TurboMode) > seen[racer]) {
         seen[racer] = ai.TaskCount(AiTask::TurboMode);
-        runs.push_back({Platform::Time::Now(), ai.EntranceBridge(), Count(*racer) - before[racer]});
+        const int bridge = ai.EntranceBridge();
+        const int need = bridge >= 0 ? entrances[static_cast<size_t>(bridge)].levelNeed : 0;
+        runs.push_back({Platform::Time::Now(), bridge, Count(*racer) - before[racer], need - levelBefore[racer],
+                        racer->CharacterInGameData().Difficulty->id});
       }
       before[racer] = Count(*racer);
+      levelBefore[racer] = racer->CharacterInGameData().Level;
       if (ai.CurrentTask() == AiTask::TurboMode && ai.EntranceBridge() >= 0) {
         const auto at = entrances[static_cast<size_t>(ai.EntranceBridge())].placement->GetTransform().Position();
         if (!AiController::DoesAiStillNeedToGo(racer->Character->GetTransform().Position(), at, 3.5f)) ++reached;
@@ -252,7 +258,12 @@ TEST(OpponentsTest, ATurboRunHoldsItsBridgeForSevenSecondsAndReachesItsEntrance)
   ASSERT_GE(runs.size(), entrances.size()) << "each bridge was taken by a turbo run";
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_GE(runs[i].bridge, 0);
-    EXPECT_EQ(runs[i].gained % LevelData::GetInstance()->dumbbellPerLevel, 0) << "whole levels of dumbbells";
+    const int per = LevelData::GetInstance()->dumbbellPerLevel;
+    EXPECT_EQ(runs[i].gained % per, 0) << "whole levels of dumbbells";
+    // Enough levels to beat the bridge at once, and at most as many more as the row's id.
+    const int levels = runs[i].gained / per, lacking = runs[i].shortOf;
+    EXPECT_GE(levels, std::max(0, lacking + 1)) << "run " << i;
+    EXPECT_LT(levels, std::max(lacking + 2, lacking + runs[i].id + 1)) << "run " << i;
     for (size_t j = i + 1; j < runs.size(); ++j)
       if (runs[i].bridge == runs[j].bridge) {
         EXPECT_GE(runs[j].at - runs[i].at, 6.95) << "bridge " << runs[i].bridge;
