@@ -171,6 +171,8 @@ TEST(RaceTest, ARacerCollectsItsOwnColourAndGrowsAtTheLevelCounts) {
   ASSERT_TRUE(game.RunUntil([&] { return Count(player) > before; }, 30));
   EXPECT_EQ(Count(player), before + 1);
   EXPECT_FALSE(own->IsActivated());
+  game.RunFrames(30);  // still standing on it: it is gone, nothing more to collect
+  EXPECT_EQ(Count(player), before + 1);
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::EatCount, Count(player));
 
   // Levels at 7 dumbbells each: 7 is still level 1, the 8th makes level 2 and the body grows.
@@ -275,6 +277,70 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
   EXPECT_FALSE(victim.ActionController->IsRagdoll());
   const auto p = victim.Character->GetTransform().Position();
   EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
+}
+
+// What a knocked-over racer throws out: at most five dumbbells of a fifth of its count each
+// (rounded up), in rows of three across, bigger and wider apart the more each one holds.
+TEST(RaceTest, AKnockedOverRacerDropsItsCountInRowsOfUpToThreeDumbbells) {
+  struct Case {
+    int count, items, units;
+  };
+  for (const Case c : {Case{23, 5, 5}, Case{3, 3, 1}}) {
+    SCOPED_TRACE(c.count);
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    Fight fight(game);
+    fight.player.ActionController->ChangeCharacterMuscle(40 - Count(fight.player));
+    fight.victim.ActionController->ChangeCharacterMuscle(c.count - Count(fight.victim));
+    const auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
+    ASSERT_TRUE(game.RunUntil([&] { return !dropped.empty(); }, 120));
+    ASSERT_EQ(dropped.size(), static_cast<size_t>(c.items));
+    EXPECT_EQ(Count(fight.victim), 0);
+    const float size = static_cast<float>(c.units) / 12 + 1, across = static_cast<float>(c.units) / 12 + 0.75f;
+    const Platform::Vec3 first = dropped[0].placement->GetTransform().Position();
+    for (size_t i = 0; i < dropped.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(dropped[i].collectibleItem->muscleCount, c.units);
+      EXPECT_NEAR(dropped[i].placement->GetTransform().LocalScale().x, size, 1e-4);
+      const Platform::Vec3 offset = dropped[i].placement->GetTransform().Position() - first;
+      EXPECT_NEAR(offset.x, size * static_cast<float>(i / 3), 0.05) << "row";
+      EXPECT_NEAR(offset.z, across * static_cast<float>(i % 3), 0.05) << "place in its row";
+    }
+  }
+}
+
+// A neutral dumbbell that two racers reach in the same moment, and stand on for a while, pays
+// its units once, to one of them.
+TEST(RaceTest, ADumbbellReachedByTwoRacersAtOnceIsCollectedOnce) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  Fight fight(game);
+  fight.victim.ActionController->ChangeCharacterMuscle(3 - Count(fight.victim));
+  const auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
+  ASSERT_TRUE(game.RunUntil([&] { return dropped.size() == 3; }, 120));
+  std::vector<Platform::Ref<CollectibleItemController>> items;
+  for (const auto& d : dropped) items.emplace_back(d.collectibleItem);
+  Place(fight.player, Platform::Vec3(12, 0, 8));  // out of the way while they land and turn grey
+  game.RunFrames(90);
+  CollectibleItemController* target = items[0].Get();
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(target->DumbbellColor.ColorId, -1);
+  const Platform::Vec3 at = target->GetTransform().Position();
+  // Nothing else either of them could pick up there.
+  for (auto* item : Dumbbells(0))
+    if (item->IsActivated() && StackShown(*item)) ASSERT_GT(glm::distance(Ground(item->GetTransform().Position()), Ground(at)), 2.5f);
+  for (const auto& other : items)
+    if (other.Get() != target) other->GetObject().SetActive(false);
+  auto& other = Opponent(game, 2);
+  other.AiController->Deactivate();
+  const int before = Count(fight.player) + Count(other);
+  Place(fight.player, at);
+  Place(other, at);
+  game.RunFrames(60);
+  EXPECT_EQ(Count(fight.player) + Count(other), before + 1);
+  EXPECT_FALSE(target->IsActivated());
 }
 
 // A second knock-over takes the dumbbells the first one threw out once they have lain their
