@@ -195,7 +195,9 @@ TEST(EndGameTest, TheDifficultyMovesByExactThirdsPastTheFirstBands) {
     const Platform::Ref<SelvarinGameManager> old(game.Game());
     EXPECT_EQ(Events(dir.Path(), "level_finish").back()["params"]["level_diff"], race.bandBefore);
     EXPECT_EQ(analytics.GetLevelDifficulty(), race.bandAfter);
-    if (race.result == WinState::Win) EXPECT_EQ(analytics.GetPlayerAnalytics().levelDifficulty, 3.0f) << "exactly";
+    if (race.result == WinState::Win) {
+      EXPECT_EQ(analytics.GetPlayerAnalytics().levelDifficulty, 3.0f) << "exactly";
+    }
     Tap(game, race.result == WinState::Win ? *LevelCompleteManager::GetInstance()->levelCompleteContinueController
                                            : *LooseDialogManager::GetInstance()->continueController);
     ASSERT_TRUE(BackInTheMenu(game, old));
