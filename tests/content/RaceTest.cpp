@@ -329,8 +329,11 @@ TEST(RaceTest, ADumbbellReachedByTwoRacersAtOnceIsCollectedOnce) {
   ASSERT_EQ(target->DumbbellColor.ColorId, -1);
   const Platform::Vec3 at = target->GetTransform().Position();
   // Nothing else either of them could pick up there.
-  for (auto* item : Dumbbells(0))
-    if (item->IsActivated() && StackShown(*item)) ASSERT_GT(glm::distance(Ground(item->GetTransform().Position()), Ground(at)), 2.5f);
+  for (auto* item : Dumbbells(0)) {
+    if (item->IsActivated() && StackShown(*item)) {
+      ASSERT_GT(glm::distance(Ground(item->GetTransform().Position()), Ground(at)), 2.5f);
+    }
+  }
   for (const auto& other : items)
     if (other.Get() != target) other->GetObject().SetActive(false);
   auto& other = Opponent(game, 2);
