@@ -26,6 +26,7 @@ std::string ReplayHeader(const AppOptions& o) {
   if (o.previewLevel) replay += " --level " + std::to_string(o.previewLevel) + " --stage " + std::to_string(o.previewStage);
   if (!o.scene.empty()) replay += " --scene " + o.scene;
   if (o.testMenu) replay += " --test-menu";
+  if (!o.language.empty()) replay += " --language " + o.language;
   return "Touches of a dumbbell-dash session. Replay it on a copy of the data folder as the session found it,\n"
          "with the --frames of the last line:\n  " +
          replay + " --input-script " + o.record.filename().string();
@@ -110,6 +111,7 @@ int RunGame(const AppOptions& options) {
                  .virtualDeviceClock = options.seedGiven || recorder || touring},
       .remoteConfigFile = options.remoteConfigFile,
       .testMenu = options.testMenu || touring,
+      .language = options.language,
   };
   if (!options.headless)
     hostOptions.window = Platform::WindowOptions{.fullscreen = options.fullscreen,

@@ -107,6 +107,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->excludes("--scene")
       ->excludes("--input-script")
       ->excludes("--autoplay");
+  cli.add_option("--language", o.language, "Show every text in this language for the run (en or zh); the stored choice stays")
+      ->check(CLI::IsMember({"en", "zh"}));
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()

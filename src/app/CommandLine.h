@@ -32,6 +32,7 @@ struct AppOptions {
   std::filesystem::path exportSoundsDir;
   bool autoplay = false;              // --autoplay: the bot plays the player's side
   std::filesystem::path tour;         // --tour DIR: every screen saved there as a PNG; empty = none
+  std::string language;               // --language en|zh for this run; empty = the stored choice
   bool simulate = false;              // `simulate`: headless autoplay races, then figures
   int simulateRaces = 0;
   bool simulateJson = false;

@@ -21,6 +21,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/services/Services.h"
 #include "platform/services/views/ServiceViews.h"
+#include "util/GameLanguage.h"
 
 namespace App {
 
@@ -54,6 +55,8 @@ void GameHost::ResetProcessState() {
 
 GameHost::GameHost(const GameHostOptions& options) {
   engine_ = std::make_unique<Platform::Engine>(options.engine);
+  // Before anything builds a text: the service views below already show some.
+  SelvarinKit::Utility::GameLanguage::ChooseAtStart(Platform::LanguageFromCode(options.language));
   // Bodies and sound sources register with these as they are enabled, so they come first.
   physics_ = std::make_unique<Platform::PhysicsWorld>(*engine_);
   audio_ = std::make_unique<Platform::AudioSystem>(*engine_);

@@ -23,6 +23,7 @@ struct GameHostOptions {
   std::optional<Platform::WindowOptions> window;
   std::filesystem::path remoteConfigFile;  // empty: <data-dir>/remote_config.json
   bool testMenu = false;                   // the developer test menu in the loading scene
+  std::string language;                    // "en" or "zh" for this run only; empty: the stored choice
 };
 
 class GameHost {

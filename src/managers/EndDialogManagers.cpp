@@ -17,6 +17,7 @@
 #include "ui/RankingBox.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/RewardWidgets.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -36,7 +37,7 @@ bool RunWasGemLevel() {
   return Analytics::SelvarinAnalyticsData::IsGemLevel;
 }
 
-std::string CoinsLabel(int coins) { return std::to_string(coins) + "金币"; }
+std::string CoinsLabel(int coins) { return Platform::TrF(Platform::TextId::CoinsTight, coins); }
 
 void Show(const Platform::Ref<Platform::Object>& o, bool visible) {
   if (auto* object = o.Get()) object->SetActive(visible);

@@ -28,6 +28,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
 #include "ui/TestMenuController.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -55,7 +56,7 @@ void LoadingController::Fail(const std::string& reason) {
   StopSequence(loading_);
   if (auto* bar = slider.Get()) bar->GetObject().SetActive(false);
   if (auto* text = errorText.Get()) {
-    text->SetText("The game could not start.\n" + reason);
+    text->SetText(Platform::TrF(Platform::TextId::BootFailed, reason));
     text->GetObject().SetActive(true);
   }
   // Nobody reads a headless screen: the run ends, and its exit status says why.

@@ -23,6 +23,7 @@
 #include "ui/CharacterRewardController.h"
 #include "ui/CurrentCoinsController.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -198,7 +199,7 @@ Platform::Sequence GameCanvasManager::StrongerStart() {
 
 void GameCanvasManager::ShowReplayDialog() {
   ReportClick("reset_level");
-  Warning()("重置当前关卡", "你确定吗?", [this] { ResetGame(); });
+  Warning()(Platform::Tr(Platform::TextId::ResetTitle), Platform::Tr(Platform::TextId::ResetQuestion), [this] { ResetGame(); });
 }
 
 void GameCanvasManager::ResetGame() {

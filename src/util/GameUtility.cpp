@@ -1,5 +1,7 @@
 #include "util/GameUtility.h"
 
+#include "platform/core/Texts.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -210,7 +212,11 @@ const std::string& GetRandomName() {
   static const std::array<std::string, 17> names = {"Max",   "Luna", "Rocky", "Zoe",  "Milo",  "Ivy",
                                                     "Bruno", "Nia",  "Tank",  "Kai",  "Pixie", "Hugo",
                                                     "Remy",  "Juno", "Bolt",  "Tess", "Ozzy"};
-  return names[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(names.size())))];
+  // The same names as Chinese players would read them; one draw either way, so races stay the same.
+  static const std::array<std::string, 17> chinese = {"小马", "露娜", "洛奇", "佐伊", "米洛", "艾薇", "布鲁诺", "妮娅", "坦克",
+                                                      "凯",   "皮皮", "雨果", "雷米", "朱诺", "闪电", "苔丝", "奥兹"};
+  const auto pick = static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(names.size())));
+  return Platform::CurrentLanguage() == Platform::Language::Chinese ? chinese[pick] : names[pick];
 }
 
 int64_t GetTimeToOpenNewWeeklyAchievement() {
@@ -226,8 +232,8 @@ int64_t GetTimeToOpenNewWeeklyAchievement() {
 }
 
 std::string GetHeightString(int height) {
-  if (height <= 9000) return std::to_string(height) + " m";
-  return std::to_string(height / 1000) + " km";
+  if (height <= 9000) return Platform::TrF(Platform::TextId::Metres, height);
+  return Platform::TrF(Platform::TextId::Kilometres, height / 1000);
 }
 
 }  // namespace SelvarinKit::Utility::GameUtility

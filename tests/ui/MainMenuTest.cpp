@@ -257,7 +257,7 @@ TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
   Menu().IncreaseCoinWithBox(25);
   EXPECT_EQ(players.GetPlayerCoin(), before + 25);
   EXPECT_EQ(FindObject("NormalMapCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>()->coinText->GetText(),
-            std::to_string(before + 25) + " 金币");
+            std::to_string(before + 25) + " coins");
 }
 
 TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
@@ -302,7 +302,7 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   auto* counter = FindObject("GemLevelCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>();
   EXPECT_EQ(players.GetPlayerCoin(), coins + 10);
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::GemLevelCoins, runCoins + 10);
-  EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " 金币");
+  EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " coins");
   EXPECT_TRUE(counter->IsShaking());
   const Platform::Vec2 rest = counter->GetObject().GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition();
   game.RunFrames(30);

@@ -137,7 +137,7 @@ TEST(ShopScenarioTest, TooFewCoinsOpenTheWarningAndTheShopStaysOpenUntilItCloses
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InWarningDialog);
   auto* warning = s.Find<Selvarin::Game::UI::WarningDialogController>(Selvarin::Game::UI::kWarningDialogScene, "WarningDialogController");
   ASSERT_NE(warning, nullptr);
-  EXPECT_EQ(warning->titleText->GetText(), "Not enough coin");
+  EXPECT_EQ(warning->titleText->GetText(), "Not enough coins");
   EXPECT_EQ(warning->descriptionText->GetText(), "You don't have enough coins.");
   EXPECT_FALSE(Shows(warning->acceptButton.Get())) << "no action: no accept button";
   EXPECT_EQ(s.Events("shop_item_clicked").back()["action"], "not_enough_coin");
@@ -254,7 +254,7 @@ TEST(ShopScenarioTest, ARewardItemIsLockedUntilTheLevelAfterItsLevelToGive) {
     EXPECT_EQ(Shows(dragon.levelNeedText.Get()), locked);
     EXPECT_EQ(Shows(dragon.adIcon), !locked);
     if (locked) {
-      EXPECT_EQ(dragon.levelNeedText->GetText(), "关卡 3");
+      EXPECT_EQ(dragon.levelNeedText->GetText(), "Level 3");
       EXPECT_EQ(dragon.image->GetPicture(), Platform::Ui::PictureLibrary::Load("Shop/Skin/Locked/DragonHorns"));
       s.Tap(dragon);
       EXPECT_FALSE(Selvarin::Advertising::RewardVideoAdController::IsShowingVideo()) << "a locked card does nothing";

@@ -94,7 +94,7 @@ TEST(TestMenuTest, AFieldThatIsNoWholeNumberIsRefusedAndAGoodOneIsApplied) {
     EXPECT_FALSE(item.useInRewardSection);
     EXPECT_EQ(item.buyProgress, item.priceType == Selvarin::Database::Tables::PriceType::Video ? item.price : 1);
   }
-  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "关卡 10");
+  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "Level 10");
   EXPECT_TRUE(Visible("ShowTestMenu")) << "the menu lives on across scenes";
 
   // Coins earned since the boot are what the panel offers, so an Accept keeps them.

@@ -26,6 +26,7 @@
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -158,7 +159,7 @@ void BuildLevelScene(Scene& scene) {
   Image& timerPlate = CreateImage(gemLevel.GetTransform(), "TimerPlate",
                                   {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {440, 140}},
                                   {.color = {0.1f, 0.12f, 0.2f, 1}, .cornerRadius = 70, .raycastTarget = false});
-  Text& timer = CreateText(timerPlate.GetTransform(), "TimerText", kStretch, {.text = "00:30 s", .fontSize = 96, .color = kWhite, .wrap = false});
+  Text& timer = CreateText(timerPlate.GetTransform(), "TimerText", kStretch, {.text = TrF(TextId::RaceTimer, 30), .fontSize = 96, .color = kWhite, .wrap = false});
   gemLevel.GetObject().SetActive(false);
 
   // The game manager's object carries the run's other managers; it comes last so the map and

@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 #include "platform/services/views/ViewArt.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/core/Texts.h"
 
 namespace Platform {
 
@@ -32,20 +33,19 @@ void ConsentDialogCanvas::Build() {
   Image& badge = CreateImage(c, "Badge", FromTop(-60, {150, 150}), {.color = {0.86f, 0.96f, 0.9f, 1}, .cornerRadius = 75, .raycastTarget = false});
   CreateImage(badge.GetTransform(), "BadgeInner", {.size = {104, 104}}, {.color = kGreen, .cornerRadius = 52, .raycastTarget = false});
   CreateImage(badge.GetTransform(), "Tick", {.size = {84, 84}}, {.picture = ServiceViews::TickMark(), .raycastTarget = false});
-  CreateText(c, "Title", FromTop(-240, {800, 100}), {.text = "Terms of Service & Privacy", .fontSize = 64, .color = kInk, .wrap = false, .bestFit = true});
+  CreateText(c, "Title", FromTop(-240, {800, 100}), {.text = Tr(TextId::ConsentTitle), .fontSize = 64, .color = kInk, .wrap = false, .bestFit = true});
   CreateText(c, "Body", FromTop(-360, {780, 300}),
-             {.text = "Welcome to Dumbbell Dash! Before you start racing, please read our Terms of Service and Privacy "
-                      "Policy. They explain the rules of the game and how we show ads. Tap Accept to agree and jump in.",
+             {.text = Tr(TextId::ConsentBody),
               .fontSize = 42, .color = kMuted, .bestFit = true, .minFontSize = 24});
 
   const ButtonDef link{.background = {.color = kLinkBack, .cornerRadius = 48}, .text = {.fontSize = 40, .color = kLink}};
   ButtonDef termsDef = link, privacyDef = link;
-  termsDef.label = "Terms of Service";
-  privacyDef.label = "Privacy Policy";
+  termsDef.label = Tr(TextId::TermsLink);
+  privacyDef.label = Tr(TextId::PrivacyLink);
   terms_ = &CreateButton(c, "TermsLink", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {-200, 330}, .size = {380, 96}}, termsDef);
   privacy_ = &CreateButton(c, "PrivacyLink", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {200, 330}, .size = {380, 96}}, privacyDef);
   accept_ = &CreateButton(c, "Accept", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 150}, .size = {640, 150}},
-                          {.label = "Accept", .background = {.color = kGreen, .cornerRadius = 75}, .text = {.fontSize = 64, .color = {1, 1, 1, 1}}});
+                          {.label = Tr(TextId::Accept), .background = {.color = kGreen, .cornerRadius = 75}, .text = {.fontSize = 64, .color = {1, 1, 1, 1}}});
   terms_->onClick.AddListener([this] {
     if (ConsentDialog* d = dialog_.Get()) d->OpenLink(false);
   });
