@@ -21,6 +21,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/CharacterRewardController.h"
+#include "util/GameLanguage.h"
 #include "ui/CurrentCoinsController.h"
 #include "util/GameUtility.h"
 #include "platform/core/Texts.h"
@@ -166,6 +167,13 @@ void GameCanvasManager::ToggleColourMarks() {
   ReportClick("colour_marks");
   Flip("colour_marks");
   CheckColourMarks();
+}
+
+void GameCanvasManager::ToggleLanguage() {
+  ReportClick("language");
+  SelvarinKit::Utility::GameLanguage::SwitchLanguage();
+  // Every text is built with its screen: the menu comes back in the new language.
+  SceneLoader::LoadMenu();
 }
 
 void GameCanvasManager::CheckColourMarks() {

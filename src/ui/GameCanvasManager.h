@@ -106,6 +106,8 @@ class GameCanvasManager final : public Platform::Component {
   void ToggleVibrate();
   /// Our colour-marks switch ("colour_marks": 1 = characters show their colour marks).
   void ToggleColourMarks();
+  /// Switches the game to the other language, keeps the choice and rebuilds the menu in it.
+  void ToggleLanguage();
   void ToggleShop();
   void ShowWeeklyAchievement();
   void StartStronger();

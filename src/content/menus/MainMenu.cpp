@@ -30,9 +30,11 @@ const Vec4 kGreen{0.24f, 0.74f, 0.42f, 1};
 constexpr float kSide = 136;
 constexpr float kMargin = 40;
 constexpr float kGap = 24;
+// Nothing to read or tap in the top 4% of the screen (77 of 1920 units): notches and status bars live there.
+constexpr float kTopClear = 84;
 
 RectDef TopRight(int row) {
-  return {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-kMargin, -60 - row * (kSide + kGap)}, .size = {kSide, kSide}};
+  return {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-kMargin, -kTopClear - row * (kSide + kGap)}, .size = {kSide, kSide}};
 }
 RectDef TopLeft(float y, Vec2 size) {
   return {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {kMargin, y}, .size = size};
@@ -124,7 +126,7 @@ Selvarin::Game::UI::CharacterRewardController& BuildCharacterReward(Scene& scene
 }  // namespace
 
 SelvarinKit::Menu::CurrentCoinsController& CreateCoinCounter(Transform& parent, const char* name) {
-  Image& pill = CreateImage(parent, name, TopLeft(-60, {360, 110}), {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
+  Image& pill = CreateImage(parent, name, TopLeft(-kTopClear, {360, 110}), {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
   CreateImage(pill.GetTransform(), "CoinIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {60, 0}, .size = {76, 76}},
               {.color = kGold, .cornerRadius = 38, .raycastTarget = false});
   Text& text = CreateText(pill.GetTransform(), "CoinText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {50, 0}, .size = {-120, 0}},
@@ -155,6 +157,13 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager) {
   manager.colourMarksButtonImage =
       IconButton(root, "ColourMarksButton", TopRight(2), manager.colourMarksSprites.off, &GameCanvasManager::ToggleColourMarks, m);
   IconButton(root, "ResetLevelButton", TopRight(3), Icons::Reset(), &GameCanvasManager::ShowReplayDialog, m);
+  // The language shown, in its own words: a tap switches to the other one.
+  Button& language = CreateButton(root, "LanguageButton", TopRight(4), {.background = {.color = kPill, .cornerRadius = kSide * 0.3f}});
+  CreateText(language.GetTransform(), "Text", kStretch,
+             {.text = Tr(TextId::LanguageButton), .fontSize = 52, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48});
+  language.onClick.AddListener([m] {
+    if (auto* c = m.Get()) c->ToggleLanguage();
+  });
 
   // Weekly gift with its countdown, and the shop, down the left edge under the coins.
   Image& gift = IconButton(root, "WeeklyAchievementButton", TopLeft(-200, {150, 150}), Icons::Gift(), &GameCanvasManager::ShowWeeklyAchievement, m);

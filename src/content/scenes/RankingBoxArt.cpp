@@ -112,7 +112,7 @@ RankingBoxController& CreateRankingBox(Transform& parent, const RectDef& rect) {
   Image& pill = CreateImage(frame.GetTransform(), "Background", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-2 * kRowGap, -2 * kRowGap}},
                             {.color = {0.24f, 0.74f, 0.42f, 1}, .cornerRadius = 30, .raycastTarget = false});
   RankingItemController& fixed = BuildRowParts(frame.GetObject(), pill);
-  fixed.SetUserName("You");
+  fixed.SetUserName(Tr(TextId::You));
   auto& controller = box.GetObject().AddComponent<RankingBoxController>();
   controller.realPlayerRankingItem = fixed;
   controller.rankingItemTemplate = g_rowTemplate;

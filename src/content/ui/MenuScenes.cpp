@@ -297,7 +297,7 @@ void BuildShopScene(Scene& scene) {
   Transform& root = canvas.GetTransform();
 
   // The top part stays clear: the player's character stands there as the preview.
-  Button& close = CreateButton(root, "CloseButton", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {40, -60}, .size = {130, 130}},
+  Button& close = CreateButton(root, "CloseButton", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {40, -84}, .size = {130, 130}},
                                {.label = "✕", .background = {.color = kPill, .cornerRadius = 65}, .text = {.fontSize = 64, .color = kWhite}});
   Text& coins = CoinPill(root, {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -70}, .size = {400, 110}});
 

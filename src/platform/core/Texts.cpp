@@ -109,7 +109,7 @@ constexpr Row kRows[] = {
     {T::AdTagline, "The slowest race on Earth just got fast!", "世界上最慢的比赛变快了!"},
     {T::AdBadge, "Ad", "广告"},
     {T::AdPlayFree, "PLAY FREE", "免费玩"},
-    {T::AdBanner, "Snail Sprint: race your shell off! Play free", "蜗牛快跑:背着壳冲刺!免费玩"},
+    {T::AdBanner, "Snail Sprint: play free", "蜗牛快跑:免费玩"},
     {T::AdRewardIn, "Reward in {}", "{} 秒后得奖励"},
     {T::AdSecondsLeft, "Ad {}", "广告 {}"},
 
