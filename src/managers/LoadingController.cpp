@@ -28,6 +28,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
 #include "ui/TestMenuController.h"
+#include "util/GameUtility.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -108,7 +109,7 @@ void LoadingController::InitializeTestMenu() {
   using Database::Tables::PriceType;
   menu->Initialize({
       .getPlayerCoin = [] { return Database::PlayerDataService::GetInstance(0).GetPlayerCoin(); },
-      .getPlayerLevel = [] { return Database::PlayerDataService::GetInstance(0).GetPlayer().level; },
+      .getPlayerLevel = [] { return SelvarinKit::Utility::GameUtility::GetLevelNumber(); },
       .updatePlayerCoin =
           [](int coins) {
             auto& players = Database::PlayerDataService::GetInstance(0);

@@ -209,7 +209,7 @@ void GameCanvasManager::ResetGame() {
 }
 
 Platform::Sequence GameCanvasManager::WeeklyAchievementCountdown() {
-  if (std::stoll(Platform::Settings::GetString("last_weekly_achievement", "0")) >= 7) {
+  if (SelvarinKit::Utility::GameUtility::GetClaimedWeeklyAchievements() >= 7) {
     // Every gift has been claimed: the ladder has nothing left to count down to.
     Show(weeklyAchievementButton, false);
     co_return;

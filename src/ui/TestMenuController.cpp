@@ -51,8 +51,10 @@ void TestMenuController::Initialize(TestMenuCallbacks callbacks) {
 bool TestMenuController::IsPanelOpen() const { return panelToShow.Get() && panelToShow->ActiveInHierarchy(); }
 
 void TestMenuController::FillFields() {
-  if (auto* field = levelInputField.Get(); field && callbacks_.getPlayerLevel)
-    field->SetText(std::to_string(callbacks_.getPlayerLevel()));
+  if (auto* field = levelInputField.Get(); field && callbacks_.getPlayerLevel) {
+    _shownLevel = callbacks_.getPlayerLevel();
+    field->SetText(std::to_string(_shownLevel));
+  }
   if (auto* field = coinInputField.Get(); field && callbacks_.getPlayerCoin)
     field->SetText(std::to_string(callbacks_.getPlayerCoin()));
 }
@@ -100,7 +102,8 @@ void TestMenuController::OnAccept() {
     return;
   }
   Say("");
-  callbacks_.updatePlayerLevel(*level);
+  // A level left as shown keeps the player where it is (on its stage too).
+  if (*level != _shownLevel) callbacks_.updatePlayerLevel(*level);
   callbacks_.updatePlayerCoin(*coins);
   if (IsOn(unlockAllToggle)) callbacks_.activateAllShopItems();
   if (auto* panel = panelToShow.Get()) panel->SetActive(false);

@@ -149,6 +149,42 @@ TEST(MainMenuTest, TheWeeklyGiftCountsDownFromFifteenMinutesThenOpens) {
   EXPECT_FALSE(Visible("WeeklyAchievementButton"));
 }
 
+// A damaged gift count or a start in the future (a clock set back) still gives a countdown
+// within the gift's own period, and the button never shows its ready mark and a countdown together.
+TEST(MainMenuTest, ADamagedGiftCountOrAClockSetBackStillCountsDownWithinTheGiftsPeriod) {
+  struct Case {
+    const char* name;
+    const char* claimed;
+    int64_t startFromNow;  // the stored start, seconds from the device clock's now; 0: none yet
+    const char* shows;
+  };
+  const Case cases[] = {{"DamagedCount", "abc", 0, "00:15:00"},
+                        {"StartAYearAhead", "0", 365 * 86400, "00:15:00"},
+                        {"StartAYearAheadAfterAClaim", "2", 365 * 86400, "24:00:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    {
+      Testing::GameSession game(dir.Path());
+      ASSERT_TRUE(game.WaitForMenu());
+      Settings::SetString("last_weekly_achievement", c.claimed);
+      Settings::SetString("last_weekly_achievement_time",
+                          c.startFromNow ? std::to_string(Platform::Device::UnixTimeSeconds() + c.startFromNow) : "0");
+    }
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    game.RunFrames(1);
+    const std::string text = TimerText();
+    EXPECT_LE(text, c.shows) << text;
+    EXPECT_GE(text, Selvarin::Game::UI::FormatCountdown(0)) << text;
+    EXPECT_EQ(text.size(), 8u) << text;
+    EXPECT_TRUE(Visible("WeeklyTimerBox"));
+    EXPECT_FALSE(Visible("ReadyMark"));
+    game.RunFrames(61);
+    EXPECT_LT(TimerText(), text) << "the countdown runs";
+  }
+}
+
 TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunWithThirtyDumbbells) {
   Testing::TempDir dir;
   std::ofstream(dir.Path() / "services.json")
