@@ -11,6 +11,7 @@
 #include "audio/GameAudioManager.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
+#include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Device.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/RectTransform.h"
 #include "ui/CharacterRewardController.h"
 #include "ui/CurrentCoinsController.h"
+#include "ui/Dialogs.h"
+#include "ui/ShopController.h"
 #include "util/GameUtility.h"
 
 namespace Selvarin::Game::UI {
@@ -75,6 +78,7 @@ void GameCanvasManager::OnStart() {
   Show(shopButton, !gem);
   if (auto* ads = Advertising::AdMediationObjectScript::GetInstance()) ads->ShowBanner();
   if (auto* reward = characterRewardController.Get()) reward->CheckForOpening();
+  if (auto* icon = shopIconSelector.Get()) icon->SelectImage(Database::MainDataService::GetInstance(0).GetGameData().shopIconIndex);
   StartSequence(WeeklyAchievementCountdown());
 }
 
@@ -127,6 +131,7 @@ void GameCanvasManager::IncreaseCoinWithBox(int coins) {
 void GameCanvasManager::ShowMainMenu() {
   Show(mainMenuCanvas, true);
   if (auto* counter = currentCoinsController.Get()) counter->UpdateCoins();
+  if (auto* mark = indicatorController.Get()) mark->Refresh();
 }
 
 void GameCanvasManager::DeactivateShopFlagWithDelay() { StartSequence(ShopFlagDelay()); }

@@ -213,6 +213,20 @@ TEST(DialogsScenarioTest, AWarningWithAnActionRunsItFromItsAcceptButton) {
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu) << "accept leaves the warning state";
 }
 
+TEST(DialogsScenarioTest, TheEndOfARunClosesAWarningLeftOpen) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Game().StartRun());
+  WarningDialogController::Show("Ad is not available", "please check your internet connection", nullptr);
+  s.RunFrames(2);
+  ASSERT_TRUE(s.IsOpen(kWarningDialogScene));
+  s.Game().Game()->GameFinished(Selvarin::Game::Managers::WinState::Loose);
+  ASSERT_TRUE(s.RunUntil([&] { return s.IsOpen("LooseDialog"); }, 60 * 3));
+  s.RunFrames(2);
+  EXPECT_FALSE(s.IsOpen(kWarningDialogScene));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InEndGame);
+}
+
 TEST(DialogsScenarioTest, SkippingTheGemLevelMovesOnAStageAndALevelNumber) {
   TempDir dir;
   MenuSession s(dir.Path());

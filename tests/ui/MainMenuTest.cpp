@@ -7,14 +7,17 @@
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
+#include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Image.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
+#include "ui/MenuIcons.h"
 #include "ui/MenuTaps.h"
 
 namespace {
@@ -215,6 +218,37 @@ TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunW
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
   EXPECT_FALSE(Visible("StartStrongerButton"));
   EXPECT_FALSE(Visible("MainMenuCanvas"));
+}
+
+// The cheapest coin item of the shipped shop costs 150, the coins a new player starts with.
+TEST(MainMenuTest, TheShopButtonIsMarkedWhileACoinItemIsAffordableAndWearsTheLookTheGameDataChooses) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.RunFrames(1);
+  auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+  ASSERT_EQ(players.GetPlayerCoin(), 150);
+  EXPECT_TRUE(Visible("AffordableMark"));
+
+  players.UpdatePlayerCoin(-1);
+  ReloadMenu(game);
+  EXPECT_FALSE(Visible("AffordableMark")) << "149 coins buy nothing";
+
+  // Coins that arrive while the shop is open light the mark when it closes.
+  Tap(game, *FindObject("ShopButton"));
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Engine::Current().Scenes().Find("Shop") != nullptr; }, 60));
+  game.RunFrames(2);
+  players.UpdatePlayerCoin(1);
+  Tap(game, *Platform::Engine::Current().Scenes().Find("Shop")->FindByName("CloseButton"));
+  EXPECT_TRUE(Visible("AffordableMark"));
+
+  const auto* icon = FindObject("ShopButton")->GetTransform().Find("Icon")->GetObject().GetComponent<Platform::Ui::Image>();
+  EXPECT_EQ(icon->GetPicture(), Selvarin::Game::UI::MenuIcons::Shop());
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec("UPDATE GameData SET ShopIconIndex = 1");
+  game.RunFrames(100);  // the shop winds down before the menu reloads
+  ReloadMenu(game);
+  icon = FindObject("ShopButton")->GetTransform().Find("Icon")->GetObject().GetComponent<Platform::Ui::Image>();
+  EXPECT_EQ(icon->GetPicture(), Selvarin::Game::UI::MenuIcons::ShopGold());
 }
 
 TEST(MainMenuTest, TheShopHoldsTheMenuForOneAndAHalfSecondsAfterItCloses) {
