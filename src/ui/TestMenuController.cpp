@@ -19,7 +19,11 @@ void SetToggle(const Platform::Ref<Platform::Ui::Toggle>& t, bool on) {
 
 TestMenuController* TestMenuController::GetInstance() { return g_instance; }
 
-void TestMenuController::OnCreate() { g_instance = this; }
+void TestMenuController::OnCreate() {
+  g_instance = this;
+  // Nothing to reach before the boot's hooks arrive (a staged scene never brings them).
+  GetObject().SetActive(false);
+}
 
 void TestMenuController::OnDestroy() {
   if (g_instance != this) return;
