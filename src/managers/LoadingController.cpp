@@ -29,6 +29,7 @@
 #include "platform/ui/Selectable.h"
 #include "ui/TestMenuController.h"
 #include "platform/core/Texts.h"
+#include "util/GameUtility.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -109,7 +110,7 @@ void LoadingController::InitializeTestMenu() {
   using Database::Tables::PriceType;
   menu->Initialize({
       .getPlayerCoin = [] { return Database::PlayerDataService::GetInstance(0).GetPlayerCoin(); },
-      .getPlayerLevel = [] { return Database::PlayerDataService::GetInstance(0).GetPlayer().level; },
+      .getPlayerLevel = [] { return SelvarinKit::Utility::GameUtility::GetLevelNumber(); },
       .updatePlayerCoin =
           [](int coins) {
             auto& players = Database::PlayerDataService::GetInstance(0);

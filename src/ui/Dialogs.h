@@ -41,8 +41,9 @@ class WarningDialogController final : public Platform::Component {
 
   /// Stores the message, enters the warning state and opens the dialog.
   static void Show(std::string title, std::string description, std::function<void()> action);
-  /// The close button: closes the dialog and leaves the warning state.
-  void Close();
+  /// The close button, and the end of a run: closes the dialog (nothing when none is open)
+  /// and leaves the warning state.
+  static void Close();
 
  protected:
   void OnStart() override;
@@ -156,6 +157,9 @@ class LevelNumberController final : public Platform::Component {
 /// A picture that switches between several (the shop button's icon).
 class MultipleImageSelector final : public Platform::Component {
  public:
+  explicit MultipleImageSelector(std::vector<std::shared_ptr<Platform::Ui::Picture>> pictures = {}, int defaultIndex = 0)
+      : sprites(std::move(pictures)), defaultImageIndex(defaultIndex) {}
+
   std::vector<std::shared_ptr<Platform::Ui::Picture>> sprites;
   int defaultImageIndex = 0;
   /// Shows picture `index`; outside the list the picture stays and a warning is logged.

@@ -11,6 +11,7 @@
 #include "audio/GameAudioManager.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
+#include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Device.h"
@@ -23,6 +24,8 @@
 #include "ui/CharacterRewardController.h"
 #include "util/GameLanguage.h"
 #include "ui/CurrentCoinsController.h"
+#include "ui/Dialogs.h"
+#include "ui/ShopController.h"
 #include "util/GameUtility.h"
 #include "platform/core/Texts.h"
 
@@ -77,6 +80,7 @@ void GameCanvasManager::OnStart() {
   Show(shopButton, !gem);
   if (auto* ads = Advertising::AdMediationObjectScript::GetInstance()) ads->ShowBanner();
   if (auto* reward = characterRewardController.Get()) reward->CheckForOpening();
+  if (auto* icon = shopIconSelector.Get()) icon->SelectImage(Database::MainDataService::GetInstance(0).GetGameData().shopIconIndex);
   StartSequence(WeeklyAchievementCountdown());
 }
 
@@ -129,6 +133,7 @@ void GameCanvasManager::IncreaseCoinWithBox(int coins) {
 void GameCanvasManager::ShowMainMenu() {
   Show(mainMenuCanvas, true);
   if (auto* counter = currentCoinsController.Get()) counter->UpdateCoins();
+  if (auto* mark = indicatorController.Get()) mark->Refresh();
 }
 
 void GameCanvasManager::DeactivateShopFlagWithDelay() { StartSequence(ShopFlagDelay()); }
@@ -218,7 +223,7 @@ void GameCanvasManager::ResetGame() {
 }
 
 Platform::Sequence GameCanvasManager::WeeklyAchievementCountdown() {
-  if (std::stoll(Platform::Settings::GetString("last_weekly_achievement", "0")) >= 7) {
+  if (SelvarinKit::Utility::GameUtility::GetClaimedWeeklyAchievements() >= 7) {
     // Every gift has been claimed: the ladder has nothing left to count down to.
     Show(weeklyAchievementButton, false);
     co_return;

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -86,14 +87,17 @@ std::function<void(HapticType)>& HapticsPlayer() {
   return player;
 }
 
-// A text setting holding a 64-bit integer ("0" when absent). A damaged one counts as 0, so the
-// weekly gift starts its wait again instead of failing every time it is asked.
-int64_t SettingAsInt64(const char* key) {
+// A text setting holding a whole number from 0 up ("0" when absent). A damaged one counts as 0,
+// so the weekly gift starts its wait again instead of failing every time it is asked; it is
+// named in the log once, not at every tick of the countdowns that ask for it.
+int64_t SettingAsCount(const char* key) {
   const std::string text = Platform::Settings::GetString(key, "0");
   int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec == std::errc() && end == text.data() + text.size()) return value;
-  Platform::Debug::LogError(fmt::format("Setting \"{}\" holds \"{}\", not a whole number; it counts as 0", key, text));
+  if (ec == std::errc() && end == text.data() + text.size() && value >= 0) return value;
+  static std::set<std::string> reported;
+  if (reported.insert(std::string(key) + '=' + text).second)
+    Platform::Debug::LogError(fmt::format("Setting \"{}\" holds \"{}\", not a whole number from 0 up; it counts as 0", key, text));
   return 0;
 }
 
@@ -219,11 +223,15 @@ const std::string& GetRandomName() {
   return Platform::CurrentLanguage() == Platform::Language::Chinese ? chinese[pick] : names[pick];
 }
 
+int64_t GetClaimedWeeklyAchievements() { return SettingAsCount("last_weekly_achievement"); }
+
 int64_t GetTimeToOpenNewWeeklyAchievement() {
   const int64_t now = Platform::Device::UnixTimeSeconds();
-  const int64_t claimed = SettingAsInt64("last_weekly_achievement");
-  int64_t start = SettingAsInt64("last_weekly_achievement_time");
-  if (start == 0) {
+  const int64_t claimed = GetClaimedWeeklyAchievements();
+  int64_t start = SettingAsCount("last_weekly_achievement_time");
+  // A start in the future (the clock was set back) would stretch the wait past the gift's own
+  // period: the wait starts again from now instead.
+  if (start == 0 || start > now) {
     start = now;
     Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(now));
   }

@@ -148,10 +148,35 @@ TEST(DialogsScenarioTest, AnItemGiftIsOwnedAndWornAndClaimedRowsAreGoneOnTheNext
     for (int finger : {0, 1}) s.Input().InjectTouch(finger, action, at);
     s.RunFrames(1);
   }
-  EXPECT_EQ(MenuSession::Item(item).buyProgress, 1);
-  EXPECT_TRUE(MenuSession::Item(item).isSelected);
+  const auto gift = MenuSession::Item(item);
+  ASSERT_EQ(gift.priceType, Selvarin::Database::Tables::PriceType::Video) << "a video item, priced in several videos";
+  ASSERT_GT(gift.price, 1);
+  EXPECT_EQ(gift.buyProgress, gift.price) << "every video counted: the gift is owned";
+  EXPECT_TRUE(gift.isSelected);
   EXPECT_EQ(Platform::Settings::GetString("last_weekly_achievement", "0"), "3");
   EXPECT_EQ(s.Events("daily_achievement").size(), 1u);
+
+  // The claim opened the shop: the gift's card is owned and worn, and stays owned once another
+  // item of its type is worn instead.
+  s.RunFrames(2);
+  ShopController* shop = s.Find<ShopController>("Shop", "Shop");
+  ASSERT_NE(shop, nullptr);
+  ShopItemController& card = s.Card(*shop, item);
+  EXPECT_TRUE(card.IsBought());
+  EXPECT_FALSE(card.priceBox->ActiveSelf());
+  constexpr int kStar = 1;  // a sticker for 150 coins
+  ASSERT_EQ(MenuSession::Item(kStar).shopItemType, gift.shopItemType);
+  MenuSession::SetCoins(150);
+  s.RunSeconds(0.6);
+  s.TapTab("Stickers");
+  s.RunFrames(2);
+  const int other = kStar;
+  s.Tap(*s.Card(*shop, other).button.Get());  // buy
+  s.Tap(*s.Card(*shop, other).button.Get());  // wear
+  EXPECT_TRUE(MenuSession::Item(other).isSelected);
+  EXPECT_FALSE(MenuSession::Item(item).isSelected);
+  EXPECT_EQ(MenuSession::Item(item).buyProgress, gift.price);
+  EXPECT_TRUE(card.IsBought());
 }
 
 TEST(DialogsScenarioTest, ADamagedGiftCountStartsTheGiftsOverInsteadOfBreakingTheScreen) {
@@ -186,6 +211,20 @@ TEST(DialogsScenarioTest, AWarningWithAnActionRunsItFromItsAcceptButton) {
   s.Tap(*warning->acceptButton.Get());
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu) << "accept leaves the warning state";
+}
+
+TEST(DialogsScenarioTest, TheEndOfARunClosesAWarningLeftOpen) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Game().StartRun());
+  WarningDialogController::Show("Ad is not available", "please check your internet connection", nullptr);
+  s.RunFrames(2);
+  ASSERT_TRUE(s.IsOpen(kWarningDialogScene));
+  s.Game().Game()->GameFinished(Selvarin::Game::Managers::WinState::Loose);
+  ASSERT_TRUE(s.RunUntil([&] { return s.IsOpen("LooseDialog"); }, 60 * 3));
+  s.RunFrames(2);
+  EXPECT_FALSE(s.IsOpen(kWarningDialogScene));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InEndGame);
 }
 
 TEST(DialogsScenarioTest, SkippingTheGemLevelMovesOnAStageAndALevelNumber) {

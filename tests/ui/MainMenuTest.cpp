@@ -7,14 +7,17 @@
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
+#include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Image.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
+#include "ui/MenuIcons.h"
 #include "ui/MenuTaps.h"
 
 namespace {
@@ -149,6 +152,42 @@ TEST(MainMenuTest, TheWeeklyGiftCountsDownFromFifteenMinutesThenOpens) {
   EXPECT_FALSE(Visible("WeeklyAchievementButton"));
 }
 
+// A damaged gift count or a start in the future (a clock set back) still gives a countdown
+// within the gift's own period, and the button never shows its ready mark and a countdown together.
+TEST(MainMenuTest, ADamagedGiftCountOrAClockSetBackStillCountsDownWithinTheGiftsPeriod) {
+  struct Case {
+    const char* name;
+    const char* claimed;
+    int64_t startFromNow;  // the stored start, seconds from the device clock's now; 0: none yet
+    const char* shows;
+  };
+  const Case cases[] = {{"DamagedCount", "abc", 0, "00:15:00"},
+                        {"StartAYearAhead", "0", 365 * 86400, "00:15:00"},
+                        {"StartAYearAheadAfterAClaim", "2", 365 * 86400, "24:00:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    {
+      Testing::GameSession game(dir.Path());
+      ASSERT_TRUE(game.WaitForMenu());
+      Settings::SetString("last_weekly_achievement", c.claimed);
+      Settings::SetString("last_weekly_achievement_time",
+                          c.startFromNow ? std::to_string(Platform::Device::UnixTimeSeconds() + c.startFromNow) : "0");
+    }
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    game.RunFrames(1);
+    const std::string text = TimerText();
+    EXPECT_LE(text, c.shows) << text;
+    EXPECT_GE(text, Selvarin::Game::UI::FormatCountdown(0)) << text;
+    EXPECT_EQ(text.size(), 8u) << text;
+    EXPECT_TRUE(Visible("WeeklyTimerBox"));
+    EXPECT_FALSE(Visible("ReadyMark"));
+    game.RunFrames(61);
+    EXPECT_LT(TimerText(), text) << "the countdown runs";
+  }
+}
+
 TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunWithThirtyDumbbells) {
   Testing::TempDir dir;
   std::ofstream(dir.Path() / "services.json")
@@ -179,6 +218,37 @@ TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunW
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
   EXPECT_FALSE(Visible("StartStrongerButton"));
   EXPECT_FALSE(Visible("MainMenuCanvas"));
+}
+
+// The cheapest coin item of the shipped shop costs 150, the coins a new player starts with.
+TEST(MainMenuTest, TheShopButtonIsMarkedWhileACoinItemIsAffordableAndWearsTheLookTheGameDataChooses) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.RunFrames(1);
+  auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+  ASSERT_EQ(players.GetPlayerCoin(), 150);
+  EXPECT_TRUE(Visible("AffordableMark"));
+
+  players.UpdatePlayerCoin(-1);
+  ReloadMenu(game);
+  EXPECT_FALSE(Visible("AffordableMark")) << "149 coins buy nothing";
+
+  // Coins that arrive while the shop is open light the mark when it closes.
+  Tap(game, *FindObject("ShopButton"));
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Engine::Current().Scenes().Find("Shop") != nullptr; }, 60));
+  game.RunFrames(2);
+  players.UpdatePlayerCoin(1);
+  Tap(game, *Platform::Engine::Current().Scenes().Find("Shop")->FindByName("CloseButton"));
+  EXPECT_TRUE(Visible("AffordableMark"));
+
+  const auto* icon = FindObject("ShopButton")->GetTransform().Find("Icon")->GetObject().GetComponent<Platform::Ui::Image>();
+  EXPECT_EQ(icon->GetPicture(), Selvarin::Game::UI::MenuIcons::Shop());
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec("UPDATE GameData SET ShopIconIndex = 1");
+  game.RunFrames(100);  // the shop winds down before the menu reloads
+  ReloadMenu(game);
+  icon = FindObject("ShopButton")->GetTransform().Find("Icon")->GetObject().GetComponent<Platform::Ui::Image>();
+  EXPECT_EQ(icon->GetPicture(), Selvarin::Game::UI::MenuIcons::ShopGold());
 }
 
 TEST(MainMenuTest, TheShopHoldsTheMenuForOneAndAHalfSecondsAfterItCloses) {

@@ -73,7 +73,10 @@ TEST_F(RewardWidgetsTest, OneRewardFlowAtATimeAndContinueOnce) {
   x3.Initialize(3, 120);
   EXPECT_EQ(x3.CoinToGet(), 360);
   std::function<void()> reward, cancel;
-  x3.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) { reward = r, cancel = c; };
+  x3.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) {
+    reward = r, cancel = c;
+    return true;
+  };
   int continued = 0;
   auto& next = Widget<ContinueController>();
   next.Initialize("120金币", 120);
@@ -97,7 +100,10 @@ TEST_F(RewardWidgetsTest, AReplayKeepsTheLevelNumberAndACancelledOneChangesNothi
   auto& replay = Widget<ReplayController>();
   replay.Initialize(40);
   std::function<void()> reward, cancel;
-  replay.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) { reward = r, cancel = c; };
+  replay.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) {
+    reward = r, cancel = c;
+    return true;
+  };
   int replays = 0;
   replay.rewardGetCallback = [&] { ++replays; };
   replay.ShowVideo();

@@ -137,9 +137,9 @@ TEST_F(GameUtilityTest, ADamagedWeeklyGiftSettingCountsAsZeroAndIsNamed) {
     int64_t wait;
     const char* logged;
   } cases[] = {
-      {"abc", "0", 900, R"(Setting "last_weekly_achievement" holds "abc", not a whole number; it counts as 0)"},
+      {"abc", "0", 900, R"(Setting "last_weekly_achievement" holds "abc", not a whole number from 0 up; it counts as 0)"},
       {"2x", "0", 900, R"("last_weekly_achievement" holds "2x")"},
-      {"1", "17e8", 86400, R"(Setting "last_weekly_achievement_time" holds "17e8", not a whole number; it counts as 0)"},
+      {"1", "17e8", 86400, R"(Setting "last_weekly_achievement_time" holds "17e8", not a whole number from 0 up; it counts as 0)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.claimed);

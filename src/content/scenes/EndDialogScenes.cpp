@@ -128,10 +128,12 @@ ContinueController& ContinueButton(Transform& parent, const char* name, Vec2 at,
   return next;
 }
 
+// The video loading screen comes up at once: the end screen shows that it waits for a video.
 ShowVideoEvent VideoOf(RewardVideoAdController& video) {
   Ref<RewardVideoAdController> ref(video);
   return [ref](std::function<void()> onReward, std::function<void()> onCancel) {
-    if (auto* v = ref.Get()) v->ShowVideo(std::move(onReward), std::move(onCancel));
+    auto* v = ref.Get();
+    return v && v->ShowVideo(std::move(onReward), std::move(onCancel), true);
   };
 }
 
@@ -245,7 +247,7 @@ void BuildLevelComplete(Scene& scene) {
   Button& play = VideoButton(card.GetTransform(), "Play", {0, -120}, {640, 170}, kGreen, Tr(TextId::Play));
   play.onClick.AddListener([&offerVideo] {
     Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("load_gem_level");
-    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {});
+    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {}, true);
   });
   Button& skip = CreateButton(card.GetTransform(), "Skip", Centre({0, -320}, {480, 120}),
                               {.label = Tr(TextId::NoThanks), .background = {.color = {0, 0, 0, 0}}, .text = {.fontSize = 54, .color = {0.8f, 0.84f, 0.95f, 1}}});

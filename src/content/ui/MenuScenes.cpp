@@ -312,6 +312,10 @@ void BuildShopScene(Scene& scene) {
   shop.preview = std::make_shared<LevelShopPreview>();
   auto& counter = coins.GetObject().AddComponent<CoinCounter>();
   counter.text = coins;
+  Text& change = CreateText(root, "CoinChange", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-60, -185}, .size = {300, 70}},
+                            {.text = "", .fontSize = 52, .color = {1.0f, 0.45f, 0.4f, 1}, .alignment = TextAnchor::MiddleRight, .wrap = false});
+  change.GetObject().SetActive(false);
+  counter.changeText = change;
   shop.currentCoinsController = counter;
   shop.tabTextActiveColor = kWhite;
   shop.tabTextDeActiveColor = kMuted;
