@@ -245,7 +245,12 @@ int RunSimulate(const AppOptions& options) {
   SimulationTiming timing;
   try {
     GameHost::RegisterContent();
-    GameHost host({.engine = {.headless = true, .seed = options.seed, .dataDir = dataDir, .packagedDir = options.packagedDir}});
+    // With --seed the device clock is virtual too, so the same seed writes the same files.
+    GameHost host({.engine = {.headless = true,
+                              .seed = options.seed,
+                              .dataDir = dataDir,
+                              .packagedDir = options.packagedDir,
+                              .virtualDeviceClock = options.seedGiven}});
     Autoplay::AutoPlayer bot(host.Input(), options.seed);
     TimedSystem timedBot(bot);
     Autoplay::RaceLog log;

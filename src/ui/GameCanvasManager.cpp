@@ -105,6 +105,7 @@ void GameCanvasManager::ActiveGameCanvas(bool gemLevel) {
   Show(mainMenuCanvas, false);
   Show(normalMapCanvas, !gemLevel);
   Show(gemLevelCanvas, gemLevel);
+  StartSequence(KeepPlayingTime());
 }
 
 void GameCanvasManager::PauseGame() { Show(inGameCanvas, false); }
@@ -250,9 +251,26 @@ Platform::Sequence GameCanvasManager::GiftBeat() {
   }
 }
 
-void GameCanvasManager::OnApplicationQuit() {
+// A run the system kills never reaches the quit hook, so its seconds are kept as they pass (and
+// when the app goes to the background, where phones kill it): the next start reports this run's
+// time, not one an older session left behind. Every few seconds, not every second, as each
+// keeping is a write of the settings file to the disk.
+Platform::Sequence GameCanvasManager::KeepPlayingTime() {
+  while (Analytics::AnalyticsData::EndTime == 0) {
+    SavePlayingTime();
+    co_await Platform::Seconds(kKeepPlayingTimeEvery);
+  }
+}
+
+void GameCanvasManager::OnApplicationPause(bool paused) {
+  if (paused && _runStarted && Analytics::AnalyticsData::EndTime == 0) SavePlayingTime();
+}
+
+void GameCanvasManager::SavePlayingTime() {
   const double seconds = Platform::Time::Now() - Analytics::AnalyticsData::StartTime;
   Platform::Settings::SetInt("Analytics_Playing_Time", static_cast<int>(std::lround(seconds)));
 }
+
+void GameCanvasManager::OnApplicationQuit() { SavePlayingTime(); }
 
 }  // namespace Selvarin::Game::UI

@@ -1,8 +1,11 @@
 // `dumbbell-dash simulate` as a designer or a script runs it.
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +30,97 @@ SimRun Simulate(const std::string& args, const std::filesystem::path& errFile) {
   err << std::ifstream(errFile).rdbuf();
   r.err = err.str();
   return r;
+}
+
+std::string Contents(const std::filesystem::path& file) {
+  std::stringstream text;
+  text << std::ifstream(file, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Every row of every table of a database, as text, by table name.
+std::map<std::string, std::vector<std::string>> Tables(const std::filesystem::path& file) {
+  std::map<std::string, std::vector<std::string>> tables;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << file;
+    sqlite3_close(db);
+    return tables;
+  }
+  auto rows = [db](const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+      std::string row;
+      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        const auto* text = sqlite3_column_text(statement, c);
+        row += (c ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "NULL");
+      }
+      out.push_back(row);
+    }
+    sqlite3_finalize(statement);
+    return out;
+  };
+  for (const std::string& name : rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+    tables[name] = rows("SELECT * FROM \"" + name + "\" ORDER BY rowid");
+  sqlite3_close(db);
+  return tables;
+}
+
+TEST(SimulateTest, TheSameSeedWritesTheSameDataFolder) {
+  Testing::TempDir dir;
+  const auto a = dir.Path() / "a", b = dir.Path() / "b";
+  // Both at once, as two designers would; 25 races run past the weekly gift's first wait.
+  const std::string run = std::string(DD_GAME_BINARY) + " simulate --races 25 --seed 4 --json --data-dir ";
+  const Testing::CommandResult both = Testing::RunCommand(run + a.string() + " >/dev/null & " + run + b.string() +
+                                                          " >/dev/null; first=$?; wait $!; echo $first $?");
+  ASSERT_EQ(both.out, "0 0\n");
+
+  const auto tablesA = Tables(a / "database.db"), tablesB = Tables(b / "database.db");
+  ASSERT_FALSE(tablesA.empty());
+  for (const auto& [name, rows] : tablesA) EXPECT_EQ(rows, tablesB.at(name)) << "table " << name;
+  EXPECT_EQ(tablesA.size(), tablesB.size());
+  // The device clock of a seeded run is virtual: the login and the first-open time are its start.
+  ASSERT_EQ(tablesA.at("LoginTime").size(), 1u);
+  EXPECT_EQ(tablesA.at("LoginTime")[0], "1|1767225600");
+  EXPECT_NE(Contents(a / "analytics" / "insights.jsonl").find(R"("name":"custom_first_open_time","value":"1767225600")"),
+            std::string::npos);
+
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(a)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const auto relative = std::filesystem::relative(entry.path(), a);
+    ASSERT_TRUE(std::filesystem::is_regular_file(b / relative)) << relative;
+    std::string left = Contents(entry.path()), right = Contents(b / relative);
+    if (relative == std::filesystem::path("logs") / "game.log")  // it names its own folder
+      for (auto [text, folder] : {std::pair{&left, a.string()}, std::pair{&right, b.string()}})
+        for (size_t at; (at = text->find(folder)) != std::string::npos;) text->replace(at, folder.size(), "DIR");
+    EXPECT_TRUE(left == right) << relative << " differs";
+  }
+  EXPECT_GE(files, 8) << "the database, its good copy, settings, services, the log and four analytics files";
+  size_t inB = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(b)) inB += entry.is_regular_file();
+  EXPECT_EQ(inB, static_cast<size_t>(files));
+}
+
+TEST(SimulateTest, AnOfflineCareerFinishesWithoutItsVideos) {
+  Testing::TempDir dir;
+  const auto data = dir.Path() / "data";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "services.json") << R"({"network": {"mode": "offline"}})";
+  const SimRun r = Simulate("--races 8 --seed 4 --json --data-dir " + data.string(), dir.Path() / "err.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["summary"]["races"], 8);
+  // The bot asked for videos and met the warning, then stopped asking for a while.
+  int refused = 0;
+  std::istringstream metrics(Contents(data / "analytics" / "metrics.jsonl"));
+  for (std::string line; std::getline(metrics, line);)
+    if (line.find(R"("event":"video_ads_available")") != std::string::npos && line.find(R"("ad_type":"rewarded")") != std::string::npos)
+      refused += line.find(R"("result":"not_available")") != std::string::npos;
+  EXPECT_GE(refused, 1);
+  EXPECT_LE(refused, 8);
 }
 
 TEST(SimulateTest, ThreeRacesAsJsonAddUpToTheirSummaryAndDrawAChart) {

@@ -2,6 +2,8 @@
 // rewarded start-stronger boost, the shop's hold on the menu and the reset-level button.
 #include <fstream>
 
+#include <unistd.h>
+
 #include "analytics/AnalyticsData.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/GameState.h"
@@ -18,6 +20,7 @@
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuIcons.h"
+#include "support/ChildProcess.h"
 #include "ui/MenuTaps.h"
 
 namespace {
@@ -314,6 +317,39 @@ TEST(MainMenuTest, QuittingMidRunKeepsItsPlayingTimeForTheClosedRunReport) {
   }
   const auto settings = nlohmann::json::parse(std::ifstream(dir.Path() / "settings.json"));
   EXPECT_EQ(settings.value("Analytics_Playing_Time", -1), 12);
+}
+
+TEST(MainMenuTest, ARunTheSystemKillsReportsItsOwnPlayingTimeAtTheNextStart) {
+  Testing::TempDir dir;
+  {
+    // An earlier run the player quit 20 s in leaves 20 behind.
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    game.RunFrames(60 * 20);
+  }
+  // Killed by the system 12.3 s into a run, in the foreground or after going to the background.
+  auto killedRun = [&dir](bool paused) {
+    return Testing::RunInChild([&dir, paused]() -> Testing::ChildResult {
+      Testing::GameSession game(dir.Path());
+      if (!game.StartRun()) return {1, 0};
+      game.RunFrames(60 * 12 + 20);
+      if (paused) game.Engine().NotifyApplicationPause(true);
+      game.RunFrames(1);
+      _exit(0);  // no quit hook, no last flush
+    }).first;
+  };
+  ASSERT_EQ(killedRun(false), 0);
+  ASSERT_EQ(killedRun(true), 0);
+  {
+    Testing::GameSession next(dir.Path());
+    ASSERT_TRUE(next.WaitForMenu());
+    next.RunFrames(2);
+  }
+  std::vector<int> closedTimes;
+  for (const auto& e : Testing::MetricsEvents(dir.Path()))
+    if (e["event"] == "level_finish" && e["params"]["result"] == "game_closed") closedTimes.push_back(e["params"]["time"]);
+  // The run's seconds are kept every 5 s, and when the app goes to the background.
+  EXPECT_EQ(closedTimes, (std::vector<int>{20, 10, 12}));
 }
 
 TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
