@@ -10,6 +10,7 @@
 
 #include "persistence/FileSystemUtility.h"
 #include "persistence/MainDataService.h"
+#include "persistence/PlayerCells.h"
 #include "platform/core/Log.h"
 #include "util/LanguageUtility.h"
 
@@ -103,40 +104,6 @@ bool Canonical(std::string_view table, std::string_view column, const std::strin
   return true;
 }
 
-// The player's own rows have no rules across rows; a value from outside must still be one the
-// game can start with (the running level and stage from 1, counters and coins not negative).
-void CheckPlayerValue(std::string_view table, std::string_view column, const std::string& value) {
-  auto within = [&](double v, double lo, double hi) {
-    if (!(v >= lo && v <= hi))
-      throw std::invalid_argument(
-          fmt::format("{}.{} is {}; it must be from {} to {}", table, column, Excerpt(value), lo, hi));
-  };
-  auto is = [&](std::string_view name) { return Detail::NamesEqualNoCase(column, name); };
-  if (Detail::NamesEqualNoCase(table, "PlayerDetail")) {
-    PlayerDetail p;
-    for (const auto& c : TableOf<PlayerDetail>().columns)
-      if (is(c.name) && c.name != "Name") c.parse(p, value);
-    if (is("Level")) within(p.level, 1, 1e9);
-    if (is("Stage")) within(p.stage, 1, 1e9);
-    if (is("Coin") || is("HighScore")) within(is("Coin") ? p.coin : p.highScore, 0, 1e9);
-    if (is("SelectedCharacterId")) within(p.selectedCharacterId, 1, 1e9);
-    if (is("UpgradeType1Level") || is("UpgradeType2Level") || is("UpgradeType3Level"))
-      within(is("UpgradeType1Level") ? p.upgradeType1Level : is("UpgradeType2Level") ? p.upgradeType2Level
-                                                                                       : p.upgradeType3Level,
-             0, 100);
-  } else if (Detail::NamesEqualNoCase(table, "PlayerAnalytics")) {
-    PlayerAnalytics a;
-    bool counter = false;
-    for (const auto& c : TableOf<PlayerAnalytics>().columns)
-      if (is(c.name)) {
-        c.parse(a, value);
-        counter = c.name != "Id" && c.name != "LevelDifficulty";
-      }
-    if (is("LevelDifficulty")) within(a.levelDifficulty, 0, 4);
-    if (counter) within(std::stod(value), 0, 2e9);
-  }
-}
-
 template <class... T>
 void CanonicalIn(std::string_view table, std::string_view column, const std::string& value, std::string& canonical) {
   (void)(Canonical<T>(table, column, value, canonical) || ...);
@@ -205,7 +172,8 @@ void UpdateColChecked(MainDataService& db, const std::string& table, const std::
 
   const std::string ruled = RuledName(table);
   if (ruled.empty()) {
-    CheckPlayerValue(table, column, value);
+    // The boot's own rules for the player's cells: a value it would put right is refused here.
+    if (auto refusal = PlayerCells::Refusal(db, table, column, canonical)) throw std::invalid_argument(*refusal);
     db.UpdateColText(table, column, canonical, whereClause);
     return;
   }
