@@ -64,6 +64,7 @@ bool IsProgress(const Rule& r) {
 std::string Quoted(std::string_view name) { return Sqlite::QuoteIdentifier(name); }
 
 // The SQL test a sound cell of `rule` passes, on column `cell` (qualified as needed).
+// The player's own row must hold numbers; an empty statistics cell reads as 0 and is sound.
 std::string SoundTest(const Rule& rule, const std::string& cell) {
   std::string test = rule.whole ? fmt::format("(typeof({0}) = 'integer'", cell)
                                 : fmt::format("(typeof({0}) IN ('integer', 'real')", cell);
@@ -72,7 +73,8 @@ std::string SoundTest(const Rule& rule, const std::string& cell) {
     test += fmt::format(" AND ({0} IN (SELECT \"Id\" FROM main.\"CharacterDetail\") OR NOT EXISTS (SELECT 1 FROM "
                         "main.\"CharacterDetail\"))",
                         cell);
-  return test + ")";
+  test += ")";
+  return rule.table == "PlayerDetail" ? test : fmt::format("({} IS NULL OR {})", cell, test);
 }
 
 bool HasColumn(Sqlite::Database& db, std::string_view schema, std::string_view table, std::string_view column) {
