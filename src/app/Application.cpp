@@ -10,6 +10,7 @@
 #include "autoplay/Tour.h"
 #include "content/scenes/LoadingScene.h"
 #include "managers/LoadingController.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
@@ -53,6 +54,13 @@ int RunGame(const AppOptions& options) {
   fs::create_directories(dataDir, ec);
   if (ec) {
     std::cerr << "dumbbell-dash: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+    return 1;
+  }
+  // Two games on one folder would each save over the other's progress.
+  std::string whyNotLocked;
+  const std::optional<Platform::FolderLock> lock = Platform::FolderLock::Take(dataDir, whyNotLocked);
+  if (!lock) {
+    std::cerr << "dumbbell-dash: " << whyNotLocked << "\n";
     return 1;
   }
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");

@@ -15,6 +15,7 @@
 #include "autoplay/AutoPlayer.h"
 #include "content/scenes/LoadingScene.h"
 #include "managers/LoadingController.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -234,6 +235,12 @@ int RunSimulate(const AppOptions& options) {
     fs::create_directories(dataDir);
   } catch (const std::exception& e) {
     std::cerr << "dumbbell-dash simulate: " << e.what() << "\n";
+    return 1;
+  }
+  std::string whyNotLocked;
+  const std::optional<Platform::FolderLock> lock = Platform::FolderLock::Take(dataDir, whyNotLocked);
+  if (!lock) {
+    std::cerr << "dumbbell-dash simulate: " << whyNotLocked << "\n";
     return 1;
   }
   // The race lines are the output; the developer log goes to its file only.

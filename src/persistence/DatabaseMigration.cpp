@@ -8,7 +8,9 @@
 
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
+#include "persistence/PlayerCells.h"
 #include "persistence/PlayerDataService.h"
+#include "persistence/SaveGuard.h"
 #include "persistence/ShopDataService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -166,6 +168,9 @@ std::optional<int> MergeShopItems(ShopDataService& oldShop, ShopDataService& new
 }
 
 void MergeDatabases() {
+  // Before the merge, whose transaction would otherwise hold the damaged cells the ".bad" copy keeps.
+  MainDataService& save = MainDataService::GetInstance(0);
+  PlayerCells::Repair(save, save.DbPath().parent_path() / SaveGuard::kLastGoodName);
   const int tempId = MainDataService::CreateDataService("database_release.db", "database_temp.db", true);
   MainDataService& oldDb = MainDataService::GetInstance(0);
   MainDataService& newDb = MainDataService::GetInstance(tempId);

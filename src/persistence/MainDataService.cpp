@@ -86,7 +86,26 @@ void MainDataService::ResetInstances() {
 }
 
 MainDataService::MainDataService(fs::path dbPath, int instanceId)
-    : dbPath_(std::move(dbPath)), instanceId_(instanceId), connection_(std::make_unique<Sqlite::Database>(dbPath_)) {}
+    : dbPath_(std::move(dbPath)), instanceId_(instanceId), connection_(std::make_unique<Sqlite::Database>(dbPath_)) {
+  EnsureIndexes();
+}
+
+void MainDataService::EnsureIndexes() {
+  struct Index {
+    const char* name;
+    const char* table;
+    const char* columns;
+  };
+  static constexpr Index kIndexes[] = {{"StageOfLevel", "Stage", "\"LevelId\", \"StageNumber\""},
+                                       {"FloorOfLevel", "PlatformDetail", "\"LevelId\""},
+                                       {"ProfileOfLevel", "AiDifficulty", "\"Level\""}};
+  // A damaged file takes no writes; the start that finds it puts it aside first.
+  if (connection_->IsDamaged()) return;
+  for (const Index& i : kIndexes)
+    if (connection_->HasTable(i.table))
+      connection_->Exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({})", QuoteIdentifier(i.name),
+                                    QuoteIdentifier(i.table), i.columns));
+}
 
 MainDataService::~MainDataService() {
   statements_.clear();  // before the connection they belong to
@@ -175,6 +194,7 @@ void MainDataService::RecreateGameTables() {
   CreateTable<GameData>();
   CreateTable<GameTheme>();
   CreateTable<PlatformDetail>();
+  EnsureIndexes();
   lastLevel_.reset();
   gameTheme_.reset();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "persistence/FileSystemUtility.h"
 #include "persistence/MainDataService.h"
+#include "persistence/PlayerCells.h"
 #include "platform/core/Log.h"
 #include "util/LanguageUtility.h"
 
@@ -103,40 +105,6 @@ bool Canonical(std::string_view table, std::string_view column, const std::strin
   return true;
 }
 
-// The player's own rows have no rules across rows; a value from outside must still be one the
-// game can start with (the running level and stage from 1, counters and coins not negative).
-void CheckPlayerValue(std::string_view table, std::string_view column, const std::string& value) {
-  auto within = [&](double v, double lo, double hi) {
-    if (!(v >= lo && v <= hi))
-      throw std::invalid_argument(
-          fmt::format("{}.{} is {}; it must be from {} to {}", table, column, Excerpt(value), lo, hi));
-  };
-  auto is = [&](std::string_view name) { return Detail::NamesEqualNoCase(column, name); };
-  if (Detail::NamesEqualNoCase(table, "PlayerDetail")) {
-    PlayerDetail p;
-    for (const auto& c : TableOf<PlayerDetail>().columns)
-      if (is(c.name) && c.name != "Name") c.parse(p, value);
-    if (is("Level")) within(p.level, 1, 1e9);
-    if (is("Stage")) within(p.stage, 1, 1e9);
-    if (is("Coin") || is("HighScore")) within(is("Coin") ? p.coin : p.highScore, 0, 1e9);
-    if (is("SelectedCharacterId")) within(p.selectedCharacterId, 1, 1e9);
-    if (is("UpgradeType1Level") || is("UpgradeType2Level") || is("UpgradeType3Level"))
-      within(is("UpgradeType1Level") ? p.upgradeType1Level : is("UpgradeType2Level") ? p.upgradeType2Level
-                                                                                       : p.upgradeType3Level,
-             0, 100);
-  } else if (Detail::NamesEqualNoCase(table, "PlayerAnalytics")) {
-    PlayerAnalytics a;
-    bool counter = false;
-    for (const auto& c : TableOf<PlayerAnalytics>().columns)
-      if (is(c.name)) {
-        c.parse(a, value);
-        counter = c.name != "Id" && c.name != "LevelDifficulty";
-      }
-    if (is("LevelDifficulty")) within(a.levelDifficulty, 0, 4);
-    if (counter) within(std::stod(value), 0, 2e9);
-  }
-}
-
 template <class... T>
 void CanonicalIn(std::string_view table, std::string_view column, const std::string& value, std::string& canonical) {
   (void)(Canonical<T>(table, column, value, canonical) || ...);
@@ -193,6 +161,97 @@ std::vector<CellProblem> CheckStoredGameTables(MainDataService& db) {
   return problems;
 }
 
+namespace {
+
+// The game tables as the last checked remote value left them, with their problems: the keys of
+// one start are checked against these in memory instead of reading every table again per key.
+struct CheckedTables {
+  const Sqlite::Database* connection = nullptr;
+  std::pair<int64_t, int64_t> stamp;
+  GameTables tables;
+  std::set<std::string> problems;
+};
+
+CheckedTables& Kept() {
+  static CheckedTables checked;
+  return checked;
+}
+
+bool IsCurrent(const CheckedTables& checked, Sqlite::Database& connection) {
+  return checked.connection == &connection && checked.stamp == connection.ChangeStamp();
+}
+
+CheckedTables& Checked(MainDataService& db) {
+  CheckedTables& checked = Kept();
+  Sqlite::Database& connection = db.GetConnection();
+  if (!IsCurrent(checked, connection)) {
+    std::vector<CellProblem> problems;
+    checked.tables = ReadGameTables(db, problems);
+    for (CellProblem& p : CheckGameTables(checked.tables)) problems.push_back(std::move(p));
+    checked.problems.clear();
+    for (const CellProblem& p : problems) checked.problems.insert(KeyOf(p));
+    checked.connection = &connection;
+    checked.stamp = connection.ChangeStamp();
+  }
+  return checked;
+}
+
+template <class T>
+std::vector<T>& RowsOf(GameTables& t) {
+  if constexpr (std::is_same_v<T, GameData>) return t.gameData;
+  else if constexpr (std::is_same_v<T, Level>) return t.levels;
+  else if constexpr (std::is_same_v<T, Stage>) return t.stages;
+  else if constexpr (std::is_same_v<T, PlatformDetail>) return t.floors;
+  else if constexpr (std::is_same_v<T, GameTheme>) return t.themes;
+  else if constexpr (std::is_same_v<T, AiDifficulty>) return t.profiles;
+  else if constexpr (std::is_same_v<T, CharacterDetail>) return t.characters;
+  else if constexpr (std::is_same_v<T, Upgrade>) return t.upgrades;
+  else return t.shopItems;
+}
+
+// Which rows a condition "id <op> <n>" picks (every row without one).
+struct RowPick {
+  char op = 0;  // 0: every row
+  int64_t id = 0;
+  bool operator()(int rowId) const {
+    return op == 0 || (op == '=' ? rowId == id : op == '>' ? rowId > id : rowId < id);
+  }
+};
+
+RowPick PickOf(std::optional<std::string_view> whereClause) {
+  if (!whereClause) return {};
+  static const std::regex form(R"(^id ([=<>]) (-?[0-9]{1,18})$)");
+  std::cmatch m;
+  const std::string where(*whereClause);
+  if (!std::regex_match(where.c_str(), m, form))
+    throw std::invalid_argument(fmt::format("the condition \"{}\" is not of the form \"id = 3\"", where));
+  return {m[1].str()[0], std::stoll(m[2].str())};
+}
+
+// Sets the column in the picked rows of T's table when `table` is T's; returns how to undo it.
+template <class T>
+bool SetInMemory(GameTables& t, std::string_view table, std::string_view column, const std::string& canonical,
+                 RowPick pick, std::function<void()>& undo) {
+  if (TableOf<T>().name != table) return false;
+  const Column<T>* target = nullptr;
+  for (const auto& c : TableOf<T>().columns)
+    if (Detail::NamesEqualNoCase(c.name, column)) target = &c;
+  if (!target) return true;
+  std::vector<T>& rows = RowsOf<T>(t);
+  std::vector<std::pair<size_t, T>> old;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!pick(rows[i].id)) continue;
+    old.emplace_back(i, rows[i]);
+    target->parse(rows[i], canonical);
+  }
+  undo = [&rows, old = std::move(old)] {
+    for (const auto& [i, row] : old) rows[i] = row;
+  };
+  return true;
+}
+
+}  // namespace
+
 void UpdateColChecked(MainDataService& db, const std::string& table, const std::string& column,
                       const std::string& value, std::optional<std::string_view> whereClause) {
   if (value.size() > kMaxListTextLength)
@@ -205,20 +264,44 @@ void UpdateColChecked(MainDataService& db, const std::string& table, const std::
 
   const std::string ruled = RuledName(table);
   if (ruled.empty()) {
-    CheckPlayerValue(table, column, value);
+    // The boot's own rules for the player's cells: a value it would put right is refused here.
+    if (auto refusal = PlayerCells::Refusal(db, table, column, canonical)) throw std::invalid_argument(*refusal);
+    // The player's tables are not among the checked ones: the kept game tables stay current.
+    const bool current = IsCurrent(Kept(), db.GetConnection());
     db.UpdateColText(table, column, canonical, whereClause);
+    if (current) Kept().stamp = db.GetConnection().ChangeStamp();
     return;
   }
 
-  std::set<std::string> before;
-  for (const CellProblem& p : CheckStoredGameTables(db)) before.insert(KeyOf(p));
-  Sqlite::Transaction transaction(db.GetConnection());
-  db.UpdateColText(table, column, canonical, whereClause);
-  for (const CellProblem& p : CheckStoredGameTables(db))
-    if (!before.contains(KeyOf(p)))
+  CheckedTables& checked = Checked(db);
+  std::function<void()> undo = [] {};
+  const RowPick pick = PickOf(whereClause);
+  (void)(SetInMemory<GameData>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<Level>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<Stage>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<PlatformDetail>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<GameTheme>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<AiDifficulty>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<CharacterDetail>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<Upgrade>(checked.tables, ruled, column, canonical, pick, undo) ||
+         SetInMemory<ShopItem>(checked.tables, ruled, column, canonical, pick, undo));
+  std::set<std::string> after;
+  for (const CellProblem& p : CheckGameTables(checked.tables)) {
+    if (!checked.problems.contains(KeyOf(p))) {
+      undo();
       throw std::invalid_argument(fmt::format("the value \"{}\" for {}.{} is refused: {} row {}: {}", Excerpt(value),
                                               ruled, column, p.table, p.rowId, p.problem));
-  transaction.Commit();
+    }
+    after.insert(KeyOf(p));
+  }
+  try {
+    db.UpdateColText(table, column, canonical, whereClause);
+  } catch (...) {
+    checked.connection = nullptr;  // read again next time
+    throw;
+  }
+  checked.problems = std::move(after);
+  checked.stamp = db.GetConnection().ChangeStamp();
 }
 
 namespace {

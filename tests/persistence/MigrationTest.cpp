@@ -163,7 +163,8 @@ TEST_F(MigrationTest, EveryStartRepairsAPlayerThatCannotPlay) {
   };
   const Case cases[] = {
       {"UPDATE PlayerDetail SET Level = 2, Stage = 5", 2, 2, 777},      // past the level's two stages
-      {"UPDATE PlayerDetail SET Level = 0", 1, 1, 120},                 // a level that never exists
+      {"UPDATE PlayerDetail SET Level = 0", 1, 1, 777},                 // a level that never exists: the nearest
+      {"UPDATE PlayerDetail SET Level = 'x'", 1, 1, 777},               // no number: a new player's level
       {"DELETE FROM PlayerDetail", 1, 1, 120},                          // no player row
       {"UPDATE PlayerDetail SET Level = 2147483647", 8, 1, 777},        // beyond the last reachable level
       {"UPDATE PlayerDetail SET Level = 12, Stage = 3", 12, -1, 777},   // generated, then the stage fitted
