@@ -405,33 +405,57 @@ TEST(EndGameTest, OnlyTheFirstOfTwoCharactersTouchingAGateInOneFrameGetsIt) {
   EXPECT_FALSE(burst) << "the gate is gone a second after its effect";
 }
 
-TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStands) {
+// A video gate touched, its video cancelled, touched and cancelled again, then watched: the
+// floor keeps counting the gate while it stands, so it never holds more gates than it may.
+TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStandsAndCounts) {
   Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json")
+      << R"({"ads": {"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": 1}})";
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto* generator = Selvarin::Game::Managers::LevelData::GetInstance()
                         ->platformDetails.at(0).platformController->collectibleItemGenerator.Get();
   ASSERT_NE(generator, nullptr);
   generator->maxMultiplierGate = -100;  // the floor spawns no gate of its own meanwhile
-  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsRewardedAdReady("rewarded") ||
-                                        Selvarin::Advertising::AdMediationObjectScript::GetInstance()->IsRewardVideoReady(); },
-                            60 * 10));
-  const int gates = generator->multiplierGateCount;
+  auto videoReady = [] { return Selvarin::Advertising::AdMediationObjectScript::GetInstance()->IsRewardVideoReady(); };
+  ASSERT_TRUE(game.RunUntil(videoReady, 60 * 10));
   auto* player = game.Game()->RealPlayer;
+  Platform::Transform& body = player->Character->GetTransform();
+  const Platform::Vec3 standing = body.Position();
   const int count = player->CharacterInGameData().CollectedItemCount;
   const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
   // A gain far beyond what the racer might pick up meanwhile (the opponents drop dumbbells nearby).
   auto& gate = GateAt({p.x, 0.5f, p.z}, MultiplierGateType::Plus, 100, true);
   EXPECT_TRUE(gate.advIcon->ActiveSelf()) << "a video is ready: the badge shows";
+  const int gates = generator->multiplierGateCount;
+  // Steps out of the gate and back into it, as a player running round would.
+  auto touchAgain = [&] {
+    body.SetPosition(standing + Platform::Vec3(8, 0, 0));
+    game.RunFrames(10);
+    body.SetPosition(standing);
+  };
+  for (int cancelled = 1; cancelled <= 2; ++cancelled) {
+    SCOPED_TRACE(cancelled);
+    ASSERT_TRUE(game.RunUntil(videoReady, 60 * 10));
+    if (cancelled > 1) touchAgain();
+    ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+    EXPECT_TRUE(gate.IsExploding());
+    game.RunFrames(10);
+    Tap(game, Platform::CurrentAdOverlay()->CloseButton());
+    ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+    game.RunFrames(30);
+    EXPECT_FALSE(gate.IsExploding()) << "the gate can be taken again";
+    EXPECT_LT(player->CharacterInGameData().CollectedItemCount, count + 100) << "the cancelled gate paid nothing";
+    EXPECT_EQ(generator->multiplierGateCount, gates) << "the gate still stands on its floor and counts";
+  }
+  // Watched to its end the third time: the gate pays and leaves its floor's count.
+  ASSERT_TRUE(game.RunUntil(videoReady, 60 * 10));
+  touchAgain();
   ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
-  EXPECT_TRUE(gate.IsExploding());
-  game.RunFrames(30);
-  Tap(game, Platform::CurrentAdOverlay()->CloseButton());
-  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
-  game.RunFrames(60 * 2);
-  EXPECT_FALSE(gate.IsExploding()) << "the gate can be taken again";
-  EXPECT_LT(player->CharacterInGameData().CollectedItemCount, count + 100) << "the cancelled gate paid nothing";
-  EXPECT_EQ(generator->multiplierGateCount, gates - 1) << "its floor counts one gate fewer";
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60 * 3));
+  game.RunFrames(40);
+  EXPECT_GE(player->CharacterInGameData().CollectedItemCount, count + 100);
+  EXPECT_EQ(generator->multiplierGateCount, gates - 1);
 }
 
 }  // namespace
