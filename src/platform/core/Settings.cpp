@@ -177,7 +177,7 @@ void SettingsStore::Flush() {
   if (!dirty_ || file_.empty()) return;
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   for (const auto& [key, value] : values_) {
-    std::visit([&](const auto& v) { json[key] = v; }, value);
+    std::visit([&json, &key = key](const auto& v) { json[key] = v; }, value);
   }
   // A text that is not UTF-8 is written with replacement characters rather than not at all.
   const std::string text = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
