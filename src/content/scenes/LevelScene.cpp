@@ -10,6 +10,7 @@
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
 #include "managers/GameTimeManager.h"
+#include "managers/RaceStanding.h"
 #include "managers/SelvarinGameManager.h"
 #include "obstacles/SeeThrough.h"
 #include "persistence/PlayerDataService.h"
@@ -113,6 +114,23 @@ Object& BuildConfetti(Scene& scene) {
   return confetti;
 }
 
+// The player's place at the top right, and under the top row the floors as a bar with a marker per
+// racer between the start and the finish.
+void BuildRaceStanding(Transform& root) {
+  auto& standing = root.GetObject().AddComponent<Selvarin::Game::Managers::RaceStanding>();
+  Image& plate = CreateImage(root, "Place", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -84}, .size = {300, 130}},
+                             {.color = {0.1f, 0.12f, 0.2f, 0.7f}, .cornerRadius = 65, .raycastTarget = false});
+  standing.placeText = CreateText(plate.GetTransform(), "PlaceText", kStretch,
+                                  {.text = "", .fontSize = 80, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48});
+  Image& track = CreateImage(root, "FloorProgress",
+                             {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -262}, .size = {900, 22}},
+                             {.color = {0.1f, 0.12f, 0.2f, 0.6f}, .cornerRadius = 11, .raycastTarget = false});
+  for (float at : {0.0f, 1.0f})
+    CreateImage(track.GetTransform(), at == 0 ? "Start" : "Finish", {.anchorMin = {at, 0.5f}, .anchorMax = {at, 0.5f}, .size = {12, 56}},
+                {.color = {1, 1, 1, 0.9f}, .cornerRadius = 6, .raycastTarget = false});
+  standing.bar = track.GetObject().GetComponent<RectTransform>();
+}
+
 void BuildLevelScene(Scene& scene) {
   ApplyLevelLighting();
   ApplyDumbbellLayerSettings();
@@ -150,6 +168,7 @@ void BuildLevelScene(Scene& scene) {
   auto& joystick = CreateJoyStickWidget(inGame.GetTransform());
   Canvas& normalMap = CreateCanvas(scene, "NormalMapCanvas", {.sortOrder = 1});
   auto& normalCoins = CreateCoinCounter(normalMap.GetTransform(), "NormalMapCoins");
+  BuildRaceStanding(normalMap.GetTransform());
   normalMap.GetObject().SetActive(false);
   Canvas& gemLevel = CreateCanvas(scene, "GemLevelCanvas", {.sortOrder = 1});
   auto& gemCoins = CreateCoinCounter(gemLevel.GetTransform(), "GemLevelCoins");
