@@ -9,6 +9,7 @@
 #include "content/menus/MainMenu.h"
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
+#include "managers/FirstRaceHints.h"
 #include "managers/GameTimeManager.h"
 #include "managers/RaceStanding.h"
 #include "managers/SelvarinGameManager.h"
@@ -131,6 +132,36 @@ void BuildRaceStanding(Transform& root) {
   standing.bar = track.GetObject().GetComponent<RectTransform>();
 }
 
+// The first race's hints over the run: the hand on the joystick, the line under the standing and
+// the mark over the stack to collect. They stay hidden unless the hints are shown.
+void BuildFirstRaceHints(Canvas& canvas) {
+  Transform& root = canvas.GetTransform();
+  auto& hints = canvas.GetObject().AddComponent<Selvarin::Game::Managers::FirstRaceHints>();
+  hints.canvas = canvas;
+  RectTransform& drag = CreateElement(root, "DragHint", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 330}, .size = {600, 400}});
+  CreateImage(drag.GetTransform(), "Start", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 60}, .size = {150, 150}},
+              {.color = {1, 1, 1, 0.35f}, .cornerRadius = 75, .raycastTarget = false});
+  Image& finger = CreateImage(drag.GetTransform(), "Hand", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .pivot = {0.5f, 0}, .size = {110, 110}},
+                              {.color = {1, 1, 1, 0.92f}, .cornerRadius = 55, .raycastTarget = false});
+  CreateText(drag.GetTransform(), "Caption", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 0}, .position = {0, 10}, .size = {900, 90}},
+             {.text = Tr(TextId::HintDrag), .fontSize = 60, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48});
+  Image& banner = CreateImage(root, "HintBanner",
+                              {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -320}, .size = {1000, 160}},
+                              {.color = {0.1f, 0.12f, 0.2f, 0.8f}, .cornerRadius = 50, .raycastTarget = false});
+  hints.bannerText = CreateText(banner.GetTransform(), "HintText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-50, -20}},
+                                {.text = "", .fontSize = 52, .color = kWhite, .bestFit = true, .minFontSize = 48});
+  Image& mark = CreateImage(root, "CollectPointer", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0.5f, 0}, .size = {90, 90}},
+                            {.color = {1.0f, 0.8f, 0.22f, 0.95f}, .cornerRadius = 45, .raycastTarget = false});
+  CreateText(mark.GetTransform(), "Arrow", kStretch, {.text = "▼", .fontSize = 56, .color = {0.1f, 0.12f, 0.2f, 1}, .wrap = false});
+  hints.dragHint = drag.GetObject();
+  hints.hand = finger.GetObject();
+  hints.banner = banner.GetObject();
+  hints.pointer = mark.GetObject();
+  drag.GetObject().SetActive(false);
+  banner.GetObject().SetActive(false);
+  mark.GetObject().SetActive(false);
+}
+
 void BuildLevelScene(Scene& scene) {
   ApplyLevelLighting();
   ApplyDumbbellLayerSettings();
@@ -166,6 +197,7 @@ void BuildLevelScene(Scene& scene) {
 
   Canvas& inGame = CreateCanvas(scene, "InGameCanvas");
   auto& joystick = CreateJoyStickWidget(inGame.GetTransform());
+  BuildFirstRaceHints(inGame);
   Canvas& normalMap = CreateCanvas(scene, "NormalMapCanvas", {.sortOrder = 1});
   auto& normalCoins = CreateCoinCounter(normalMap.GetTransform(), "NormalMapCoins");
   BuildRaceStanding(normalMap.GetTransform());
