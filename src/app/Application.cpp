@@ -120,6 +120,9 @@ int RunGame(const AppOptions& options) {
       .remoteConfigFile = options.remoteConfigFile,
       .testMenu = options.testMenu || touring,
       .language = options.language,
+      // A player learns the rules by playing; a bot, a script or the tour never needs telling.
+      .hints = options.hints || (!options.headless && !options.autoplay && options.inputScript.empty() && !touring &&
+                                 options.screenshot.empty()),
   };
   if (!options.headless)
     hostOptions.window = Platform::WindowOptions{.fullscreen = options.fullscreen,

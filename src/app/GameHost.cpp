@@ -15,6 +15,7 @@
 #include "content/ui/MenuScenes.h"
 #include "content/world/WorldTemplates.h"
 #include "core/GameState.h"
+#include "managers/FirstRaceHints.h"
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Log.h"
@@ -80,6 +81,7 @@ GameHost::GameHost(const GameHostOptions& options) : testMenu_(options.testMenu)
   ui_ = std::make_unique<Platform::Ui::UiSystem>();
   engine_->AddSystem(*ui_);
   RegisterContent();
+  Selvarin::Game::Managers::FirstRaceHints::shown = options.hints;
 }
 
 GameHost::~GameHost() {

@@ -122,6 +122,13 @@ void LooseDialogManager::OnStart() {
   if (auto* next = continueController.Get()) next->Initialize(CoinsLabel(coins), coins);
   if (auto* x3 = x3CoinController.Get()) x3->Initialize(3, coins);
   InitRanking(rankingBox, false);
+  const auto* game = SelvarinGameManager::GetInstance();
+  const auto* winner = game ? game->FirstFinisher() : nullptr;
+  if (auto* text = firstFinisherText.Get(); text && winner) {
+    text->SetText(Platform::TrF(Platform::TextId::FirstFinisher, winner->CharacterInGameData().Name));
+    // Lightened a little, so a dark colour still reads on the dimmed screen.
+    text->SetColor(glm::mix(winner->CharacterInGameData().ShownColor, Platform::Vec4(1), 0.25f));
+  }
 }
 
 void LooseDialogManager::LoadMenu() { SceneLoader::LoadMenu(); }

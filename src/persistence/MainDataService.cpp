@@ -12,6 +12,7 @@
 #include "persistence/ShopDataService.h"
 #include "platform/core/Log.h"
 #include "util/DeviceDetectorUtility.h"
+#include "util/FirstTimeHints.h"
 
 namespace Selvarin::Database {
 
@@ -59,6 +60,9 @@ int MainDataService::CreateDataService(std::string_view databaseName, std::strin
       const std::string source = FileSystemUtility::GetPackagedFileUrl(databaseName);
       Platform::Debug::Log("Copying new database! {} {}", source, dbPath.string());
       FileSystemUtility::CopyFileToPersistantPath(source, dbPath);
+      // A new save starts its progress over: the first race teaches its rules again. (The temporary
+      // copy a newer packaged database is merged from is no save.)
+      if (!isTempDatabase) SelvarinKit::Utility::FirstTimeHints::ForgetAll();
     }
   }
   const int id = InstanceCount();

@@ -390,7 +390,7 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   ASSERT_TRUE(game.Game()->IsGemLevel());
   for (const char* name : {"GemLevelCoins", "TimerPlate"})
     EXPECT_EQ(FindObject(name)->GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition().y,
-              (name == std::string("TimerPlate") ? -200 : -60) - GameCanvasManager::kIPhoneTopInset) << name;
+              (name == std::string("TimerPlate") ? -200 : -84) - GameCanvasManager::kIPhoneTopInset) << name;
   EXPECT_FALSE(Visible("ShopButton"));
   EXPECT_FALSE(Visible("StartStrongerButton")) << "level number 6, but a gem level";
 

@@ -277,7 +277,7 @@ void BuildLoose(Scene& scene) {
   auto load = [&manager] { manager.LoadMenu(); };
 
   Label(root, "Title", Centre({0, 700}, {1000, 150}), Tr(TextId::YouLost), 116, {1.0f, 0.42f, 0.45f, 1});
-  Label(root, "Subtitle", Centre({0, 575}, {1000, 80}), Tr(TextId::AnotherRacerFirst), 50, {0.8f, 0.84f, 0.95f, 1});
+  manager.firstFinisherText = Label(root, "Subtitle", Centre({0, 575}, {1000, 80}), Tr(TextId::AnotherRacerFirst), 56, {0.8f, 0.84f, 0.95f, 1});
   manager.rankingBox = CreateRankingBox(root, Centre({0, 250}, {940, RankingBoxHeight(4)}));
   Label(root, "Keep", Centre({0, -100}, {900, 90}), Tr(TextId::KeepOrTriple), 52, kWhite);
   X3CoinController& x3 = X3Offer(root, {0, -280}, counter, video);
