@@ -130,7 +130,8 @@ Platform::Sequence SpinWheelEOL::PayOut() {
 
 void X3CoinController::Initialize(int xTime, int coinToGet) {
   _coinToGet = xTime * coinToGet;
-  SetText(xTimeText, "= X " + std::to_string(xTime));
+  // Read before the coins: "X 3 = 75".
+  SetText(xTimeText, "X " + std::to_string(xTime) + " =");
   SetText(coinToGetText, std::to_string(_coinToGet));
 }
 

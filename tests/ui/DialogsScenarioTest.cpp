@@ -106,8 +106,11 @@ TEST(DialogsScenarioTest, TheFirstWeeklyGiftCountsDownFromFifteenMinutesAndItsCl
   EXPECT_EQ(weekly->weeklyAchievementTimerText->GetText(), "00:15:00");
   EXPECT_FALSE(Shows(weekly->claimButton));
   Platform::Transform& rows = weekly->scrollViewContentsParent->GetTransform();
-  EXPECT_FALSE(rows.Child(0)->Child(0)->GetObject().ActiveSelf()) << "the first gift is uncovered";
+  EXPECT_TRUE(rows.Child(0)->Child(0)->GetObject().ActiveSelf()) << "the first gift stays covered while it waits";
   EXPECT_TRUE(rows.Child(1)->Child(0)->GetObject().ActiveSelf());
+  s.TapButton(kWeeklyAchievementScene, "Gift1");
+  s.RunFrames(1);
+  EXPECT_EQ(MenuSession::Coins(), coins) << "a waiting gift's row claims nothing";
 
   // Fifteen minutes on the device clock.
   const int64_t started = std::stoll(Platform::Settings::GetString("last_weekly_achievement_time", "0"));
@@ -115,8 +118,13 @@ TEST(DialogsScenarioTest, TheFirstWeeklyGiftCountsDownFromFifteenMinutesAndItsCl
   s.RunSeconds(1.1);
   EXPECT_TRUE(Shows(weekly->claimButton));
   EXPECT_FALSE(Shows(weekly->weeklyAchievementTimerBox));
+  EXPECT_FALSE(rows.Child(0)->Child(0)->GetObject().ActiveSelf()) << "the open gift is uncovered";
+  EXPECT_TRUE(rows.Child(1)->Child(0)->GetObject().ActiveSelf());
 
-  s.TapButton(kWeeklyAchievementScene, "ClaimButton");
+  s.TapButton(kWeeklyAchievementScene, "Gift2");  // not the open one: nothing
+  s.RunFrames(1);
+  EXPECT_EQ(MenuSession::Coins(), coins);
+  s.TapButton(kWeeklyAchievementScene, "Gift1");  // the open gift's row claims it
   s.RunFrames(2);
   EXPECT_EQ(MenuSession::Coins(), coins + 100);
   EXPECT_EQ(Platform::Settings::GetString("last_weekly_achievement", "0"), "1");
