@@ -1,12 +1,15 @@
 // The dialogs over a real level scene, driven by taps on their buttons and by the saved settings.
 #include <gtest/gtest.h>
 
+#include "ads/InterstitialVideoManager.h"
 #include "analytics/AnalyticsData.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Device.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
+#include "ui/GameCanvasManager.h"
 #include "ui/MenuSession.h"
 #include "util/GameUtility.h"
 
@@ -92,6 +95,29 @@ TEST(DialogsScenarioTest, FourStarsCloseTheDialogAndItMayReturnADayLater) {
   const auto rated = s.Events("rate_us");
   EXPECT_EQ(rated.back()["show_reason"], "24hours_later");
   EXPECT_EQ(rated.back()["rate_result"], 0) << "closed without a vote";
+}
+
+// Closing the stars restarts the interstitial interval, but never earlier than the pause a
+// rewarded video just set.
+TEST(DialogsScenarioTest, ClosingTheRateUsDialogKeepsTheInterstitialPauseOfARewardedVideo) {
+  using Selvarin::Advertising::InterstitialVideoManager;
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  ASSERT_TRUE(s.RunUntil([] { return InterstitialVideoManager::Exists(); }, 60 * 10));
+  WinStreakOfTwo(s);
+  auto* canvases = Selvarin::Game::UI::GameCanvasManager::GetInstance();
+  int paid = 0;
+  ASSERT_TRUE(canvases->startStrongerVideo->ShowVideo([&] { ++paid; }, [] {}));
+  ASSERT_TRUE(s.RunUntil([&] { return paid == 1; }, 60 * 10));
+  const double held = InterstitialVideoManager::GetInstance().LastShownTime();
+  EXPECT_GT(held, Platform::Time::Now() + 20) << "the rewarded video's pause";
+  RateUsDialogController* dialog = OpenRateUsIfDue(s);
+  ASSERT_NE(dialog, nullptr);
+  s.TapButton(kRateUsDialogScene, "CloseButton");
+  s.RunFrames(1);
+  ASSERT_FALSE(s.IsOpen(kRateUsDialogScene));
+  EXPECT_GE(InterstitialVideoManager::GetInstance().LastShownTime(), held);
 }
 
 TEST(DialogsScenarioTest, TheFirstWeeklyGiftCountsDownFromFifteenMinutesAndItsClaimOpensTheShop) {
