@@ -140,7 +140,7 @@ void CharacterRewardController::ShowRewardVideo(Advertising::RewardVideoAdContro
         const Managers::RewardFlowEnd ends;
         if (auto* widget = self.Get()) (widget->*onReward)();
       },
-      [] { GameState::IsGettingReward = false; });
+      [] { GameState::IsGettingReward = false; }, true);  // the video loading screen at once
   if (!asked) GameState::IsGettingReward = false;
 }
 

@@ -159,7 +159,7 @@ void WeeklyAchievementDialogManager::OnStart() {
       gone.push_back(&parent.Child(static_cast<size_t>(i))->GetObject());
     if (claimed < static_cast<int64_t>(parent.ChildCount())) {
       Platform::Transform& next = *parent.Child(static_cast<size_t>(claimed));
-      if (next.ChildCount() > 0) next.Child(0)->GetObject().SetActive(false);
+      if (next.ChildCount() > 0) _nextGiftCover = next.Child(0)->GetObject();
     }
     for (Platform::Object* row : gone) {
       row->SetActive(false);  // out of the list's layout at once; gone at the end of the frame
@@ -174,6 +174,8 @@ Platform::Sequence WeeklyAchievementDialogManager::Countdown() {
   for (;;) {
     const int64_t t = Utility::GetTimeToOpenNewWeeklyAchievement();
     SetActive(claimButton, t < 0 && giftLeft);
+    // The next gift stays covered while it waits, so only an open gift looks claimable.
+    SetActive(_nextGiftCover, t >= 0);
     if (auto* label = weeklyAchievementTimerText.Get()) label->GetObject().SetActive(t >= 0 && giftLeft);
     if (t < 0 || !giftLeft) {
       SetActive(weeklyAchievementTimerBox, false);

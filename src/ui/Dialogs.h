@@ -103,14 +103,15 @@ class WeeklyAchievementDialogManager final : public Platform::Component {
   Platform::Ref<Platform::Object> claimButton;
   Platform::Ref<Platform::Ui::Text> weeklyAchievementTimerText;
   Platform::Ref<Platform::Object> weeklyAchievementTimerBox;
-  /// One row per gift, in order; each row's first child is the cover of a gift not yet open.
+  /// One row per gift, in order; each row's first child is the cover of a gift not yet open
+  /// (the next gift's too, until its wait is over).
   Platform::Ref<Platform::Object> scrollViewContentsParent;
   /// Back to the main menu (the level scene's canvas manager).
   std::function<void()> showMainMenu;
   /// A run has started in the level under the screen.
   std::function<bool()> isGameStarted;
 
-  /// The claim button.
+  /// The claim button, and a tap on the next gift's row once it is open.
   void GetAchievement();
   /// The close button.
   void Unload();
@@ -123,6 +124,7 @@ class WeeklyAchievementDialogManager final : public Platform::Component {
 
  private:
   Platform::Sequence Countdown();
+  Platform::Ref<Platform::Object> _nextGiftCover;
 };
 
 /// After a level: play the coming gem level for a video, or skip it.

@@ -202,7 +202,8 @@ void GameCanvasManager::ShowWeeklyAchievement() {
 
 void GameCanvasManager::StartStronger() {
   ReportClick("start_stronger");
-  if (auto* video = startStrongerVideo.Get()) video->ShowVideo([this] { StartSequence(StrongerStart()); }, [] {});
+  // The video loading screen comes up at once: the menu shows that it waits for a video.
+  if (auto* video = startStrongerVideo.Get()) video->ShowVideo([this] { StartSequence(StrongerStart()); }, [] {}, true);
 }
 
 Platform::Sequence GameCanvasManager::StrongerStart() {

@@ -131,6 +131,7 @@ Platform::Sequence SpinWheelEOL::PayOut() {
 
 void X3CoinController::Initialize(int xTime, int coinToGet) {
   _coinToGet = xTime * coinToGet;
+  // Read before the coins: "X 3 = 75".
   SetText(xTimeText, Platform::TrF(Platform::TextId::TimesMultiplier, xTime));
   SetText(coinToGetText, std::to_string(_coinToGet));
 }

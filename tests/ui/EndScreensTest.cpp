@@ -10,7 +10,9 @@
 #include "managers/EndDialogManagers.h"
 #include "ui/MenuSession.h"
 #include "ui/RankingBox.h"
+#include "platform/ui/Image.h"
 #include "ui/GameCanvasManager.h"
+#include "ui/MenuIcons.h"
 #include "ui/RewardWidgets.h"
 
 namespace {
@@ -118,6 +120,38 @@ TEST(EndScreensTest, EachSegmentOfTheWheelPaysItsMultipleOfTheBaseCoins) {
     EXPECT_EQ(MenuSession::Coins(), coins + base * x);
     EXPECT_EQ(animation->SegmentAt(animation->Angle()), segment) << "the pointer stood still on its segment";
   }
+}
+
+// What the end screens show reads as meant: "X 3 = 75" then the coin, left to right; the video
+// buttons carry the video mark; the wheel's hand passes under its segment labels.
+TEST(EndScreensTest, TheOffersReadLeftToRightAndTheWheelsLabelsStayOverItsHand) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(RaceTo(s, WinState::Loose));
+  auto* x3 = LooseDialogManager::GetInstance()->x3CoinController.Get();
+  const int coins = LooseDialogManager::GetInstance()->continueController->CoinToGet();
+  EXPECT_EQ(x3->xTimeText->GetText(), "X 3 =");
+  EXPECT_EQ(x3->coinToGetText->GetText(), std::to_string(3 * coins));
+  auto left = [](const Platform::Object& o) { return o.GetComponent<Platform::Ui::RectTransform>()->ScreenRect().x; };
+  const Platform::Transform& offer = x3->GetTransform();
+  const Platform::Object& icon = offer.Find("Video Icon")->GetObject();
+  EXPECT_EQ(icon.GetComponent<Platform::Ui::Image>()->GetPicture(), Selvarin::Game::UI::MenuIcons::Video());
+  EXPECT_LT(left(icon), left(x3->xTimeText->GetObject()));
+  EXPECT_LT(left(x3->xTimeText->GetObject()), left(x3->coinToGetText->GetObject()));
+  EXPECT_LT(left(x3->coinToGetText->GetObject()), left(offer.Find("CoinIcon")->GetObject()));
+
+  s.TapButton(kLoose, "Continue");
+  ASSERT_TRUE(s.RunUntil([&] { return !s.IsOpen(kLoose) && s.Game().Game(); }, 60 * 6));
+  ASSERT_TRUE(RaceTo(s, WinState::Win));
+  const Platform::Transform& wheel = LevelCompleteManager::GetInstance()->spinWheelEol->GetTransform();
+  size_t lastPointer = 0, firstLabel = wheel.ChildCount();
+  for (size_t i = 0; i < wheel.ChildCount(); ++i) {
+    const std::string& name = wheel.Child(i)->GetObject().Name();
+    if (name == "Pointer") lastPointer = i;
+    if (name == "Segment Label") firstLabel = std::min(firstLabel, i);
+  }
+  ASSERT_LT(firstLabel, wheel.ChildCount());
+  EXPECT_GT(firstLabel, lastPointer) << "drawn after the hand, so over it";
 }
 
 // The ranking's score is the height climbed over every run: a win adds every floor of its level,

@@ -210,6 +210,8 @@ TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunW
   Tap(game, *FindObject("StartStrongerButton"));
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);
   EXPECT_FALSE(game.Game()->isGameStarted) << "nothing before the video has been watched";
+  game.RunFrames(1);
+  EXPECT_NE(Platform::Engine::Current().Scenes().Find("Video Loading Dialog"), nullptr) << "the wait shows at once";
   // The shop stays shut while the video is on screen.
   Menu().ToggleShop();
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);

@@ -2,6 +2,7 @@
 // offers, with the player's coins behind the kit's hooks, and the flying coins.
 #include <gtest/gtest.h>
 
+#include "audio/SelvarinAudioManager.h"
 #include "core/GameState.h"
 #include "persistence/DatabaseFunctions.h"
 #include "platform/core/Object.h"
@@ -224,6 +225,23 @@ TEST_F(CoinFlyTest, APayOutFliesItsCoinsToTheCountersIcon) {
   EXPECT_FALSE(fly->IsPlaying());
   SelvarinKit::DatabaseFunctions::GETPlayerCoin = nullptr;
   SelvarinKit::DatabaseFunctions::UpdatePlayerCoin = nullptr;
+}
+
+// A pay-out that fails half-way (here content without the coin jingle) still ends its reward
+// flow: the other reward buttons keep working.
+TEST_F(RewardWidgetsTest, APayOutThatFailsEndsItsFlowSoTheOtherOffersStillWork) {
+  scene->CreateObject("Audio").AddComponent<SelvarinKit::Audio::SelvarinAudioManager>(std::vector<SelvarinKit::Audio::Sound>{});
+  auto& next = Widget<ContinueController>();
+  next.Initialize("50金币", 50);
+  next.OnContinue();
+  RunFrames(2);
+  EXPECT_EQ(coins, 1050) << "the coins were paid before the jingle failed";
+  EXPECT_FALSE(GameState::IsGettingReward);
+  auto& x3 = Widget<X3CoinController>();
+  int asked = 0;
+  x3.showVideoCallback = [&](std::function<void()>, std::function<void()>) { return ++asked > 0; };
+  x3.ShowVideo();
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/GameCanvasManager.h"
 #include "ui/ShopController.h"
 #include "platform/core/Texts.h"
+#include "util/GameUtility.h"
 
 namespace Content {
 
@@ -418,10 +419,12 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   Button& close = CloseButton(c);
   ScrollList& list = CreateScrollList(c, "Gifts", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {-80, -470}}, 16);
   Transform& rows = list.Content()->GetTransform();
+  std::vector<Button*> giftRows;
   int day = 1;
   for (const WeeklyAchievement& g : WeeklyGifts()) {
-    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 140}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40, .raycastTarget = false});
+    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 140}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40});
     Transform& r = row.GetTransform();
+    giftRows.push_back(&row.GetObject().AddComponent<Button>());
     // The cover lies under the row's content: a locked gift reads grey with a lock mark.
     Image& cover = CreateImage(r, "Cover", kStretch, {.color = {0.84f, 0.86f, 0.9f, 1}, .cornerRadius = 40, .raycastTarget = false});
     CreateText(cover.GetTransform(), "Locked", {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .position = {-30, 0}, .size = {200, 0}},
@@ -464,6 +467,11 @@ void BuildWeeklyAchievementScene(Scene& scene) {
     return game && game->isGameStarted;
   };
   claim.onClick.AddListener([&manager] { manager.GetAchievement(); });
+  // The open gift's row claims it too; the other rows are only shown.
+  for (size_t i = 0; i < giftRows.size(); ++i)
+    giftRows[i]->onClick.AddListener([&manager, i] {
+      if (SelvarinKit::Utility::GameUtility::GetClaimedWeeklyAchievements() == static_cast<int64_t>(i)) manager.GetAchievement();
+    });
   close.onClick.AddListener([&manager] { manager.Unload(); });
 }
 

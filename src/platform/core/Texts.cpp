@@ -33,7 +33,7 @@ constexpr Row kRows[] = {
     {T::Kilometres, "{} km", "{} 公里"},
     {T::RankNumber, "#{}", "#{}"},
     {T::You, "You", "你"},
-    {T::TimesMultiplier, "= ×{}", "= ×{}"},
+    {T::TimesMultiplier, "X {} =", "X {} ="},
     {T::PercentGain, "+{}%", "+{}%"},
 
     {T::TapToPlay, "Tap to play", "点击开始"},
