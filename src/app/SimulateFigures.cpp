@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -208,73 +210,172 @@ std::string CareersJson(std::vector<Career> careers) {
   return out.dump();
 }
 
+namespace {
+
+// A bar panel's plot area, and a chart's axes.
+struct Area {
+  double x, y, w, h;
+  double Bottom() const { return y + h; }
+};
+
+// An axis from 0 to a round top, in round steps: 1, 2, 2.5 or 5 times a power of ten.
+struct Scale {
+  double step = 1, top = 5;
+  static Scale For(double most) {
+    const double rough = std::max(most, 1e-9) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * power;
+    for (double m : {1.0, 2.0, 2.5, 5.0})
+      if (m * power >= rough) {
+        step = m * power;
+        break;
+      }
+    return {step, step * std::ceil(most / step - 1e-9)};
+  }
+};
+
+std::string Number(double v) { return std::abs(v - std::round(v)) < 1e-9 ? fmt::format("{:.0f}", v) : fmt::format("{:.1f}", v); }
+
+// A vertical axis at `x` with its ticks and numbers; `right` puts the numbers on its right side.
+// `pad` lifts the zero above the axis's foot, so marks at zero stay above it.
+std::string YAxis(const Area& a, double x, const Scale& s, const char* colour, bool right, double pad,
+                  const std::function<std::string(double)>& label) {
+  std::string out = fmt::format("<line class=\"y-axis\" x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"{3}\"/>\n", x,
+                                a.y, a.Bottom(), colour);
+  for (double v = 0; v <= s.top + 1e-9; v += s.step) {
+    const double y = a.Bottom() - pad - v / s.top * (a.h - pad);
+    out += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\"/>\n", x, y, x + (right ? 4 : -4), y, colour);
+    if (!right && v > 0)
+      out += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#eeeeee\"/>\n", a.x, y, a.x + a.w, y);
+    out += fmt::format("<text class=\"tick\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"{}\" fill=\"{}\">{}</text>\n", x + (right ? 7 : -7),
+                       y + 4, right ? "start" : "end", colour, label(v));
+  }
+  return out;
+}
+
+// Whether a line of text with its baseline at `y` covers the height `at`.
+bool Covers(double y, double at) { return at > y - 13 && at < y + 4; }
+
+}  // namespace
+
 std::string SimulationSvg(const std::string& title, const std::vector<RaceRecord>& races) {
-  constexpr int W = 900, H = 620;
+  constexpr int W = 960, H = 700;
+  // Fewer races than this in a band make its bar a guess: it is hatched.
+  constexpr int kFewRaces = 10;
   const auto bands = ByBand(races);
   std::string svg = fmt::format(
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
       "font-family=\"sans-serif\" font-size=\"13\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"#ffffff\"/>\n"
-      "<text x=\"20\" y=\"28\" font-size=\"18\" font-weight=\"bold\">Dumbbell Dash autoplay: {2}</text>\n",
-      W, H, title);
-  // Two bar panels side by side: win rate per band (aim band 0 ~80% down to band 4 ~35%) and
-  // mean race time per band (aim 45-90 s).
-  auto panel = [&](int x0, const std::string& title, double top, auto value, auto label, double aimLow, double aimHigh) {
-    const int y0 = 80, w = 400, h = 200;
-    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n", x0, y0 - 22, title);
-    svg += fmt::format("<rect x=\"{}\" y=\"{:.1f}\" width=\"{}\" height=\"{:.1f}\" fill=\"#e3f4e3\"/>\n", x0,
-                       y0 + h - std::min(aimHigh, top) / top * h, w, (std::min(aimHigh, top) - aimLow) / top * h);
-    svg += fmt::format("<line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\" stroke=\"#333\"/>\n", x0, y0 + h, x0 + w);
+      "<defs><pattern id=\"few\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
+      "<rect width=\"8\" height=\"8\" fill=\"#c9d7f0\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"8\" stroke=\"#4a7bd0\" "
+      "stroke-width=\"3\"/></pattern></defs>\n"
+      "<text x=\"20\" y=\"28\" font-size=\"18\" font-weight=\"bold\">Dumbbell Dash autoplay: {2}</text>\n"
+      "<text x=\"20\" y=\"48\" fill=\"#555\">Hatched bars: fewer than {3} races in the band, a rough figure.</text>\n",
+      W, H, title, kFewRaces);
+
+  // Two bar panels side by side, a bar per difficulty band, with the aims in green.
+  auto panel = [&](const Area& a, const std::string& heading, const Scale& scale, auto value, auto figure,
+                   const std::function<std::string(double)>& tick, const std::function<std::optional<double>(int)>& aimOf) {
+    const auto y = [&](double v) { return a.Bottom() - std::min(v, scale.top) / scale.top * a.h; };
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n", a.x - 50, a.y - 22, heading);
+    svg += YAxis(a, a.x, scale, "#333", false, 0, tick);
+    svg += fmt::format("<line class=\"zero\" x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\" stroke=\"#333\"/>\n", a.x, a.Bottom(), a.x + a.w);
+    const double slot = a.w / 5;
     for (int band = 0; band <= 4; ++band) {
-      const int x = x0 + 15 + band * 78;
-      svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">band {}</text>\n", x + 28, y0 + h + 18, band);
+      const double x = a.x + slot * band, middle = x + slot / 2;
+      svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">band {}</text>\n", middle, a.Bottom() + 18, band);
+      // The aim is drawn over the bar, so a bar past it still shows it.
+      const std::optional<double> aim = aimOf(band);
+      std::string aimMarks;
+      if (aim) {
+        aimMarks = fmt::format("<line class=\"aim\" x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{2:.1f}\" y2=\"{1:.1f}\" stroke=\"#2a9d4a\" "
+                               "stroke-width=\"3\" stroke-dasharray=\"6 3\"/>\n",
+                               x + 4, y(*aim), x + slot - 4);
+        aimMarks += fmt::format("<text class=\"aim-figure\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"#2a9d4a\">aim {}</text>\n",
+                                middle, a.Bottom() + 50, tick(*aim));
+      }
       const auto it = bands.find(band);
-      if (it == bands.end()) continue;
-      const double bh = std::min(value(it->second) / top, 1.0) * h;
-      svg += fmt::format("<rect x=\"{}\" y=\"{:.1f}\" width=\"56\" height=\"{:.1f}\" fill=\"#4a7bd0\"/>\n", x, y0 + h - bh, bh);
-      // The figure sits above its bar, or inside the top of a bar that fills the panel.
-      const bool inside = bh > h - 18;
-      svg += fmt::format("<text x=\"{}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"{}\">{}</text>\n", x + 28,
-                         inside ? y0 + h - bh + 15 : y0 + h - bh - 5, inside ? "#ffffff" : "#000000", label(it->second));
-      svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" fill=\"#666\">n={}</text>\n", x + 28, y0 + h + 34, it->second.races);
+      if (it == bands.end()) {
+        svg += aimMarks;
+        continue;
+      }
+      const bool few = it->second.races < kFewRaces;
+      const double top = y(value(it->second)), height = a.Bottom() - top;
+      svg += fmt::format("<rect class=\"bar{}\" x=\"{:.1f}\" y=\"{:.1f}\" width=\"52\" height=\"{:.1f}\" fill=\"{}\"/>\n", few ? " few" : "",
+                         middle - 26, top, height, few ? "url(#few)" : "#4a7bd0");
+      // The figure goes above its bar, else inside its top, else above the aim: never on the aim.
+      double at = top - 5;
+      bool inside = false;
+      if (at - 13 < a.y - 16 || (aim && Covers(at, y(*aim)))) {
+        if (height > 22 && !(aim && Covers(top + 16, y(*aim)))) {
+          at = top + 16;
+          inside = true;
+        } else if (aim) {
+          at = std::min(top, y(*aim)) - 6;
+          if (Covers(at, y(*aim))) at = y(*aim) - 6;
+        }
+      }
+      svg += fmt::format("<text class=\"figure\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"{}\">{}</text>\n", middle, at,
+                         inside && !few ? "#ffffff" : "#000000", figure(it->second));
+      svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\" fill=\"#666\">n={}{}</text>\n", middle, a.Bottom() + 34,
+                         it->second.races, few ? " (few)" : "");
+      svg += aimMarks;
     }
   };
-  double longest = 150;
-  for (const auto& [band, b] : bands) longest = std::max(longest, std::ceil(b.seconds / b.races / 50 * 1.1) * 50);
-  panel(20, "Win rate per band (dashes: the aim)", 1.0,
-        [](const BandFigures& b) { return double(b.wins) / b.races; },
-        [](const BandFigures& b) { return fmt::format("{:.0f}%", 100.0 * b.wins / b.races); }, 0, 0);
-  for (int band = 0; band <= 4; ++band) {
-    const double aim = 0.8 - 0.45 * band / 4;
-    svg += fmt::format("<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#2a9d4a\" stroke-width=\"3\" "
-                       "stroke-dasharray=\"6 3\"/>\n", 20 + 5 + band * 78, 80 + 200 - aim * 200, 20 + 5 + band * 78 + 76);
-  }
-  panel(470, "Mean race time per band, s (green: aim 45-90 s)", longest,
+  panel({70, 100, 400, 200}, "Win rate per band (dashes: the aim)", {20, 100},
+        [](const BandFigures& b) { return 100.0 * b.wins / b.races; },
+        [](const BandFigures& b) { return fmt::format("{:.0f}%", 100.0 * b.wins / b.races); },
+        [](double v) { return Number(v) + "%"; },
+        [](int band) { return std::optional<double>(80 - 45.0 * band / 4); });
+  double longest = 0;
+  for (const auto& [band, b] : bands) longest = std::max(longest, b.seconds / b.races);
+  const Scale time = Scale::For(std::max(longest * 1.1, 100.0));
+  const Area timeArea{540, 100, 400, 200};
+  const auto timeY = [&](double v) { return timeArea.Bottom() - std::min(v, time.top) / time.top * timeArea.h; };
+  // The aim of the race time is one stretch for every band: a green band across the panel.
+  svg += fmt::format("<rect class=\"aim\" x=\"{}\" y=\"{:.1f}\" width=\"{}\" height=\"{:.1f}\" fill=\"#e3f4e3\"/>\n", timeArea.x,
+                     timeY(90), timeArea.w, timeY(45) - timeY(90));
+  for (double v : {45.0, 90.0})
+    svg += fmt::format("<text class=\"aim-figure\" x=\"{:.1f}\" y=\"{:.1f}\" fill=\"#2a9d4a\">{:.0f}</text>\n", timeArea.x + timeArea.w + 4,
+                       timeY(v) + 4, v);
+  panel(timeArea, "Mean race time per band, s (green: aim 45-90 s)", time,
         [](const BandFigures& b) { return b.seconds / b.races; },
-        [](const BandFigures& b) { return fmt::format("{:.0f}", b.seconds / b.races); }, 45, 90);
-  // Coins earned race by race, wins and losses marked.
-  const int x0 = 60, y0 = 380, w = 800, h = 190;
-  int most = 1;
-  for (const auto& r : races) most = std::max(most, r.coinsEarned);
-  svg += fmt::format("<text x=\"20\" y=\"{}\" font-weight=\"bold\">Coins earned per race (dot: win, cross: loss, ring: gem run; top {})</text>\n", y0 - 12, most);
-  svg += fmt::format("<line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\" stroke=\"#333\"/>\n", x0, y0 + h, x0 + w);
-  svg += fmt::format("<line x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\" stroke=\"#333\"/>\n", x0, y0, y0 + h);
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>\n", x0 - 6, y0 + 5, most);
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">0</text>\n", x0 - 6, y0 + h);
+        [](const BandFigures& b) { return fmt::format("{:.0f}", b.seconds / b.races); }, Number,
+        [](int) { return std::optional<double>(); });
+
+  // Coins race by race: the races on the left axis, the gem runs (which pay far more) on their own
+  // on the right, so neither squashes the other. Zero sits a marker's height above the axis's foot.
+  const Area c{70, 440, 800, 190};
+  constexpr double kPad = 6;
+  int mostRace = 0, mostGem = 0;
+  for (const auto& r : races) (Contested(r) ? mostRace : mostGem) = std::max(Contested(r) ? mostRace : mostGem, r.coinsEarned);
+  const Scale raceScale = Scale::For(std::max(mostRace, 1)), gemScale = Scale::For(std::max(mostGem, 1));
+  const auto coinY = [&](int coins, const Scale& s) { return c.Bottom() - kPad - std::max(0, coins) / s.top * (c.h - kPad); };
+  svg += fmt::format("<text x=\"20\" y=\"{}\" font-weight=\"bold\">Coins earned per race (dot: win, cross: loss; left axis) and per gem "
+                     "run (ring; right axis)</text>\n",
+                     c.y - 22);
+  svg += YAxis(c, c.x, raceScale, "#333", false, kPad, Number);
+  if (mostGem > 0) svg += YAxis(c, c.x + c.w, gemScale, "#c09000", true, kPad, Number);
+  svg += fmt::format("<line class=\"zero\" x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\" stroke=\"#333\"/>\n", c.x, c.Bottom(), c.x + c.w);
   std::string line;
-  const double step = races.size() > 1 ? double(w) / double(races.size() - 1) : 0;
+  const double step = races.size() > 1 ? (c.w - 12) / double(races.size() - 1) : 0;
   for (size_t i = 0; i < races.size(); ++i) {
     const auto& r = races[i];
-    const double x = x0 + step * double(i), y = y0 + h - double(std::max(0, r.coinsEarned)) / most * h;
+    const double x = c.x + 6 + step * double(i);
+    if (!Contested(r)) {
+      svg += fmt::format("<circle class=\"gem\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4\" fill=\"none\" stroke=\"#c09000\"/>\n", x,
+                         coinY(r.coinsEarned, gemScale));
+      continue;
+    }
+    const double y = coinY(r.coinsEarned, raceScale);
     line += fmt::format("{}{:.1f},{:.1f}", line.empty() ? "" : " ", x, y);
-    if (!Contested(r))
-      svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4\" fill=\"none\" stroke=\"#c09000\"/>\n", x, y);
-    else if (r.win)
-      svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"#2a9d4a\"/>\n", x, y);
+    if (r.win)
+      svg += fmt::format("<circle class=\"race\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"#2a9d4a\"/>\n", x, y);
     else
-      svg += fmt::format("<path d=\"M{0:.1f} {1:.1f} l6 6 m0 -6 l-6 6\" stroke=\"#d04040\" transform=\"translate(-3 -3)\"/>\n", x, y);
+      svg += fmt::format("<path class=\"race\" d=\"M{:.1f} {:.1f} l6 6 m0 -6 l-6 6\" stroke=\"#d04040\"/>\n", x - 3, y - 3);
   }
   svg += "<polyline fill=\"none\" stroke=\"#999\" stroke-width=\"1\" points=\"" + line + "\"/>\n";
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">race</text>\n</svg>\n", x0 + w / 2, y0 + h + 22);
+  svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">race</text>\n</svg>\n", c.x + c.w / 2, c.Bottom() + 22);
   return svg;
 }
 
