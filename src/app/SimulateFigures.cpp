@@ -212,7 +212,7 @@ std::string CareersJson(std::vector<Career> careers) {
 
 namespace {
 
-// A bar panel's plot area, and a chart's axes.
+// The plot area of a panel.
 struct Area {
   double x, y, w, h;
   double Bottom() const { return y + h; }
