@@ -172,9 +172,64 @@ TEST(SimulateTest, ThreeRacesAsJsonAddUpToTheirSummaryAndDrawAChart) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "data" / "database.db")) << "a given data folder is kept";
 }
 
+TEST(SimulateTest, CareersMergeToTheSameJsonInOneProcessOrManyOrAsSeparateJobs) {
+  Testing::TempDir dir;
+  const auto err = dir.Path() / "err.txt";
+  const SimRun one = Simulate("--careers 3 --races 4 --seed 7 --jobs 1 --json", err);
+  ASSERT_EQ(one.status, 0) << one.err;
+  const auto data = dir.Path() / "data";
+  const SimRun three = Simulate("--careers 3 --races 4 --seed 7 --jobs 3 --json --data-dir " + data.string(), err);
+  ASSERT_EQ(three.status, 0) << three.err;
+  EXPECT_EQ(one.out, three.out);
+  for (int seed : {7, 8, 9}) EXPECT_TRUE(std::filesystem::exists(data / ("career-" + std::to_string(seed)) / "database.db")) << seed;
+
+  // The batch way: a job per career, then a merge of what they printed, in any order.
+  std::string files;
+  std::vector<nlohmann::json> alone;
+  for (int seed : {9, 7, 8}) {
+    const SimRun job = Simulate("--races 4 --json --seed " + std::to_string(seed), err);
+    ASSERT_EQ(job.status, 0) << job.err;
+    const auto file = dir.Path() / ("career-" + std::to_string(seed) + ".json");
+    std::ofstream(file) << job.out;
+    files += " " + file.string();
+    alone.push_back(nlohmann::json::parse(job.out));
+  }
+  const SimRun merged = Simulate("--merge" + files + " --json", err);
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, one.out);
+
+  const auto json = nlohmann::json::parse(one.out);
+  ASSERT_EQ(json["careers"].size(), 3u);
+  int races = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& career = json["careers"][i];
+    EXPECT_EQ(career["seed"], 7 + i);
+    const auto& same = alone[(i + 1) % 3];  // seeds 9, 7, 8 were run in that order
+    EXPECT_EQ(career["races"], same["races"]) << "a career plays as the same seed alone";
+    EXPECT_EQ(career["summary"]["sim_seconds"], same["summary"]["sim_seconds"]);
+    races += career["summary"]["races"].get<int>();
+  }
+  EXPECT_EQ(json["summary"]["careers"], 3);
+  EXPECT_EQ(json["summary"]["races"], races);
+  EXPECT_EQ(races, 12);
+  EXPECT_FALSE(json["summary"].contains("wall_seconds")) << "nothing that differs from run to run";
+
+  // Files that are not one career each are named, and nothing is merged.
+  const auto junk = dir.Path() / "junk.json";
+  std::ofstream(junk) << R"({"seed": 3, "races": [{"race": 1}]})";
+  for (const std::string& bad : {junk.string(), (dir.Path() / "career-7.json").string() + " " + (dir.Path() / "career-7.json").string()}) {
+    const SimRun refused = Simulate("--merge " + bad + " --json", err);
+    EXPECT_EQ(refused.status, 2) << bad;
+    EXPECT_TRUE(refused.out.empty()) << bad;
+    EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << refused.err;
+  }
+}
+
 TEST(SimulateTest, BadArgumentsExitWithStatusTwoAndOneLineReason) {
   Testing::TempDir dir;
-  for (const std::string args : {"", "--races 0", "--races x", "--races 2 --no-such-flag", "--races 2 --seed -3", "--races"}) {
+  for (const std::string& args : std::vector<std::string>{"", "--races 0", "--races x", "--races 2 --no-such-flag", "--races 2 --seed -3", "--races",
+                                 "--races 2 --jobs 2", "--races 2 --careers 0", "--careers 2", "--races 2 --careers 2 --jobs 0",
+                                 "--merge /no/such/file.json", "--races 2 --merge " + (dir.Path() / "err.txt").string()}) {
     const SimRun r = Simulate(args, dir.Path() / "err.txt");
     EXPECT_EQ(r.status, 2) << args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << args;

@@ -6,7 +6,7 @@
 
 #include "ads/RewardVideoAdController.h"
 #include "characters/CharacterGameLogic.h"
-#include "content/scenes/LoadingScene.h"
+#include "content/race/StagedRun.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
@@ -515,14 +515,11 @@ class PreviewOpener final : public Component {
   explicit PreviewOpener(Preview preview) : preview_(std::move(preview)) {}
 
  protected:
-  void OnStart() override {
-    Engine::Current().Scenes().Load(kLoadingScene);
-    StartSequence(Open());
-  }
+  void OnStart() override { StartSequence(Open()); }
 
  private:
   Sequence Open() {
-    co_await Until([] { return SelvarinGameManager::GetInstance() && GameState::IsRightPlaceToStartGame(); });
+    co_await BootIntoMenu();
     preview_.open();
     if (preview_.tab < 0) co_return;
     co_await Seconds(0.6);  // tabs change at most every half second
@@ -547,8 +544,8 @@ const std::vector<Preview>& Previews() {
          SceneLoader::AddOverlayScene(kRateUsDialogScene);
        }},
       {"dialog-weekly", [] { SceneLoader::LoadWeeklyAchievement(); }},
-      {"dialog-gemlevel", [] { SceneLoader::AddOverlayScene(kGemLevelDialogScene); }},
-      {"dialog-levelnumber", [] { SceneLoader::AddOverlayScene(kLevelNumberScene); }},
+      // The menu's own level label with its dots: nothing more to open.
+      {"dialog-levelnumber", [] {}},
   };
   return previews;
 }
