@@ -12,6 +12,7 @@
 #include "persistence/FileSystemUtility.h"
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerCells.h"
+#include "persistence/SaveGuard.h"
 #include "platform/core/Log.h"
 #include "util/LanguageUtility.h"
 
@@ -154,9 +155,33 @@ GameTables ReadGameTables(MainDataService& db, std::vector<CellProblem>& problem
   return t;
 }
 
+namespace {
+
+// Rows are numbered from 1 without gaps, the packaged ones and those made in play alike: a gap
+// is rows lost.
+template <class T>
+void CheckNoRowLost(const std::vector<T>& rows, std::vector<CellProblem>& problems) {
+  int highest = 0;
+  for (const T& row : rows) highest = std::max(highest, row.id);
+  if (highest != static_cast<int>(rows.size()))
+    problems.push_back({std::string(TableOf<T>().name), 0, "",
+                        fmt::format("{} of its rows are missing (Ids run to {})", highest - static_cast<int>(rows.size()),
+                                    highest)});
+}
+
+}  // namespace
+
 std::vector<CellProblem> CheckStoredGameTables(MainDataService& db) {
   std::vector<CellProblem> problems;
   const GameTables tables = ReadGameTables(db, problems);
+  CheckNoRowLost(tables.levels, problems);
+  CheckNoRowLost(tables.stages, problems);
+  CheckNoRowLost(tables.floors, problems);
+  CheckNoRowLost(tables.themes, problems);
+  CheckNoRowLost(tables.profiles, problems);
+  CheckNoRowLost(tables.characters, problems);
+  CheckNoRowLost(tables.upgrades, problems);
+  CheckNoRowLost(tables.shopItems, problems);
   for (CellProblem& p : CheckGameTables(tables)) problems.push_back(std::move(p));
   return problems;
 }
@@ -306,6 +331,56 @@ void UpdateColChecked(MainDataService& db, const std::string& table, const std::
 
 namespace {
 
+// Puts back every packaged row a game table or the shop has lost, by its Id; the shop's rows that
+// survive keep the player's progress. With no colour worn, the packaged one is worn again, and of
+// several items of one kind worn, the first stays. Returns the rows restored and the picks fixed.
+int RestoreLostRows(Sqlite::Database& db) {
+  int restored = 0;
+  std::vector<std::string_view> tables;
+  ForEachRuledTable([&](const auto& t) {
+    std::string columns;
+    for (const auto& c : t.columns) columns += (columns.empty() ? "" : ", ") + Sqlite::QuoteIdentifier(c.name);
+    const std::string name = Sqlite::QuoteIdentifier(t.name);
+    db.Run(fmt::format("INSERT INTO main.{0} ({1}) SELECT {1} FROM {2}.{0} WHERE \"Id\" NOT IN (SELECT \"Id\" FROM "
+                       "main.{0})",
+                       name, columns, kPackagedAlias));
+    if (const int n = db.Changes(); n > 0) {
+      restored += n;
+      tables.push_back(t.name);
+      Platform::Debug::LogError(fmt::format("Stored content: {} had lost {} packaged rows; they are restored", t.name, n));
+    }
+  });
+  db.Run(fmt::format("UPDATE main.\"ShopItem\" SET \"IsSelected\" = 0 WHERE \"IsSelected\" <> 0 AND EXISTS (SELECT 1 "
+                     "FROM main.\"ShopItem\" o WHERE o.\"IsSelected\" <> 0 AND o.\"ShopItemType\" = "
+                     "\"ShopItem\".\"ShopItemType\" AND o.\"Id\" < \"ShopItem\".\"Id\")"));
+  restored += db.Changes();
+  db.Run(fmt::format("UPDATE main.\"ShopItem\" SET \"IsSelected\" = 1, \"BuyProgress\" = MAX(\"BuyProgress\", (SELECT "
+                     "p.\"BuyProgress\" FROM {0}.\"ShopItem\" p WHERE p.\"Id\" = \"ShopItem\".\"Id\")) WHERE \"Id\" = "
+                     "(SELECT \"Id\" FROM {0}.\"ShopItem\" WHERE \"ShopItemType\" = 1 AND \"IsSelected\" <> 0 LIMIT 1) AND "
+                     "NOT EXISTS (SELECT 1 FROM main.\"ShopItem\" WHERE \"ShopItemType\" = 1 AND \"IsSelected\" <> 0)",
+                     kPackagedAlias));
+  if (db.Changes() > 0) {
+    ++restored;
+    Platform::Debug::LogError("Stored content: no colour was worn; the packaged colour is worn again");
+  }
+  if (!tables.empty()) {
+    std::string names;
+    for (size_t i = 0; i < tables.size(); ++i) names += (i ? ", " : "") + std::string(tables[i]);
+    SaveGuard::AddNotice(fmt::format("Some of the game's own data in your saved game was missing ({}); it was "
+                                     "restored from the game, and your progress is kept.",
+                                     names));
+  }
+  return restored;
+}
+
+// A table with no rows that a run reads, or a shop with no colour to wear: no run can start.
+bool StopsEveryRun(const CellProblem& p) {
+  if (p.rowId != 0) return false;
+  if (p.table == "ShopItem") return p.column == "IsSelected";
+  return p.table == "GameData" || p.table == "GameTheme" || p.table == "CharacterDetail" ||
+         (p.table == "Level" && p.column.empty() && p.problem.find("rows are missing") == std::string::npos);
+}
+
 // RepairGameTables for problems already found, so that a caller that checked first does not
 // read and check every game table again.
 int RepairProblems(MainDataService& db, std::vector<CellProblem> problems, const fs::path& packagedFile) {
@@ -318,17 +393,24 @@ int RepairProblems(MainDataService& db, std::vector<CellProblem> problems, const
   Sqlite::Database& connection = db.GetConnection();
   connection.Run("ATTACH DATABASE ? AS " + std::string(kPackagedAlias), {packagedFile.string()});
   int repaired = 0;
+  std::string unplayable;
   try {
     Sqlite::Transaction transaction(connection);
+    if (std::any_of(problems.begin(), problems.end(), [](const CellProblem& p) { return p.rowId == 0; })) {
+      repaired += RestoreLostRows(connection);
+      problems = CheckStoredGameTables(db);
+    }
     std::set<std::string> done;
     // First the cells that break a rule; then, for rows that still break one (a value that is
     // only wrong together with another of its row), the row's other game cells as well.
     for (int round = 0; round < 2 && !problems.empty(); ++round) {
       for (const CellProblem& p : problems) {
         if (p.rowId <= 0 || p.column.empty() || RuledName(p.table) != p.table) continue;
+        const bool ownRow = PackagedHasRow(connection, p.table, p.rowId);
+        // A row made in play keeps its place: another row's level would move it into that level.
+        if (!ownRow && IsPlacementColumn(p.column)) continue;
         std::vector<std::string_view> cells{p.column};
         if (round == 1) {
-          const bool ownRow = PackagedHasRow(connection, p.table, p.rowId);
           cells.clear();
           for (std::string_view c : ColumnsOf(p.table))
             if (c != "Id" && !IsPlayerColumn(p.table, c) && (ownRow || !IsPlacementColumn(c))) cells.push_back(c);
@@ -343,14 +425,19 @@ int RepairProblems(MainDataService& db, std::vector<CellProblem> problems, const
       }
       problems = CheckStoredGameTables(db);
     }
-    for (const CellProblem& p : problems)
+    for (const CellProblem& p : problems) {
       Platform::Debug::LogError(fmt::format("Stored content: {} row {}: {} (could not be repaired)", p.table, p.rowId, p.problem));
+      if (StopsEveryRun(p)) unplayable += fmt::format("{}{}: {}", unplayable.empty() ? "" : "; ", p.table, p.problem);
+    }
     transaction.Commit();
   } catch (...) {
     connection.Exec(std::string("DETACH DATABASE ") + kPackagedAlias);
     throw;
   }
   connection.Exec(std::string("DETACH DATABASE ") + kPackagedAlias);
+  if (!unplayable.empty())
+    throw std::runtime_error("The saved game's own game data cannot be played, even from the packaged database: " +
+                             unplayable);
   return repaired;
 }
 
