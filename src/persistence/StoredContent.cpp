@@ -163,7 +163,9 @@ template <class T>
 void CheckNoRowLost(const std::vector<T>& rows, std::vector<CellProblem>& problems) {
   int highest = 0;
   for (const T& row : rows) highest = std::max(highest, row.id);
-  if (highest != static_cast<int>(rows.size()))
+  if (rows.empty())
+    problems.push_back({std::string(TableOf<T>().name), 0, "", "rows are missing: the table has none"});
+  else if (highest != static_cast<int>(rows.size()))
     problems.push_back({std::string(TableOf<T>().name), 0, "",
                         fmt::format("{} of its rows are missing (Ids run to {})", highest - static_cast<int>(rows.size()),
                                     highest)});
@@ -353,7 +355,10 @@ int RestoreLostRows(Sqlite::Database& db) {
   db.Run(fmt::format("UPDATE main.\"ShopItem\" SET \"IsSelected\" = 0 WHERE \"IsSelected\" <> 0 AND EXISTS (SELECT 1 "
                      "FROM main.\"ShopItem\" o WHERE o.\"IsSelected\" <> 0 AND o.\"ShopItemType\" = "
                      "\"ShopItem\".\"ShopItemType\" AND o.\"Id\" < \"ShopItem\".\"Id\")"));
-  restored += db.Changes();
+  if (const int n = db.Changes(); n > 0) {
+    restored += n;
+    Platform::Debug::LogError(fmt::format("Stored content: {} more shop items of a kind were worn; the first stays worn", n));
+  }
   db.Run(fmt::format("UPDATE main.\"ShopItem\" SET \"IsSelected\" = 1, \"BuyProgress\" = MAX(\"BuyProgress\", (SELECT "
                      "p.\"BuyProgress\" FROM {0}.\"ShopItem\" p WHERE p.\"Id\" = \"ShopItem\".\"Id\")) WHERE \"Id\" = "
                      "(SELECT \"Id\" FROM {0}.\"ShopItem\" WHERE \"ShopItemType\" = 1 AND \"IsSelected\" <> 0 LIMIT 1) AND "
@@ -397,6 +402,17 @@ int RepairProblems(MainDataService& db, std::vector<CellProblem> problems, const
   try {
     Sqlite::Transaction transaction(connection);
     if (std::any_of(problems.begin(), problems.end(), [](const CellProblem& p) { return p.rowId == 0; })) {
+      // A table lost as a whole comes back empty first, then with the packaged rows.
+      db.CreateTable<GameData>();
+      db.CreateTable<Level>();
+      db.CreateTable<Stage>();
+      db.CreateTable<PlatformDetail>();
+      db.CreateTable<GameTheme>();
+      db.CreateTable<AiDifficulty>();
+      db.CreateTable<CharacterDetail>();
+      db.CreateTable<Upgrade>();
+      db.CreateTable<ShopItem>();
+      db.EnsureIndexes();
       repaired += RestoreLostRows(connection);
       problems = CheckStoredGameTables(db);
     }
