@@ -1,6 +1,7 @@
 #include "persistence/StoredContent.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <regex>
 #include <map>
@@ -26,11 +27,18 @@ namespace {
 
 constexpr const char* kPackagedAlias = "dd_packaged";
 
+// Reads the rows past `afterId` (every row with 0), and those of the level `alsoLevel` (column
+// `levelColumn`) wherever they stand.
 template <class T>
-void ReadTable(MainDataService& db, std::vector<T>& rows, std::vector<CellProblem>& problems) {
+void ReadTable(MainDataService& db, std::vector<T>& rows, std::vector<CellProblem>& problems, int64_t afterId = 0,
+               const char* levelColumn = nullptr, int64_t alsoLevel = 0) {
   const auto& table = TableOf<T>();
   if (!db.GetConnection().HasTable(table.name)) return;
-  Sqlite::Statement s(db.GetConnection(), "SELECT * FROM " + Sqlite::QuoteIdentifier(table.name));
+  std::string sql = "SELECT * FROM " + Sqlite::QuoteIdentifier(table.name) + " WHERE \"Id\" > ?";
+  if (levelColumn) sql += std::string(" OR ") + Sqlite::QuoteIdentifier(levelColumn) + " = ?";
+  Sqlite::Statement s(db.GetConnection(), sql);
+  s.Bind(1, afterId);
+  if (levelColumn) s.Bind(2, alsoLevel);
   const std::vector<const Column<T>*> fieldOf = Detail::FieldsOf<T>(s);
   while (s.Step()) {
     T& row = rows.emplace_back();
@@ -463,10 +471,107 @@ int RepairGameTables(MainDataService& db, const fs::path& packagedFile) {
   return RepairProblems(db, CheckStoredGameTables(db), packagedFile);
 }
 
+namespace {
+
+// What the last boot found sound, kept in the save itself so that it goes and comes back with
+// the save: the rules' version, the game data's version, and how far the tables that grow in
+// play (levels, stages, floors) reached. Raise kRulesVersion whenever a rule changes.
+constexpr int64_t kRulesVersion = 1;
+constexpr const char* kCheckedTable = "ContentChecked";
+constexpr std::array<std::string_view, 3> kGrowingTables = {"Level", "Stage", "PlatformDetail"};
+
+using Marks = std::map<std::string, int64_t, std::less<>>;
+
+Marks MarksNow(MainDataService& db) {
+  Marks now{{"Rules", kRulesVersion}, {"DBVersion", db.GetGameData().dbVersion}};
+  for (std::string_view table : kGrowingTables) {
+    if (!db.GetConnection().HasTable(table)) continue;
+    Sqlite::Statement s(db.GetConnection(),
+                        "SELECT COUNT(*), COALESCE(MAX(\"Id\"), 0) FROM " + Sqlite::QuoteIdentifier(table));
+    s.Step();
+    now[std::string(table) + ".Rows"] = s.Int(0);
+    now[std::string(table) + ".MaxId"] = s.Int(1);
+  }
+  return now;
+}
+
+Marks MarksKept(Sqlite::Database& db) {
+  Marks kept;
+  if (!db.HasTable(kCheckedTable)) return kept;
+  Sqlite::Statement s(db, std::string("SELECT \"Key\", \"Value\" FROM ") + kCheckedTable);
+  while (s.Step()) kept[s.Text(0)] = s.Int(1);
+  return kept;
+}
+
+void KeepMarks(Sqlite::Database& db, const Marks& marks) {
+  Sqlite::Transaction transaction(db);
+  db.Exec(std::string("CREATE TABLE IF NOT EXISTS ") + kCheckedTable +
+          " (\"Key\" varchar primary key, \"Value\" integer); DELETE FROM " + kCheckedTable);
+  for (const auto& [key, value] : marks)
+    db.Run(std::string("INSERT INTO ") + kCheckedTable + " VALUES (?, ?)", {key, value});
+  transaction.Commit();
+}
+
+// The rows of the growing tables that the kept marks say were checked, or none when the marks
+// do not describe this save (another version, other rules, rows lost since).
+std::optional<Marks> CheckedBefore(const Marks& kept, const Marks& now) {
+  auto at = [](const Marks& m, const std::string& key) {
+    const auto it = m.find(key);
+    return it == m.end() ? int64_t{-1} : it->second;
+  };
+  if (at(kept, "Rules") != kRulesVersion || at(kept, "DBVersion") != at(now, "DBVersion")) return std::nullopt;
+  for (std::string_view table : kGrowingTables) {
+    const std::string t(table);
+    if (at(now, t + ".Rows") != at(now, t + ".MaxId") || at(kept, t + ".Rows") != at(kept, t + ".MaxId") ||
+        at(kept, t + ".MaxId") < 0 || at(kept, t + ".MaxId") > at(now, t + ".MaxId"))
+      return std::nullopt;
+  }
+  return kept;
+}
+
+// The check of a boot: the small tables whole, and of the growing ones the rows added since the
+// last boot that found them sound and the rows of the level about to be played. Without such a
+// boot, everything.
+std::vector<CellProblem> CheckSince(MainDataService& db, const std::optional<Marks>& checked) {
+  if (!checked) return CheckStoredGameTables(db);
+  std::vector<CellProblem> problems;
+  int64_t level = 0;
+  {
+    Sqlite::Statement s(db.GetConnection(), "SELECT \"Level\" FROM \"PlayerDetail\" WHERE \"Id\" = 1");
+    if (s.Step()) level = s.Int(0);
+  }
+  GameTables t;
+  ReadTable(db, t.gameData, problems);
+  ReadTable(db, t.levels, problems, checked->at("Level.MaxId"), "Id", level);
+  ReadTable(db, t.stages, problems, checked->at("Stage.MaxId"), "LevelId", level);
+  ReadTable(db, t.floors, problems, checked->at("PlatformDetail.MaxId"), "LevelId", level);
+  ReadTable(db, t.themes, problems);
+  ReadTable(db, t.profiles, problems);
+  ReadTable(db, t.characters, problems);
+  ReadTable(db, t.upgrades, problems);
+  ReadTable(db, t.shopItems, problems);
+  CheckNoRowLost(t.themes, problems);
+  CheckNoRowLost(t.profiles, problems);
+  CheckNoRowLost(t.characters, problems);
+  CheckNoRowLost(t.upgrades, problems);
+  CheckNoRowLost(t.shopItems, problems);
+  for (CellProblem& p : CheckGameTables(t, false)) problems.push_back(std::move(p));
+  return problems;
+}
+
+}  // namespace
+
 int RepairStoredGameTables() {
   MainDataService& db = MainDataService::GetInstance(0);
-  std::vector<CellProblem> problems = CheckStoredGameTables(db);
-  if (problems.empty()) return 0;
+  const Marks now = MarksNow(db);
+  const std::optional<Marks> checked = CheckedBefore(MarksKept(db.GetConnection()), now);
+  std::vector<CellProblem> problems = CheckSince(db, checked);
+  // A row checked alone may break a rule only for want of the rows around it: look at them all.
+  if (!problems.empty() && checked) problems = CheckStoredGameTables(db);
+  if (problems.empty()) {
+    if (MarksKept(db.GetConnection()) != now) KeepMarks(db.GetConnection(), now);
+    return 0;
+  }
   // The packaged file may sit inside the app's package: work on a copy beside the player's file.
   const fs::path copy = FileSystemUtility::GetPersistantPath("database_repair.db");
   if (copy == db.DbPath()) return 0;
@@ -481,6 +586,7 @@ int RepairStoredGameTables() {
   }
   std::error_code ec;
   fs::remove(copy, ec);
+  if (CheckStoredGameTables(db).empty()) KeepMarks(db.GetConnection(), MarksNow(db));
   return repaired;
 }
 

@@ -275,3 +275,46 @@ TEST(DamagedDataTest, AHeadlessStartThatStillCannotReachARunExitsWithFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamagedDataTest, AReturningPlayersBootChecksTheLevelAboutToBePlayedAndTheRowsMadeSinceTheLastBoot) {
+  Testing::TempDir dir;
+  const fs::path file = ReturningPlayer(dir.Path());
+  {
+    // The first boot checks every row and keeps how far it got; the second makes levels past it.
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  Database(file).Exec("UPDATE PlayerDetail SET Level = 40, Stage = 1");
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  struct Case {
+    const char* damage;
+    const char* cell;
+  };
+  const Case cases[] = {
+      // A floor of a level made since the last boot that checked the tables.
+      {"UPDATE PlayerDetail SET Level = 3, Stage = 1; UPDATE PlatformDetail SET Size = 99 WHERE Id = (SELECT MAX(Id) FROM "
+       "PlatformDetail)",
+       "SELECT Size FROM PlatformDetail WHERE Id = (SELECT MAX(Id) FROM PlatformDetail)"},
+      // A floor of the player's own level, among the rows every boot before had found sound.
+      {"UPDATE PlayerDetail SET Level = 3, Stage = 1; UPDATE PlatformDetail SET BridgeDetails = '10_-2_1_1#' WHERE Id = "
+       "(SELECT MIN(Id) FROM PlatformDetail WHERE LevelId = 3)",
+       "SELECT BridgeDetails FROM PlatformDetail WHERE Id = (SELECT MIN(Id) FROM PlatformDetail WHERE LevelId = 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Database(file).Exec(c.damage);
+    const LogCapture log(dir.Path());
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_TRUE(log.Has("Stored content: PlatformDetail row")) << "the repair was not logged";
+    EXPECT_NE(Cell(file, c.cell), "10_-2_1_1#");
+    EXPECT_NE(Cell(file, c.cell), "99.0");
+  }
+}
+
+}  // namespace
