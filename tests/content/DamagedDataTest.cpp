@@ -96,6 +96,15 @@ TEST(DamagedDataTest, RemoteValuesThatWouldBreakTheLevelAreRefusedAndEveryStartS
       {"Level_GameTheme_all_eq_3_eq", 999, "SELECT GameTheme FROM Level WHERE Id = 3"},
       {"Level_SceneName_all_eq_all_eq", "Nowhere", "SELECT SceneName FROM Level WHERE Id = 3"},
       {"GameData_NormalSpeed_all_eq_all_eq", -9, "SELECT NormalSpeed FROM GameData"},
+      // The player's own rows keep the rules a boot checks them with.
+      {"PlayerDetail_Level_all_eq_all_eq", 50000, "SELECT Level FROM PlayerDetail"},
+      {"PlayerDetail_Stage_all_eq_1_eq", 9, "SELECT Stage FROM PlayerDetail"},
+      {"PlayerDetail_SelectedCharacterId_all_eq_all_eq", 99, "SELECT SelectedCharacterId FROM PlayerDetail"},
+      {"PlayerDetail_Coin_all_eq_all_eq", -1, "SELECT Coin FROM PlayerDetail"},
+      {"PlayerDetail_Coin_all_eq_all_eq", 1e30, "SELECT Coin FROM PlayerDetail"},
+      {"PlayerAnalytics_TotalGamesCount_all_eq_all_eq", -1, "SELECT TotalGamesCount FROM PlayerAnalytics"},
+      {"PlayerAnalytics_LevelDifficulty_all_eq_all_eq", 1e30, "SELECT LevelDifficulty FROM PlayerAnalytics"},
+      {"LoginTime_Time_all_eq_all_eq", -1, "SELECT COUNT(*) FROM LoginTime WHERE Time < 0"},
   };
   for (const RemoteCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
