@@ -11,6 +11,7 @@
 #include "persistence/PlayerCells.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/SaveGuard.h"
+#include "persistence/StoredContent.h"
 #include "persistence/ShopDataService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -179,6 +180,8 @@ void MergeDatabases() {
     const int newVersion = newDb.GetGameData().dbVersion;
     if (oldVersion == newVersion) {
       Platform::Debug::Log("No need to migration : {} {}", oldVersion, newVersion);
+      // The player's level is looked up next: the game tables it needs must be whole first.
+      RepairStoredGameTables();
       RepairPlayerData(oldDb);
     } else {
       Platform::Debug::Log("Starting Database Migration {} {} {}", oldVersion, newVersion, tempId);

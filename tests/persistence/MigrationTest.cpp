@@ -116,9 +116,11 @@ TEST_F(MigrationTest, ANewVersionReplacesGameTablesAndKeepsEveryPlayerRow) {
   EXPECT_EQ(db.GetAllRows<PlayerAnalytics>().at(0).hitOtherCount, 17);
 
   // The new column reads as its default in existing rows; the new table exists, empty.
-  Sqlite::Statement nick(db.GetConnection(), "SELECT Nickname FROM PlayerDetail WHERE Id = 1");
-  ASSERT_TRUE(nick.Step());
-  EXPECT_TRUE(nick.IsNull(0));
+  {
+    Sqlite::Statement nick(db.GetConnection(), "SELECT Nickname FROM PlayerDetail WHERE Id = 1");
+    ASSERT_TRUE(nick.Step());
+    EXPECT_TRUE(nick.IsNull(0));
+  }
   EXPECT_EQ(Count("Trophy"), 0);
   db.ExecuteRawMutation("INSERT INTO Trophy (Points, Title) VALUES (?, ?)", {int64_t{3}, std::string("ok")});
 
