@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include "analytics/AnalyticsData.h"
+#include "characters/CanvasController.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/GameState.h"
+#include "core/LevelData.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuIcons.h"
@@ -219,7 +222,15 @@ TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunW
 
   ASSERT_TRUE(game.RunUntil([&] { return game.Game()->isGameStarted; }, 60 * 10));
   game.RunFrames(12);  // the boost lands 0.15 s after the reward
-  EXPECT_GE(game.Game()->RealPlayer->CharacterInGameData().CollectedItemCount, GameCanvasManager::kStrongerStartItems);
+  auto& player = *game.Game()->RealPlayer;
+  const auto& record = player.CharacterInGameData();
+  EXPECT_GE(record.CollectedItemCount, GameCanvasManager::kStrongerStartItems);
+  // The boost is strength like any other: the level, its label and the body follow at once.
+  const int per = Selvarin::Game::Managers::LevelData::GetInstance()->dumbbellPerLevel;
+  EXPECT_EQ(record.Level, (record.CollectedItemCount + per - 1) / per);
+  EXPECT_EQ(player.CanvasController->levelText->GetText(), std::to_string(record.Level));
+  game.RunFrames(35);  // the level-up bounce
+  EXPECT_NEAR(player.Character->GetTransform().LocalScale().x, 1 + 0.15f * std::min(record.Level, 11), 1e-3);
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
   EXPECT_FALSE(Visible("StartStrongerButton"));
   EXPECT_FALSE(Visible("MainMenuCanvas"));
