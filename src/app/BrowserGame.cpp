@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -42,7 +43,7 @@ struct BrowserSession {
   std::unique_ptr<GameHost> host;
   std::optional<Autoplay::AutoPlayer> bot;
   double stopAtSeconds = 0;
-  std::string lastState = "loading";
+  std::string_view lastState = "loading";  // one of StatusOf's texts
   int racesFinished = 0;
   double nextStatusAt = 0;
 };
@@ -61,7 +62,7 @@ std::optional<std::pair<int, int>> SavedProgress() {
   }
 }
 
-// Once a real second: the state for #game-status, and the data folder copied into the browser's
+// Once a real second and at each change of state: the state for #game-status, and the data folder copied into the browser's
 // storage, which reports the saved level and coins once they are stored.
 void PublishStatus(BrowserSession& s) {
   const auto progress = s.lastState == "loading" ? std::nullopt : SavedProgress();
@@ -78,14 +79,16 @@ void BrowserFrame() {
     emscripten_cancel_main_loop();
     if (s.bot) engine.RemoveSystem(*s.bot);
     PublishStatus(s);
+    EM_ASM({ Module.ddFinish(); });
     Platform::Debug::Log("Dumbbell Dash stopped after {} frames", engine.TimeState().frame);
     return;
   }
   engine.Frame();
-  const std::string state = StatusOf(GameState::GetCurrentState());
+  const std::string_view state = StatusOf(GameState::GetCurrentState());
   if (state == "end" && s.lastState == "race") ++s.racesFinished;
+  const bool changed = state != s.lastState;
   s.lastState = state;
-  if (engine.TimeState().realTime >= s.nextStatusAt) {
+  if (changed || engine.TimeState().realTime >= s.nextStatusAt) {
     s.nextStatusAt = engine.TimeState().realTime + 1;
     PublishStatus(s);
   }

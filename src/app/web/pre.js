@@ -32,7 +32,8 @@
     syncing = true;
     FS.syncfs(false, function (error) {
       syncing = false;
-      if (error) console.error('dumbbell-dash: the data folder could not be stored', error);
+      // A file renamed away during the copy (a settings or database write) fails it: copy again.
+      if (error) again = { progress: progress || (again && again.progress) };
       else if (progress) {
         status.level = progress.level;
         status.coins = progress.coins;
@@ -42,12 +43,20 @@
         var next = again;
         again = null;
         persist(next.progress);
+      } else if (finishing) {
+        Module.ddStopped = true;
       }
     });
   }
+  // The game has stopped (--seconds): Module.ddStopped once its last state is stored.
+  var finishing = false;
+  Module.ddFinish = function () {
+    finishing = true;
+    if (!syncing && !again) Module.ddStopped = true;
+  };
   // After each write the desktop makes durable (settings, the database's copies).
   Module.ddPersist = function () { persist(null); };
-  // Once a second from the game: its state, and the saved player to show once it is stored.
+  // Once a second and at each change of state, from the game: its state, and the saved player to show once it is stored.
   Module.ddPublish = function (stateJson, hasProgress, level, coins) {
     var state = JSON.parse(stateJson);
     status.state = state.state;

@@ -12,7 +12,7 @@ namespace Platform::NumberText {
 std::from_chars_result Parse(const char* first, const char* last, double& value);
 /// The same for a float.
 std::from_chars_result Parse(const char* first, const char* last, float& value);
-/// The shortest decimal text that reads back as the same float.
+/// The shortest decimal text that reads back as the same float, as std::to_chars writes it.
 std::string Shortest(float value);
 
 }  // namespace Platform::NumberText
