@@ -28,6 +28,7 @@ class UiRenderer {
   void DrawCanvas(Canvas& canvas);
   void Flush(const float* mvp, bool scissor);
   unsigned TextureFor(const DrawRun& run);
+  void UploadAtlas();
   struct Gl;
   std::unique_ptr<Gl> gl_;
   std::unique_ptr<Font> font_;
