@@ -5,6 +5,7 @@
 
 #include "app/GameHost.h"
 #include "app/LevelPreview.h"
+#include "app/ScratchFolders.h"
 #include "content/race/StateHash.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/Tour.h"
@@ -64,6 +65,7 @@ int RunGame(const AppOptions& options) {
     return 1;
   }
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");
+  ClearStaleScratchFolders();
 
   GameHost::RegisterContent();
   const std::string first = options.scene.empty() ? Content::kLoadingScene : options.scene;

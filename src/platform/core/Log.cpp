@@ -39,12 +39,13 @@ void Log(std::string_view line) {
 
 void LogError(std::string_view line) { Write(line); }
 
-std::string Quoted(std::string_view text, size_t maxBytes) {
-  std::string out = "\"";
+namespace {
+std::string Escaped(std::string_view text, size_t maxBytes, bool quoted) {
+  std::string out = quoted ? "\"" : "";
   const size_t shown = std::min(text.size(), maxBytes);
   for (size_t i = 0; i < shown; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
+    if (quoted && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c == '\n') {
@@ -57,10 +58,14 @@ std::string Quoted(std::string_view text, size_t maxBytes) {
       out += static_cast<char>(c);
     }
   }
-  out += '"';
+  if (quoted) out += '"';
   if (shown < text.size()) out += fmt::format("... ({} bytes in all)", text.size());
   return out;
 }
+}  // namespace
+
+std::string Quoted(std::string_view text, size_t maxBytes) { return Escaped(text, maxBytes, true); }
+std::string Printable(std::string_view text, size_t maxBytes) { return Escaped(text, maxBytes, false); }
 
 void SetLogFile(const std::filesystem::path& file) {
   auto& s = State();

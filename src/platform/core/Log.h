@@ -23,6 +23,8 @@ void LogError(std::string_view line);
 /// `text` as a log line may show what came from outside: in double quotes, bytes that are not
 /// printable ASCII escaped (\x1b, \n, \x00 ...), cut after `maxBytes` with the full length named.
 std::string Quoted(std::string_view text, size_t maxBytes = 80);
+/// Quoted without the quotes: for a reason or message that may repeat what came from outside.
+std::string Printable(std::string_view text, size_t maxBytes = 300);
 
 /// Also append lines to this file (its folder is created); an empty path stops that.
 void SetLogFile(const std::filesystem::path& file);
