@@ -93,7 +93,7 @@ TEST(ShopScenarioTest, BuyingWithExactlyThePriceLeavesNoCoinsAndASecondTapWearsT
   ShopController& shop = s.OpenShop();
   ShopItemController& cap = s.Card(shop, kCap);
   s.RunFrames(1);
-  EXPECT_EQ(shop.currentCoinsController->text->GetText(), "290 金币");
+  EXPECT_EQ(shop.currentCoinsController->text->GetText(), "290 coins");
   EXPECT_EQ(PriceLabel(cap), "290");
   EXPECT_TRUE(Shows(cap.coinIcon));
   EXPECT_FALSE(Shows(cap.adIcon));
@@ -102,7 +102,7 @@ TEST(ShopScenarioTest, BuyingWithExactlyThePriceLeavesNoCoinsAndASecondTapWearsT
   s.Tap(cap);
   EXPECT_EQ(MenuSession::Coins(), 0);
   for (int frame = 0; frame < 50; ++frame) {
-    ASSERT_EQ(shop.currentCoinsController->text->GetText(), "0 金币") << frame;
+    ASSERT_EQ(shop.currentCoinsController->text->GetText(), "0 coins") << frame;
     if (frame == 0) {
       ASSERT_TRUE(shop.currentCoinsController->changeText->GetObject().ActiveInHierarchy());
       EXPECT_EQ(shop.currentCoinsController->changeText->GetText(), "-290");

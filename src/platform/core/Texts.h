@@ -33,7 +33,8 @@ enum class TextId : uint16_t {
   // Start-up and repair
   GameTitle, BootFailed, SavedGameRepaired,
   // Consent and the stand-in ads
-  ConsentTitle, ConsentBody, TermsLink, PrivacyLink, AdTitle, AdTagline, AdBadge, AdPlayFree, AdBanner,
+  ConsentTitle, ConsentBody, TermsLink, PrivacyLink, Back,
+  TermsParagraph1, TermsParagraph2, TermsParagraph3, TermsParagraph4, TermsParagraph5, PrivacyParagraph1, PrivacyParagraph2, PrivacyParagraph3, PrivacyParagraph4, PrivacyParagraph5, AdTitle, AdTagline, AdBadge, AdPlayFree, AdBanner,
   AdRewardIn, AdSecondsLeft,
   // Test menu
   TestButton, TestMenuTitle, TestLevel, TestCoins, TestBannerAds, TestInterstitialAds, TestRewardedVideos,
