@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Canvas.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Character {
 
@@ -107,7 +108,7 @@ CharacterGameLogic& CharacterCreator::CreateABlender(int id, bool isAi, int diff
     name = Utility::GetRandomName();
   } else {
     name = Database::PlayerDataService::GetInstance(0).GetPlayer().name;
-    if (name.empty()) name = "You";
+    if (name.empty()) name = Platform::Tr(Platform::TextId::You);
   }
 
   auto hub = std::make_shared<CharacterGameLogic>();

@@ -216,7 +216,7 @@ TEST(EndGameTest, AWinPaysTheRaceFormulaThroughContinueAndMovesThePlayerOn) {
   auto* dialog = LevelCompleteManager::GetInstance();
   EXPECT_TRUE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
   EXPECT_FALSE(dialog->gemLevelCompleteDialog->ActiveSelf());
-  EXPECT_EQ(dialog->levelCompleteContinueController->text->GetText(), "150金币") << "30 + 10 x 2 + 100";
+  EXPECT_EQ(dialog->levelCompleteContinueController->text->GetText(), "150 coins") << "30 + 10 x 2 + 100";
   EXPECT_EQ(GameState::GetCurrentState(), Selvarin::Game::Managers::GameStateType::InEndGame);
 
   // A second racer reaching the finish now changes nothing.
@@ -268,7 +268,7 @@ TEST(EndGameTest, ALossPaysAQuarterOfTheBonusKeepsTheStageAndLowersTheDifficulty
   const Platform::Ref<SelvarinGameManager> race(game.Game());
   const int before = Coins();
   auto* dialog = LooseDialogManager::GetInstance();
-  EXPECT_EQ(dialog->continueController->text->GetText(), "75金币") << "30 + 10 x 2 + 25";
+  EXPECT_EQ(dialog->continueController->text->GetText(), "75 coins") << "30 + 10 x 2 + 25";
   EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 225);
   EXPECT_NEAR(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().levelDifficulty, 1.5 - 1.0 / 3, 1e-4);
   EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().winStreak, 0);
@@ -597,7 +597,7 @@ TEST(EndGameTest, AGemLevelPaysItsBoxesAndEndsWithTheBonusDialog) {
   EXPECT_TRUE(dialog->gemLevelCompleteDialog->ActiveSelf());
   EXPECT_FALSE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
   EXPECT_EQ(dialog->gemLevelCoinText->GetText(), std::to_string(boxes));
-  EXPECT_EQ(dialog->gemLevelContinueController->text->GetText(), std::to_string(boxes) + "金币");
+  EXPECT_EQ(dialog->gemLevelContinueController->text->GetText(), std::to_string(boxes) + " coins");
   EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 3 * boxes);
   EXPECT_EQ(dialog->Reward(), 100) << "the wheel's base keeps the race formula";
   Tap(game, *dialog->gemLevelContinueController);
@@ -663,7 +663,7 @@ TEST(EndGameTest, ALostRaceReportsWhatThePlayerDidAndShowsTheLossAtOnce) {
   EXPECT_EQ(finishes[0]["params"]["progress"], 0) << "still on floor 1 of the level";
   EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().eatCount, eaten);
   EXPECT_EQ(LooseDialogManager::GetInstance()->continueController->text->GetText(),
-            std::to_string(eaten + 10 * AnalyticsData::HitOtherCount + 25) + "金币");
+            std::to_string(eaten + 10 * AnalyticsData::HitOtherCount + 25) + " coins");
 }
 
 }  // namespace

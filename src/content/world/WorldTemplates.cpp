@@ -44,6 +44,7 @@
 #include "world/FinishStageController.h"
 #include "world/MapGenerator.h"
 #include "world/PlatformController.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -740,7 +741,7 @@ void BuildMultiplierGate(Object& root) {
   Ui::Canvas& badge = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
                                        {.size = {240, 130}}, &icon.GetTransform());
   Ui::Image& back = Ui::CreateImage(badge.GetTransform(), "Badge", Ui::kStretch, {.color = Rgb(255, 70, 90), .cornerRadius = 40, .raycastTarget = false});
-  Ui::CreateText(back.GetTransform(), "Play", Ui::kStretch, {.text = "▶ AD", .fontSize = 80, .color = Color(1), .wrap = false});
+  Ui::CreateText(back.GetTransform(), "Play", Ui::kStretch, {.text = Tr(TextId::GateVideo), .fontSize = 80, .color = Color(1), .wrap = false});
   gate.advIcon = icon;
   Object& sparks = Child(root, "Burst", Vec3(0, height / 2, 0));
   auto& burst = sparks.AddComponent<ParticleSystem>();
@@ -844,7 +845,7 @@ void BuildRewardEntrance(Object& root) {
   auto& loading = spinner.AddComponent<SelvarinKit::Menu::Loading>();
   spinner.SetActive(false);
   Object& offline = AddLabel(root, Vec3(0, 2.35f, 0), Rgb(255, 90, 90)).GetObject();
-  offline.GetComponent<Ui::Text>()->SetText("No Internet");
+  offline.GetComponent<Ui::Text>()->SetText(Tr(TextId::NoInternet));
   Object& offlineCanvas = offline.GetTransform().Parent()->GetObject();
   offlineCanvas.SetActive(false);
   root.AddComponent<Selvarin::Advertising::RewardVideoAdController>("MuscleWay", &spinner);
