@@ -15,6 +15,7 @@
 #include "content/ui/MenuScenes.h"
 #include "content/world/WorldTemplates.h"
 #include "core/GameState.h"
+#include "managers/FirstRaceHints.h"
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/services/Services.h"
 #include "platform/services/views/ServiceViews.h"
+#include "util/GameLanguage.h"
 
 namespace App {
 
@@ -55,6 +57,8 @@ void GameHost::ResetProcessState() {
 
 GameHost::GameHost(const GameHostOptions& options) : testMenu_(options.testMenu) {
   engine_ = std::make_unique<Platform::Engine>(options.engine);
+  // Before anything builds a text: the service views below already show some.
+  SelvarinKit::Utility::GameLanguage::ChooseAtStart(Platform::LanguageFromCode(options.language));
   // Bodies and sound sources register with these as they are enabled, so they come first.
   physics_ = std::make_unique<Platform::PhysicsWorld>(*engine_);
   audio_ = std::make_unique<Platform::AudioSystem>(*engine_);
@@ -77,6 +81,7 @@ GameHost::GameHost(const GameHostOptions& options) : testMenu_(options.testMenu)
   ui_ = std::make_unique<Platform::Ui::UiSystem>();
   engine_->AddSystem(*ui_);
   RegisterContent();
+  Selvarin::Game::Managers::FirstRaceHints::shown = options.hints;
 }
 
 GameHost::~GameHost() {

@@ -23,6 +23,8 @@ struct GameHostOptions {
   std::optional<Platform::WindowOptions> window;
   std::filesystem::path remoteConfigFile;  // empty: <data-dir>/remote_config.json
   bool testMenu = false;                   // test mode: the developer test menu, bound by the boot
+  std::string language;                    // "en" or "zh" for this run only; empty: the stored choice
+  bool hints = false;                      // the first race's hints (a player's session, or asked for)
 };
 
 class GameHost {

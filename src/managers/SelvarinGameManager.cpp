@@ -152,7 +152,10 @@ void SelvarinGameManager::OnGameStart() {
   }
   for (auto& [id, character] : AiGameLogics()) {
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
-    character->GameFinishedCallback = [this](bool isPlayer) { GameFinished(isPlayer ? WinState::Win : WinState::Loose); };
+    character->GameFinishedCallback = [this, id = id](bool isPlayer) {
+      if (_firstFinisherId < 0) _firstFinisherId = id;
+      GameFinished(isPlayer ? WinState::Win : WinState::Loose);
+    };
   }
   // Floor 0 fills now: with dumbbells, or on a gem level with coin boxes.
   CollectTagged("StackGenerator", _generatorObjects);
@@ -194,6 +197,11 @@ void SelvarinGameManager::ReduceGateCount(int floor) {
 void SelvarinGameManager::GameFinished(WinState result) {
   if (result == WinState::NotFinished) return;
   if (auto* end = _endGameManager.Get()) end->EndGame(result == WinState::Win);
+}
+
+const Character::CharacterGameLogic* SelvarinGameManager::FirstFinisher() const {
+  const auto it = AiGameLogics().find(_firstFinisherId);
+  return it == AiGameLogics().end() ? nullptr : it->second.get();
 }
 
 void SelvarinGameManager::AimAtPlayer(Platform::FollowCamera& camera) const {

@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "util/DeviceDetectorUtility.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -226,7 +227,7 @@ void GemLevelDialogController::JustLoadMenu() {
 
 void LevelNumberController::OnStart() {
   const int n = Utility::GetLevelNumber();
-  const std::string label = "关卡 " + std::to_string(n);
+  const std::string label = Platform::TrF(Platform::TextId::LevelNumber, n);
   if (auto* t = gameLevelText.Get()) t->SetText(label);
   if (auto* t = gameLevelShortText.Get()) {
     t->SetText(label);

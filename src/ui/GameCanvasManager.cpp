@@ -22,10 +22,12 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/CharacterRewardController.h"
+#include "util/GameLanguage.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/Dialogs.h"
 #include "ui/ShopController.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -103,6 +105,7 @@ void GameCanvasManager::ActiveGameCanvas(bool gemLevel) {
   Show(mainMenuCanvas, false);
   Show(normalMapCanvas, !gemLevel);
   Show(gemLevelCanvas, gemLevel);
+  StartSequence(KeepPlayingTime());
 }
 
 void GameCanvasManager::PauseGame() { Show(inGameCanvas, false); }
@@ -172,6 +175,13 @@ void GameCanvasManager::ToggleColourMarks() {
   CheckColourMarks();
 }
 
+void GameCanvasManager::ToggleLanguage() {
+  ReportClick("language");
+  SelvarinKit::Utility::GameLanguage::SwitchLanguage();
+  // Every text is built with its screen: the menu comes back in the new language.
+  SceneLoader::LoadMenu();
+}
+
 void GameCanvasManager::CheckColourMarks() {
   ShowIcon(colourMarksButtonImage, colourMarksSprites, Platform::Settings::GetInt("colour_marks", 0) == 1);
 }
@@ -204,7 +214,7 @@ Platform::Sequence GameCanvasManager::StrongerStart() {
 
 void GameCanvasManager::ShowReplayDialog() {
   ReportClick("reset_level");
-  Warning()("重置当前关卡", "你确定吗?", [this] { ResetGame(); });
+  Warning()(Platform::Tr(Platform::TextId::ResetTitle), Platform::Tr(Platform::TextId::ResetQuestion), [this] { ResetGame(); });
 }
 
 void GameCanvasManager::ResetGame() {
@@ -242,9 +252,26 @@ Platform::Sequence GameCanvasManager::GiftBeat() {
   }
 }
 
-void GameCanvasManager::OnApplicationQuit() {
+// A run the system kills never reaches the quit hook, so its seconds are kept as they pass (and
+// when the app goes to the background, where phones kill it): the next start reports this run's
+// time, not one an older session left behind. Every few seconds, not every second, as each
+// keeping is a write of the settings file to the disk.
+Platform::Sequence GameCanvasManager::KeepPlayingTime() {
+  while (Analytics::AnalyticsData::EndTime == 0) {
+    SavePlayingTime();
+    co_await Platform::Seconds(kKeepPlayingTimeEvery);
+  }
+}
+
+void GameCanvasManager::OnApplicationPause(bool paused) {
+  if (paused && _runStarted && Analytics::AnalyticsData::EndTime == 0) SavePlayingTime();
+}
+
+void GameCanvasManager::SavePlayingTime() {
   const double seconds = Platform::Time::Now() - Analytics::AnalyticsData::StartTime;
   Platform::Settings::SetInt("Analytics_Playing_Time", static_cast<int>(std::lround(seconds)));
 }
+
+void GameCanvasManager::OnApplicationQuit() { SavePlayingTime(); }
 
 }  // namespace Selvarin::Game::UI

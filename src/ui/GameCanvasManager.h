@@ -112,6 +112,8 @@ class GameCanvasManager final : public Platform::Component {
   void ToggleVibrate();
   /// Our colour-marks switch ("colour_marks": 1 = characters show their colour marks).
   void ToggleColourMarks();
+  /// Switches the game to the other language, keeps the choice and rebuilds the menu in it.
+  void ToggleLanguage();
   void ToggleShop();
   void ShowWeeklyAchievement();
   void StartStronger();
@@ -126,6 +128,7 @@ class GameCanvasManager final : public Platform::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
  private:
@@ -136,6 +139,10 @@ class GameCanvasManager final : public Platform::Component {
   Platform::Sequence ShopFlagDelay();
   Platform::Sequence WeeklyAchievementCountdown();
   Platform::Sequence GiftBeat();
+  /// Keeps the run's seconds under "Analytics_Playing_Time" from its start to its end.
+  Platform::Sequence KeepPlayingTime();
+  static void SavePlayingTime();
+  static constexpr double kKeepPlayingTimeEvery = 5;
   Platform::Sequence StrongerStart();
 
   Platform::Ref<Audio::GameAudioManager> _gameAudioManager;

@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace SelvarinKit::Menu {
 
@@ -42,7 +43,7 @@ float PixelsPerUnit(const RectTransform& rect) {
 
 void RankingItemController::SetRanking(int rank) {
   _rank = rank;
-  SetLabel(rankText, "#" + std::to_string(rank));
+  SetLabel(rankText, Platform::TrF(Platform::TextId::RankNumber, rank));
 }
 
 void RankingItemController::SetScore(int score) {
@@ -83,7 +84,7 @@ int RankingBoxController::ScoreOf(int rank) const {
 RankingItemController& RankingBoxController::CreateRow(int rank, int score, bool isRealUser) {
   Platform::Object& o = Platform::Templates::Instantiate(rankingItemTemplate, &contentParent->GetTransform());
   auto& row = *o.GetComponent<RankingItemController>();
-  row.SetUserName(isRealUser ? "You" : Utility::GameUtility::GetRandomName());
+  row.SetUserName(isRealUser ? Platform::Tr(Platform::TextId::You) : Utility::GameUtility::GetRandomName());
   row.SetScore(std::max(0, score));
   row.SetRanking(rank);
   if (!flags.empty()) row.SetFlagImage(flags[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(flags.size())))]);

@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "ui/Loading.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace SelvarinKit::Menu {
 
@@ -131,7 +132,7 @@ Platform::Sequence SpinWheelEOL::PayOut() {
 void X3CoinController::Initialize(int xTime, int coinToGet) {
   _coinToGet = xTime * coinToGet;
   // Read before the coins: "X 3 = 75".
-  SetText(xTimeText, "X " + std::to_string(xTime) + " =");
+  SetText(xTimeText, Platform::TrF(Platform::TextId::TimesMultiplier, xTime));
   SetText(coinToGetText, std::to_string(_coinToGet));
 }
 

@@ -6,6 +6,7 @@
 #include "persistence/LevelDataService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -97,12 +98,11 @@ void TestMenuController::OnAccept() {
   const std::optional<int> level = ParseWholeNumber(levelText);
   const std::optional<int> coins = ParseWholeNumber(coinText);
   if (!level || !Database::LevelDataService::IsReachableLevel(*level)) {
-    Say("Level must be a whole number from 1 to " + std::to_string(Database::LevelDataService::kMaxLevel) + ", not \"" +
-        levelText + "\"");
+    Say(Platform::TrF(Platform::TextId::TestLevelRefused, Database::LevelDataService::kMaxLevel, levelText));
     return;
   }
   if (!coins || *coins < 0) {
-    Say("Coins must be a whole number from 0 up, not \"" + coinText + "\"");
+    Say(Platform::TrF(Platform::TextId::TestCoinsRefused, coinText));
     return;
   }
   Say("");

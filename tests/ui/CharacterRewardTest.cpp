@@ -96,7 +96,7 @@ TEST(CharacterRewardTest, ARewardOverSixLevelsOpensASixthPerLevelAndOffersCollec
     if (!open) {
       EXPECT_EQ(reward.percentIncreaseText->GetText(), "+16%");
     }
-    EXPECT_EQ(reward.continueController->text->GetText(), "不,谢谢!");
+    EXPECT_EQ(reward.continueController->text->GetText(), "No, thanks!");
     if (open) break;
     s.Tap(*reward.continueController);
     EXPECT_FALSE(reward.IsOpen());
@@ -132,7 +132,7 @@ TEST(CharacterRewardTest, TheIncreaseVideoAddsAShareAndOneThatOpensTheItemCollec
   EXPECT_EQ(PercentText(), "33 %");
   EXPECT_NEAR(MenuSession::Item(kTiger).rewardOpenPercent, 2 / 6.0f, 1e-4f);
   EXPECT_FALSE(Shows(reward.percentIncreaseButton)) << "one video per level";
-  EXPECT_EQ(reward.continueController->text->GetText(), "继续");
+  EXPECT_EQ(reward.continueController->text->GetText(), "Continue");
   const std::pair<int, int> levels[] = {{kDragon, 2}, {kAstronaut, 3}, {kTiger, 9}, {44, 14}, {45, 20}, {46, 27}};
   for (const auto& [id, level] : levels) EXPECT_EQ(MenuSession::Item(id).levelToGive, level) << "every reward a level closer: " << id;
   s.Tap(*reward.continueController);

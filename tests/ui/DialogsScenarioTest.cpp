@@ -309,7 +309,7 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
     s.RunFrames(2);
     auto* levels = s.Find<LevelNumberController>("Level Number", "Level");
     ASSERT_NE(levels, nullptr);
-    EXPECT_EQ(levels->gameLevelText->GetText(), "关卡 " + std::to_string(c.level));
+    EXPECT_EQ(levels->gameLevelText->GetText(), "Level " + std::to_string(c.level));
     EXPECT_EQ(Shows(levels->contentParent4), c.fourDots);
     EXPECT_EQ(Shows(levels->contentParent6), !c.fourDots);
     const auto& dots = c.fourDots ? levels->content4Images : levels->content6Images;

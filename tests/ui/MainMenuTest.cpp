@@ -2,9 +2,13 @@
 // rewarded start-stronger boost, the shop's hold on the menu and the reset-level button.
 #include <fstream>
 
+#include <unistd.h>
+
 #include "analytics/AnalyticsData.h"
+#include "characters/CanvasController.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/GameState.h"
+#include "core/LevelData.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
@@ -15,9 +19,11 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuIcons.h"
+#include "support/ChildProcess.h"
 #include "ui/MenuTaps.h"
 
 namespace {
@@ -216,7 +222,15 @@ TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunW
 
   ASSERT_TRUE(game.RunUntil([&] { return game.Game()->isGameStarted; }, 60 * 10));
   game.RunFrames(12);  // the boost lands 0.15 s after the reward
-  EXPECT_GE(game.Game()->RealPlayer->CharacterInGameData().CollectedItemCount, GameCanvasManager::kStrongerStartItems);
+  auto& player = *game.Game()->RealPlayer;
+  const auto& record = player.CharacterInGameData();
+  EXPECT_GE(record.CollectedItemCount, GameCanvasManager::kStrongerStartItems);
+  // The boost is strength like any other: the level, its label and the body follow at once.
+  const int per = Selvarin::Game::Managers::LevelData::GetInstance()->dumbbellPerLevel;
+  EXPECT_EQ(record.Level, (record.CollectedItemCount + per - 1) / per);
+  EXPECT_EQ(player.CanvasController->levelText->GetText(), std::to_string(record.Level));
+  game.RunFrames(35);  // the level-up bounce
+  EXPECT_NEAR(player.Character->GetTransform().LocalScale().x, 1 + 0.15f * std::min(record.Level, 11), 1e-3);
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
   EXPECT_FALSE(Visible("StartStrongerButton"));
   EXPECT_FALSE(Visible("MainMenuCanvas"));
@@ -318,6 +332,39 @@ TEST(MainMenuTest, QuittingMidRunKeepsItsPlayingTimeForTheClosedRunReport) {
   EXPECT_EQ(settings.value("Analytics_Playing_Time", -1), 12);
 }
 
+TEST(MainMenuTest, ARunTheSystemKillsReportsItsOwnPlayingTimeAtTheNextStart) {
+  Testing::TempDir dir;
+  {
+    // An earlier run the player quit 20 s in leaves 20 behind.
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    game.RunFrames(60 * 20);
+  }
+  // Killed by the system 12.3 s into a run, in the foreground or after going to the background.
+  auto killedRun = [&dir](bool paused) {
+    return Testing::RunInChild([&dir, paused]() -> Testing::ChildResult {
+      Testing::GameSession game(dir.Path());
+      if (!game.StartRun()) return {1, 0};
+      game.RunFrames(60 * 12 + 20);
+      if (paused) game.Engine().NotifyApplicationPause(true);
+      game.RunFrames(1);
+      _exit(0);  // no quit hook, no last flush
+    }).first;
+  };
+  ASSERT_EQ(killedRun(false), 0);
+  ASSERT_EQ(killedRun(true), 0);
+  {
+    Testing::GameSession next(dir.Path());
+    ASSERT_TRUE(next.WaitForMenu());
+    next.RunFrames(2);
+  }
+  std::vector<int> closedTimes;
+  for (const auto& e : Testing::MetricsEvents(dir.Path()))
+    if (e["event"] == "level_finish" && e["params"]["result"] == "game_closed") closedTimes.push_back(e["params"]["time"]);
+  // The run's seconds are kept every 5 s, and when the app goes to the background.
+  EXPECT_EQ(closedTimes, (std::vector<int>{20, 10, 12}));
+}
+
 TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
@@ -329,7 +376,7 @@ TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
   Menu().IncreaseCoinWithBox(25);
   EXPECT_EQ(players.GetPlayerCoin(), before + 25);
   EXPECT_EQ(FindObject("NormalMapCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>()->coinText->GetText(),
-            std::to_string(before + 25) + " 金币");
+            std::to_string(before + 25) + " coins");
 }
 
 TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
@@ -356,7 +403,7 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   ASSERT_TRUE(game.Game()->IsGemLevel());
   for (const char* name : {"GemLevelCoins", "TimerPlate"})
     EXPECT_EQ(FindObject(name)->GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition().y,
-              (name == std::string("TimerPlate") ? -200 : -60) - GameCanvasManager::kIPhoneTopInset) << name;
+              (name == std::string("TimerPlate") ? -200 : -84) - GameCanvasManager::kIPhoneTopInset) << name;
   EXPECT_FALSE(Visible("ShopButton"));
   EXPECT_FALSE(Visible("StartStrongerButton")) << "level number 6, but a gem level";
 
@@ -374,7 +421,7 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   auto* counter = FindObject("GemLevelCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>();
   EXPECT_EQ(players.GetPlayerCoin(), coins + 10);
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::GemLevelCoins, runCoins + 10);
-  EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " 金币");
+  EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " coins");
   EXPECT_TRUE(counter->IsShaking());
   const Platform::Vec2 rest = counter->GetObject().GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition();
   game.RunFrames(30);

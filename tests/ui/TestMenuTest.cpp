@@ -94,7 +94,7 @@ TEST(TestMenuTest, AFieldThatIsNoWholeNumberIsRefusedAndAGoodOneIsApplied) {
     EXPECT_FALSE(item.useInRewardSection);
     EXPECT_EQ(item.buyProgress, item.priceType == Selvarin::Database::Tables::PriceType::Video ? item.price : 1);
   }
-  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "关卡 10");
+  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "Level 10");
   EXPECT_TRUE(Visible("ShowTestMenu")) << "the menu lives on across scenes";
 
   // Coins earned since the boot and the level number are what the panel offers, so an Accept
@@ -110,7 +110,7 @@ TEST(TestMenuTest, AFieldThatIsNoWholeNumberIsRefusedAndAGoodOneIsApplied) {
   EXPECT_EQ(Settings::GetInt("Analytics_Level_Number", 1), 10);
   EXPECT_EQ(players.GetPlayer().level, player.level);
   EXPECT_EQ(players.GetPlayer().stage, player.stage);
-  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "关卡 10");
+  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "Level 10");
 }
 
 TEST(TestMenuTest, AdSwitchesAnswerTheAdQueriesUntilCancelPutsThemBack) {

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -47,7 +48,7 @@ void BuildLoadingScene(Platform::Scene& scene) {
     CreateImage(bar.GetTransform(), "LogoWeight", {.position = {x, 0}, .size = {150, 260}},
                 {.color = kGold, .cornerRadius = 50, .raycastTarget = false});
   CreateText(root, "Title", {.position = {0, 100}, .size = {1000, 200}},
-             {.text = "Dumbbell Dash", .fontSize = 120, .color = kInk, .bestFit = true});
+             {.text = Platform::Tr(Platform::TextId::GameTitle), .fontSize = 120, .color = kInk, .bestFit = true});
   Slider& slider = CreateSlider(root, "LoadingBar", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 360}, .size = {820, 64}},
                                 {.track = {1, 1, 1, 0.35f}, .fill = kGold, .handle = {1, 1, 1, 0}, .value = 0});
   slider.SetInteractable(false);
