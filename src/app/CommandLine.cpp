@@ -107,6 +107,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->excludes("--scene")
       ->excludes("--input-script")
       ->excludes("--autoplay");
+  cli.add_option("--language", o.language, "Show every text in this language for the run (en or zh); the stored choice stays")
+      ->check(CLI::IsMember({"en", "zh"}));
+  cli.add_flag("--hints", o.hints,
+               "Show the first race's hints (until learnt) even when the bot or an input script plays; a window "
+               "session without either shows them anyway");
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()

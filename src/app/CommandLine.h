@@ -33,6 +33,8 @@ struct AppOptions {
   std::filesystem::path exportSoundsDir;
   bool autoplay = false;              // --autoplay: the bot plays the player's side
   std::filesystem::path tour;         // --tour DIR: every screen saved there as a PNG; empty = none
+  std::string language;               // --language en|zh for this run; empty = the stored choice
+  bool hints = false;                 // --hints: the first race's hints also under --autoplay or a script
   bool simulate = false;              // `simulate`: headless autoplay races, then figures
   int simulateRaces = 0;
   bool simulateJson = false;

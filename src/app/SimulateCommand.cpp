@@ -12,9 +12,11 @@
 #include "app/GameHost.h"
 #include "app/SimulateCareers.h"
 #include "app/SimulateFigures.h"
+#include "app/ScratchFolders.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/scenes/LoadingScene.h"
 #include "managers/LoadingController.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -54,12 +56,6 @@ class TimedSystem final : public Platform::EngineSystem {
   double seconds_ = 0;
 };
 
-// A scratch data folder of its own under the system's temporary folder.
-fs::path MakeScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "dumbbell-dash-simulate-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch data folder under " + fs::temp_directory_path().string());
-  return pattern;
-}
 
 }  // namespace
 
@@ -70,15 +66,22 @@ int RunSimulate(const AppOptions& options) {
   fs::path dataDir = options.dataDir;
   const bool scratch = dataDir.empty();
   try {
-    if (scratch) dataDir = MakeScratchFolder();
+    if (scratch) dataDir = MakeScratchFolder("simulate");
     fs::create_directories(dataDir);
   } catch (const std::exception& e) {
     std::cerr << "dumbbell-dash simulate: " << e.what() << "\n";
     return 1;
   }
+  std::string whyNotLocked;
+  const std::optional<Platform::FolderLock> lock = Platform::FolderLock::Take(dataDir, whyNotLocked);
+  if (!lock) {
+    std::cerr << "dumbbell-dash simulate: " << whyNotLocked << "\n";
+    return 1;
+  }
   // The race lines are the output; the developer log goes to its file only.
   Platform::Debug::SetEchoToStderr(false);
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");
+  ClearStaleScratchFolders();
 
   std::vector<RaceRecord> races;
   std::string failure;

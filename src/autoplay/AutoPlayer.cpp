@@ -430,7 +430,9 @@ void AutoPlayer::LookAround(Object& body, const FloorArea& floor, int level, int
       return std::max(e.x, e.z);
     };
     if (gemLevel && o->CompareTag("ItemsBox")) {
-      const Vec3 at = o->GetTransform().Position();
+      // Where the crate stands, as seen: a box's pivot floats above it, the higher the bigger.
+      const auto* collider = o->GetComponent<Platform::Collider>();
+      const Vec3 at = collider ? collider->Bounds().center : o->GetTransform().Position();
       if (!floor.Holds(at)) continue;
       if (auto* box = o->GetComponent<Selvarin::Game::World::CoinBoxController>(); box && !box->IsExploding())
         candidates_.push_back({1, box, at});
