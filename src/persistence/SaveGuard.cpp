@@ -37,7 +37,6 @@ constexpr std::array kLevelCounters = {"Analytics_Level_Number", "Analytics_Boss
 constexpr const char* kCountersTable = "KeptSettings";
 
 void WriteCounters(sqlite3* copy) {
-  Sqlite::Params none;
   std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + kCountersTable +
                     " (\"Key\" varchar primary key, \"Value\" integer); DELETE FROM " + kCountersTable + ";";
   for (const char* key : kLevelCounters)
@@ -189,6 +188,8 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
                                           bad->string()));
     fs::rename(file, *bad);
   } else if (fs::exists(file)) {
+    // Only a restore that was stopped before its end leaves the good copy's counters in the save.
+    RestoreCounters(file, true);
     return std::nullopt;
   }
   // A journal without its file belongs to the damaged save, not to the copy that replaces it:
