@@ -27,6 +27,8 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
 #include "ui/TestMenuController.h"
+#include "platform/core/Texts.h"
+#include "util/GameUtility.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -54,7 +56,7 @@ void LoadingController::Fail(const std::string& reason) {
   StopSequence(loading_);
   if (auto* bar = slider.Get()) bar->GetObject().SetActive(false);
   if (auto* text = errorText.Get()) {
-    text->SetText("The game could not start.\n" + reason);
+    text->SetText(Platform::TrF(Platform::TextId::BootFailed, reason));
     text->GetObject().SetActive(true);
   }
   // Nobody reads a headless screen: the run ends, and its exit status says why.
@@ -107,7 +109,7 @@ void LoadingController::InitializeTestMenu() {
   using Database::Tables::PriceType;
   menu->Initialize({
       .getPlayerCoin = [] { return Database::PlayerDataService::GetInstance(0).GetPlayerCoin(); },
-      .getPlayerLevel = [] { return Database::PlayerDataService::GetInstance(0).GetPlayer().level; },
+      .getPlayerLevel = [] { return SelvarinKit::Utility::GameUtility::GetLevelNumber(); },
       .updatePlayerCoin =
           [](int coins) {
             auto& players = Database::PlayerDataService::GetInstance(0);

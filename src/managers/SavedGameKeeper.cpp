@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -81,11 +82,11 @@ void SavedGameKeeper::ShowNotice(const std::string& text) {
     Image& card = CreateImage(root, "Card", {.size = {920, 900}}, {.color = {1, 1, 1, 1}, .cornerRadius = 60});
     Platform::Transform& c = card.GetTransform();
     CreateText(c, "Title", FromTop(-70, {800, 100}),
-               {.text = "Saved game repaired", .fontSize = 64, .color = kInk, .wrap = false, .bestFit = true});
+               {.text = Platform::Tr(Platform::TextId::SavedGameRepaired), .fontSize = 64, .color = kInk, .wrap = false, .bestFit = true});
     body_ = &CreateText(c, "Body", FromTop(-200, {780, 420}),
                         {.text = text, .fontSize = 42, .color = kMuted, .bestFit = true, .minFontSize = 24});
     ok_ = &CreateButton(c, "Ok", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 140}, .size = {520, 150}},
-                        {.label = "OK", .background = {.color = kBlue, .cornerRadius = 75},
+                        {.label = Platform::Tr(Platform::TextId::Ok), .background = {.color = kBlue, .cornerRadius = 75},
                          .text = {.fontSize = 64, .color = {1, 1, 1, 1}}});
     ok_->onClick.AddListener([this] { canvas_->GetObject().SetActive(false); });
   }
