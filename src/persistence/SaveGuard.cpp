@@ -37,7 +37,6 @@ constexpr std::array kLevelCounters = {"Analytics_Level_Number", "Analytics_Boss
 constexpr const char* kCountersTable = "KeptSettings";
 
 void WriteCounters(sqlite3* copy) {
-  Sqlite::Params none;
   std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + kCountersTable +
                     " (\"Key\" varchar primary key, \"Value\" integer); DELETE FROM " + kCountersTable + ";";
   for (const char* key : kLevelCounters)
@@ -47,24 +46,33 @@ void WriteCounters(sqlite3* copy) {
     throw Sqlite::Error(std::string("Cannot store the level counters with the good copy: ") + sqlite3_errmsg(copy));
 }
 
-// After a restore: the counters the copy carried (none stored: the key's default), or, for a
-// save started afresh, the defaults. A copy from before the counters were kept leaves them alone.
-void RestoreCounters(const fs::path& file, bool fromGoodCopy) {
-  std::map<std::string, int, std::less<>> kept;
-  if (fromGoodCopy) {
-    Sqlite::Database db(file);
-    if (!db.HasTable(kCountersTable)) return;
-    {
-      Sqlite::Statement s(db, std::string("SELECT \"Key\", \"Value\" FROM ") + kCountersTable);
-      while (s.Step()) kept[s.Text(0)] = static_cast<int>(s.Int(1));
-    }
-    db.Exec(std::string("DROP TABLE ") + kCountersTable);
-  }
+// Sets the counters to those read from a copy's table (a counter it does not hold: its default).
+void SetCounters(const std::map<std::string, int, std::less<>>& kept) {
   for (const char* key : kLevelCounters) {
     if (auto it = kept.find(key); it != kept.end()) Platform::Settings::SetInt(key, it->second);
     else Platform::Settings::DeleteKey(key);
   }
   Platform::Settings::Save();
+}
+
+std::map<std::string, int, std::less<>> ReadCounters(Sqlite::Database& db, std::string_view schema) {
+  std::map<std::string, int, std::less<>> kept;
+  Sqlite::Statement s(db, fmt::format("SELECT \"Key\", \"Value\" FROM {}.{}", schema, kCountersTable));
+  while (s.Step()) kept[s.Text(0)] = static_cast<int>(s.Int(1));
+  return kept;
+}
+
+// After a restore: the counters the copy carried, or, for a save started afresh, the defaults. A
+// copy from before the counters were kept leaves them alone.
+void RestoreCounters(const fs::path& file, bool fromGoodCopy) {
+  std::map<std::string, int, std::less<>> kept;
+  if (fromGoodCopy) {
+    Sqlite::Database db(file);
+    if (!db.HasTable(kCountersTable)) return;
+    kept = ReadCounters(db, "main");
+    db.Exec(std::string("DROP TABLE ") + kCountersTable);
+  }
+  SetCounters(kept);
 }
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
@@ -189,6 +197,8 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
                                           bad->string()));
     fs::rename(file, *bad);
   } else if (fs::exists(file)) {
+    // Only a restore that was stopped before its end leaves the good copy's counters in the save.
+    RestoreCounters(file, true);
     return std::nullopt;
   }
   // A journal without its file belongs to the damaged save, not to the copy that replaces it:
@@ -244,6 +254,14 @@ std::string KeepDamagedCopy(MainDataService& db) {
                                         db.DbPath().string(), bad.string()));
   return bad.filename().string();
 }
+
+void TakeLevelCountersFrom(Sqlite::Database& db, std::string_view schema) {
+  Sqlite::Statement has(db, fmt::format("SELECT 1 FROM {}.sqlite_master WHERE name = ?", schema));
+  has.Bind(1, std::string(kCountersTable));
+  if (has.Step()) SetCounters(ReadCounters(db, schema));
+}
+
+void ClearLevelCounters() { SetCounters({}); }
 
 void AddNotice(const std::string& text) { Notice() = Notice() ? *Notice() + "\n" + text : text; }
 

@@ -74,6 +74,8 @@ class Database {
   int Changes() const;
   /// A stamp that moves with every change to the file, by this connection or by another.
   std::pair<int64_t, int64_t> ChangeStamp();
+  /// Tells this connection from every other one the process opened, even at the same address.
+  uint64_t Serial() const { return serial_; }
   bool InTransaction() const;
   /// True when the file has a table named exactly `name`.
   bool HasTable(std::string_view name);
@@ -88,6 +90,7 @@ class Database {
 
  private:
   sqlite3* db_ = nullptr;
+  uint64_t serial_;
   bool damaged_ = false;
   std::filesystem::path file_;
 };
