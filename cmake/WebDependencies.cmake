@@ -47,6 +47,8 @@ dd_web_target(Threads::Threads)
 add_compile_options(-fexceptions)
 # A sequence hands control to the next one by a tail call (coroutines' symmetric transfer).
 add_compile_options(-mtail-call)
+# Clang 14 finds the coroutine traits under std::experimental, where this libc++ keeps them.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
 # Emscripten's own SDL headers would come before SDL2's own.
 add_compile_options(-sUSE_SDL=0)

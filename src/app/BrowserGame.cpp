@@ -96,6 +96,12 @@ void BrowserFrame() {
 
 }  // namespace
 
+// A tab hidden or shown is a phone app sent to the background or back: the game pauses as there
+// (the metrics are written out), then the page stores the data folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void dd_page_hidden(int hidden) {
+  if (session && session->host) session->host->Engine().NotifyApplicationPause(hidden != 0);
+}
+
 int StartGameInBrowser(const AppOptions& options) {
   session = new BrowserSession;
   BrowserSession& s = *session;

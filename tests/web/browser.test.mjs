@@ -12,6 +12,8 @@ import { readPng } from './png.mjs';
 
 const webDir = process.env.DD_WEB_DIR ?? new URL('../../build/web', import.meta.url).pathname;
 const size = { width: 540, height: 960 };
+// The long autoplay session draws fewer pixels: the software WebGL's drawing is most of a frame.
+const smallSize = { width: 270, height: 480 };
 // Where the consent dialog's Accept and the menu's "Tap to play" sit, as fractions of the screen.
 const acceptButton = { x: 0.5, y: 0.713 };
 const playButton = { x: 0.5, y: 0.828 };
@@ -51,11 +53,11 @@ function newProfile() {
 }
 
 // One browser start on `profile`: the page at `query`, its console kept for failure messages.
-async function open(profile, query) {
+async function open(profile, query, viewport = size) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
-    viewport: size,
+    viewport,
     hasTouch: true,
     isMobile: false,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -67,7 +69,7 @@ async function open(profile, query) {
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
   await page.goto(`${origin}/${query}`);
-  return { context, page, log };
+  return { context, page, log, viewport };
 }
 
 async function status(page) {
@@ -86,8 +88,8 @@ async function waitFor(session, what, accept, seconds) {
   assert.fail(`${what} within ${seconds} s: last status ${JSON.stringify(last)}\n${session.log.slice(-30).join('\n')}`);
 }
 
-async function tap(page, at) {
-  await page.touchscreen.tap(at.x * size.width, at.y * size.height);
+async function tap(session, at) {
+  await session.page.touchscreen.tap(at.x * session.viewport.width, at.y * session.viewport.height);
 }
 
 async function canvasPicture(page) {
@@ -125,7 +127,7 @@ test('the menu appears with its layout and a tap on "Tap to play" starts a race'
     const [r, g, b] = colourAt(consent, acceptButton);
     assert.ok(g > 150 && r < 120 && b < 150, `the Accept button is green, not ${[r, g, b]}`);
 
-    await tap(session.page, acceptButton);
+    await tap(session, acceptButton);
     await session.page.waitForTimeout(1500);
     const menu = await canvasPicture(session.page);
     const afterAccept = colourAt(menu, { x: 0.1, y: 0.55 });
@@ -135,7 +137,7 @@ test('the menu appears with its layout and a tap on "Tap to play" starts a race'
     const floor = colourAt(menu, { x: 0.25, y: playButton.y - 0.06 });
     assert.ok(pill.every((c, i) => c < floor[i] - 60), `the "Tap to play" pill ${pill} is darker than the floor ${floor}`);
 
-    await tap(session.page, playButton);
+    await tap(session, playButton);
     await waitFor(session, 'a race', (s) => s.state === 'race', 30);
   } finally {
     await session.context.close();
@@ -144,7 +146,7 @@ test('the menu appears with its layout and a tap on "Tap to play" starts a race'
 
 test('autoplay finishes a race, and its progress survives a page closed mid-race and a reload', async () => {
   const profile = newProfile();
-  let session = await open(profile, '?autoplay&seed=7&seconds=240');
+  let session = await open(profile, '?autoplay&seed=7&seconds=240', smallSize);
   let played;
   try {
     await waitFor(session, 'a finished race and its end dialog', (s) => s.races_finished >= 1 && s.state === 'end', 400);
@@ -163,19 +165,19 @@ test('autoplay finishes a race, and its progress survives a page closed mid-race
   }
 
   // The tab closed mid-race reopens with the last saved progress and a game that plays.
-  session = await open(profile, '?seed=8');
+  session = await open(profile, '?seed=8', smallSize);
   try {
     const reopened = await waitFor(session, 'the menu', (s) => s.state === 'menu' && s.level !== null, 60);
     assert.deepEqual([reopened.level, reopened.coins], [played.level, played.coins]);
     await session.page.waitForTimeout(1500);
-    await tap(session.page, playButton);
+    await tap(session, playButton);
     await waitFor(session, 'a race after the reopening', (s) => s.state === 'race', 30);
   } finally {
     await session.context.close();
   }
 
   // A second browser start on the same profile: the same level and coins again.
-  session = await open(profile, '?seed=9');
+  session = await open(profile, '?seed=9', smallSize);
   try {
     const reloaded = await waitFor(session, 'the menu', (s) => s.state === 'menu' && s.level !== null, 60);
     assert.deepEqual([reloaded.level, reloaded.coins], [played.level, played.coins]);

@@ -14,7 +14,8 @@
   Module.arguments = args;
 
   var status = { state: 'loading', races_finished: 0, level: null, coins: null };
-  var timings = { start: performance.now(), firstMenu: null };
+  // Milliseconds from the page's navigation start to the first frame of the menu.
+  var timings = { firstMenu: null };
   Module.ddTimings = timings;
   function show() {
     var element = document.getElementById('game-status');
@@ -61,15 +62,18 @@
     var state = JSON.parse(stateJson);
     status.state = state.state;
     status.races_finished = state.races_finished;
-    if (status.state === 'menu' && timings.firstMenu === null) timings.firstMenu = performance.now() - timings.start;
+    if (status.state === 'menu' && timings.firstMenu === null) timings.firstMenu = performance.now();
     show();
     persist(hasProgress ? { level: level, coins: coins } : null);
   };
-  // A tab closed or sent to the background keeps what was played up to now.
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') persist(null);
-  });
-  window.addEventListener('pagehide', function () { persist(null); });
+  // A tab closed or sent to the background keeps what was played up to now: the game hears of it
+  // as an app sent to the background does, then the data folder is stored.
+  function hidden(isHidden) {
+    if (Module.calledRun && Module._dd_page_hidden) Module._dd_page_hidden(isHidden ? 1 : 0);
+    if (isHidden) persist(null);
+  }
+  document.addEventListener('visibilitychange', function () { hidden(document.visibilityState === 'hidden'); });
+  window.addEventListener('pagehide', function () { hidden(true); });
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
