@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Object.h"
+#include "platform/physics/BulletPool.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsTuning.h"
 
@@ -742,7 +743,15 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+namespace {
+// Before any Bullet object of the first world exists.
+std::unique_ptr<PhysicsWorld::Impl> MakeImpl() {
+  UsePooledBulletAllocator();
+  return std::make_unique<PhysicsWorld::Impl>();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(MakeImpl()) {
   if (g_world) throw std::logic_error("Only one PhysicsWorld may exist at a time");
   g_world = this;
   engine_.AddSystem(*this);
