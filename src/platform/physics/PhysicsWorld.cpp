@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -148,6 +149,9 @@ struct PhysicsWorld::Impl {
   uint32_t rows[32];
   std::vector<ColliderState*> colliders;
   std::vector<BodyState*> bodies;
+  // The body on each transform that carries one, so finding a collider's body costs a look-up
+  // per ancestor instead of a search of its components.
+  std::unordered_map<const Transform*, BodyState*> bodyOn;
   DirtySets marks;  // all a sync has to visit; everything else would pass its checks untouched
   bool attachDirty = false;
   bool refilterAll = false;
@@ -265,8 +269,9 @@ struct PhysicsWorld::Impl {
   }
 
   BodyState* FindBody(const Collider& c) const {
+    if (bodyOn.empty()) return nullptr;
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-      if (auto* rb = t->GetObject().GetComponent<RigidBody>(); rb && rb->state_) return rb->state_;
+      if (const auto found = bodyOn.find(t); found != bodyOn.end()) return found->second;
     return nullptr;
   }
 
@@ -356,6 +361,7 @@ struct PhysicsWorld::Impl {
     b->index = static_cast<uint32_t>(bodies.size());
     r.state_ = b;
     bodies.push_back(b);
+    bodyOn.try_emplace(&r.GetTransform(), b);  // a second body on one object stays second
     marks.bodies.Grow(bodies.size());
     marks.bodies.Mark(b->index);  // its compound is built at the next sync
     r.GetTransform().AddWatcher(*b);
@@ -382,6 +388,14 @@ struct PhysicsWorld::Impl {
     const uint32_t i = b->index;
     bodies.erase(bodies.begin() + i);
     for (size_t j = i; j < bodies.size(); ++j) bodies[j]->index = static_cast<uint32_t>(j);
+    if (const auto on = bodyOn.find(&r.GetTransform()); on != bodyOn.end() && on->second == b) {
+      bodyOn.erase(on);
+      for (BodyState* other : bodies)
+        if (&other->rigidBody->GetTransform() == &r.GetTransform()) {
+          bodyOn.emplace(&r.GetTransform(), other);
+          break;
+        }
+    }
     marks.bodies.Erase(i);
     r.state_ = nullptr;
     delete b;
