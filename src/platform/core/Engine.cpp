@@ -31,6 +31,7 @@ void Guarded(Component& c, const char* hook, Fn&& fn) {
 Engine::Engine(const EngineOptions& options) : options_(options) {
   if (g_current) throw std::logic_error("Only one Engine may exist at a time");
   g_current = this;
+  Time::SetCurrent(&time_);
   if (!options_.dataDir.empty()) Paths::SetDataDir(options_.dataDir);
   if (!options_.packagedDir.empty()) Paths::SetPackagedDir(options_.packagedDir);
   Random::Seed(options_.seed);
@@ -56,6 +57,7 @@ Engine::~Engine() {
   scenes_.scenes_.clear();
   Device::UseVirtualClock(false);
   g_current = nullptr;
+  Time::SetCurrent(nullptr);
 }
 
 Engine& Engine::Current() {
