@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Device.h"
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Paths.h"
@@ -55,6 +56,8 @@ Engine::~Engine() {
     }
   scenes_.scenes_.clear();
   Device::UseVirtualClock(false);
+  // What the session wrote is on the disk when it is over.
+  DiskWriter::Shared().Drain();
   g_current = nullptr;
 }
 
