@@ -396,12 +396,12 @@ void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   ForEachLive(kEveryComponent, [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
-  settings_.Flush();
+  settings_.Save();
   // Close every scene with its OnDestroy hooks, the persistent one last.
   while (scenes_.scenes_.size() > 1) scenes_.Close(*scenes_.scenes_.back());
   for (Object* root : scenes_.persistent_->Roots()) DestroyNow(*root);
   ProcessDestroys();
-  settings_.Flush();
+  settings_.Save();
 }
 
 void Engine::DeliverTriggerEnter(Object& target, Collider& other) {
