@@ -115,6 +115,8 @@ void BackUp(sqlite3* source, const fs::path& target, bool withCounters = false) 
       const int finished = sqlite3_backup_finish(backup);
       rc = rc == SQLITE_DONE ? finished : rc;
     }
+    // The pages carry the save's log mode; a copy is one plain file, opened read-only later.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
   }
   std::string countersError;
   if (rc == SQLITE_OK && withCounters) try {
@@ -201,10 +203,11 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
     RestoreCounters(file, true);
     return std::nullopt;
   }
-  // A journal without its file belongs to the damaged save, not to the copy that replaces it:
-  // SQLite would play it back into that copy.
-  if (const fs::path journal = WithSuffix(file, "-journal"); fs::exists(journal))
-    fs::rename(journal, WithSuffix(bad ? *bad : FreeBadName(file), "-journal"));
+  // A journal or log without its file belongs to the damaged save, not to the copy that replaces
+  // it: SQLite would play it back into that copy.
+  const fs::path sideName = bad ? *bad : FreeBadName(file);
+  for (const char* side : {"-journal", "-wal", "-shm"})
+    if (const fs::path f = WithSuffix(file, side); fs::exists(f)) fs::rename(f, WithSuffix(sideName, side));
   if (!bad && !fs::exists(good)) return std::nullopt;  // a first start
   // Here the save is gone: moved aside just now, or by a start that was stopped before this step.
   const std::string kept =

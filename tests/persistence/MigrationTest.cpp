@@ -269,7 +269,9 @@ TEST_F(MigrationTest, AMergeKilledPartWayLeavesThePlayersDatabaseAsItWas) {
   const auto [status, total] = MergeInChild(0);
   ASSERT_EQ(status, 0);
   ASSERT_GT(total, 100);
+  // The save is its file and the log beside it: the merged log goes with the merged file.
   fs::copy_file(saved, PlayerFile(), fs::copy_options::overwrite_existing);
+  for (const char* side : {"-wal", "-shm"}) fs::remove(PlayerFile().string() + side);
   ASSERT_EQ(DumpDatabase(PlayerFile()), before);
 
   for (long killAt : {total / 20, total / 2, total - 5}) {

@@ -139,7 +139,16 @@ struct KillingFileLayer {
       file->base.pMethods = file->real->pMethods ? &methods : nullptr;
       return rc;
     };
-    methods.iVersion = 1;
+    // The save keeps a write-ahead log, which needs the shared-memory calls too.
+    methods.iVersion = 2;
+    methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+      return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+    };
+    methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+      return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+    };
+    methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+    methods.xShmUnmap = [](sqlite3_file* f, int drop) { return Real(f)->pMethods->xShmUnmap(Real(f), drop); };
     methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
     methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
     methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {

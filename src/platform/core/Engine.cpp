@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Device.h"
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Paths.h"
@@ -56,6 +57,8 @@ Engine::~Engine() {
     }
   scenes_.scenes_.clear();
   Device::UseVirtualClock(false);
+  // What the session wrote is on the disk when it is over.
+  DiskWriter::Shared().Drain();
   g_current = nullptr;
   Time::SetCurrent(nullptr);
 }
@@ -395,12 +398,12 @@ void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   ForEachLive(kEveryComponent, [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
-  settings_.Flush();
+  settings_.Save();
   // Close every scene with its OnDestroy hooks, the persistent one last.
   while (scenes_.scenes_.size() > 1) scenes_.Close(*scenes_.scenes_.back());
   for (Object* root : scenes_.persistent_->Roots()) DestroyNow(*root);
   ProcessDestroys();
-  settings_.Flush();
+  settings_.Save();
 }
 
 void Engine::DeliverTriggerEnter(Object& target, Collider& other) {
