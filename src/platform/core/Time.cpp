@@ -13,9 +13,23 @@ void Time::NoEngine() {
   throw std::logic_error("No Engine exists");
 }
 
+namespace {
+double NowSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+double DisplayClock::NextFrame(int targetFrameRate) {
+  const double now = NowSeconds();
+  const double dt = last_ < 0 ? 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60) : now - last_;
+  last_ = now;
+  return dt;
+}
+
 double RealClock::NextFrame(int targetFrameRate) {
   using namespace std::chrono;
-  auto nowSeconds = [] { return duration<double>(steady_clock::now().time_since_epoch()).count(); };
+  auto nowSeconds = NowSeconds;
   double now = nowSeconds();
   if (last_ < 0) {
     last_ = now;

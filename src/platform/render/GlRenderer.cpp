@@ -1,7 +1,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"

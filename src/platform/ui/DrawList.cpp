@@ -16,6 +16,7 @@ void DrawList::Reset(Font* font, float unitScale, float pixelsPerDrawUnit) {
   unitScale_ = unitScale;
   pixelsPerDrawUnit_ = pixelsPerDrawUnit;
   clip_ = {-1e9f, -1e9f, 2e9f, 2e9f};
+  minTextPixels_ = 0;
 }
 
 void DrawList::AddQuad(const Rect& rect, const Vec4& uv, const Vec4& color, const Picture* picture, const QuadShape& shape) {
@@ -40,6 +41,21 @@ void DrawList::Push(const Rect& rect, const Vec4& uv, const Vec4& color, const P
   vertices_.push_back({rect.x, rect.YMax(), uv.x, uv.y, -hw, hh, hw, hh, shape.radius, shape.radial, gl, r, g, b, a});
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
   runs_.back().indexCount += 6;
+}
+
+}  // namespace Platform::Ui
+
+namespace Platform::Ui {
+
+DrawList::Mark DrawList::GetMark() const {
+  return {vertices_.size(), indices_.size(), runs_.size(), runs_.empty() ? 0u : runs_.back().indexCount};
+}
+
+void DrawList::Rewind(const Mark& mark) {
+  vertices_.resize(mark.vertices);
+  indices_.resize(mark.indices);
+  runs_.resize(mark.runs);
+  if (!runs_.empty()) runs_.back().indexCount = mark.lastRunCount;
 }
 
 }  // namespace Platform::Ui

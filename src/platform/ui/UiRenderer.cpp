@@ -1,7 +1,8 @@
 #include "platform/ui/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -18,10 +19,15 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/ScreenContent.h"
+#include "platform/ui/Text.h"
 
 namespace Platform::Ui {
 
 namespace {
+
+constexpr float kMinTextShare = 0.025f;
 
 // One source for desktop GL 3.3 core and GLES 3.0; the version line is chosen at start.
 constexpr const char* kVertex = R"(
@@ -174,6 +180,8 @@ void UiRenderer::DrawCanvases() {
   glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ebo);
 
+  if (ListingShownTexts()) BeginShownTexts();
+  GatherHud();
   const auto& canvases = Canvas::ActiveCanvases();
   for (Canvas* c : canvases)
     if (c->Mode() == RenderMode::WorldSpace) DrawCanvas(*c);
@@ -200,16 +208,60 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
   const bool overlay = canvas.Mode() == RenderMode::ScreenOverlay;
   const float pixelsPerDrawUnit = overlay && facts.screenWidth > 0 ? float(view.width) / float(facts.screenWidth) : 1;
   list_.Reset(GetFont(), overlay ? canvas.ScaleFactor() : 1, pixelsPerDrawUnit);
+  // Nothing on the screen reads smaller than 2.5% of its height; world labels scale with distance.
+  if (overlay) list_.SetMinTextPixels(static_cast<int>(std::ceil(float(view.height) * kMinTextShare)));
+  const Mat4 mvp = overlay ? glm::ortho(0.0f, float(facts.screenWidth), 0.0f, float(facts.screenHeight))
+                           : view.projection * view.view * canvas.WorldMatrix();
+  const bool listing = ListingShownTexts();
   Walk::VisitCanvas(canvas, [&](RectTransform& rect, const Rect& drawRect, const Rect& clip) {
     auto* g = rect.GetObject().GetComponent<Graphic>();
     if (!g || !g->Enabled()) return;
+    const auto* text = dynamic_cast<const Text*>(g);
     list_.SetClip(clip);
+    const DrawList::Mark before = list_.GetMark();
     g->Draw(list_, drawRect);
+    // A head, box or guard number never covers the timer, the coin pills or a button.
+    if (text && !overlay && OverHud(*text, mvp)) {
+      list_.Rewind(before);
+      return;
+    }
+    if (listing && text) NoteShownText(*text, mvp, clip, !overlay);
   });
   if (list_.Runs().empty()) return;
-  const Mat4 mvp = overlay ? glm::ortho(0.0f, float(facts.screenWidth), 0.0f, float(facts.screenHeight))
-                           : view.projection * view.view * canvas.WorldMatrix();
   Flush(glm::value_ptr(mvp), overlay);
+}
+
+void UiRenderer::GatherHud() {
+  hud_.clear();
+  for (Canvas* c : Canvas::ActiveCanvases()) {
+    if (c->Mode() != RenderMode::ScreenOverlay) continue;
+    Walk::VisitCanvas(*c, [&](RectTransform& rect, const Rect& drawRect, const Rect&) {
+      const Object& o = rect.GetObject();
+      if (const auto* s = o.GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) hud_.push_back(drawRect);
+      // Overlay texts as they were last drawn: they move rarely, and a frame late is soon enough.
+      if (const auto* t = o.GetComponent<Text>(); t && t->Enabled() && t->DrawnInk().width > 0) hud_.push_back(t->DrawnInk());
+    });
+  }
+}
+
+bool UiRenderer::OverHud(const Text& label, const Mat4& mvp) const {
+  const Rect& ink = label.DrawnInk();
+  if (ink.width <= 0 || hud_.empty()) return false;
+  const auto& facts = Device::Facts();
+  Vec2 lo{1e9f}, hi{-1e9f};
+  for (const Vec2 corner : {Vec2{ink.x, ink.y}, Vec2{ink.XMax(), ink.y}, Vec2{ink.x, ink.YMax()}, Vec2{ink.XMax(), ink.YMax()}}) {
+    const Vec4 c = mvp * Vec4(corner.x, corner.y, 0, 1);
+    if (c.w <= 1e-4f) return false;
+    const Vec2 screen{(c.x / c.w * 0.5f + 0.5f) * float(facts.screenWidth), (c.y / c.w * 0.5f + 0.5f) * float(facts.screenHeight)};
+    lo = glm::min(lo, screen);
+    hi = glm::max(hi, screen);
+  }
+  const Rect shown{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  for (const Rect& r : hud_) {
+    const Rect overlap = shown.Intersect(r);
+    if (overlap.width > 0 && overlap.height > 0) return true;
+  }
+  return false;
 }
 
 void UiRenderer::UploadAtlas() {
