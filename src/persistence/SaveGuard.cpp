@@ -180,6 +180,13 @@ std::optional<std::string> FindDamage(const fs::path& file) {
     if (const std::string verdict = QuickCheck(db); verdict != "ok") return "the integrity check failed: " + verdict;
     for (const char* table : kRequiredTables)
       if (!db.HasTable(table)) return fmt::format("it has no {} table, so it is not the game's database", table);
+  } catch (const Sqlite::Error& e) {
+    // A full disk (the log beside the save cannot be made) says nothing about the save itself.
+    if (e.IsDiskRefusal()) {
+      Platform::Debug::LogError(std::string("The saved game could not be checked: ") + e.what());
+      return std::nullopt;
+    }
+    return std::string("it cannot be read as a database: ") + e.what();
   } catch (const std::exception& e) {
     return std::string("it cannot be read as a database: ") + e.what();
   }

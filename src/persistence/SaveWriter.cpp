@@ -70,8 +70,14 @@ SaveWriter::~SaveWriter() {
   if (!checkpointer_) return;
   Committed();
   WaitUntilWritten();
-  // Should the game's connection close last, its own final checkpoint syncs too.
+  sqlite3_close_v2(checkpointer_->db);
+  checkpointer_->db = nullptr;
+  // Nothing more goes into a damaged save: the next start moves it aside as it is.
+  if (game_.IsDamaged()) return;
+  // Left in the journal mode, the save opens again without making a log and its index first,
+  // which a full disk would refuse. Its final checkpoint syncs.
   sqlite3_exec(game_.Handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  sqlite3_exec(game_.Handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
 }
 
 void SaveWriter::Committed() {

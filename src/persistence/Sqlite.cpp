@@ -11,8 +11,10 @@ namespace {
 // The result codes that say the file itself is damaged, not the statement.
 bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 // The disk would not take the write: full, or failing underneath SQLite.
-bool IsDiskRefusal(int rc) { return (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR; }
+bool RefusedByTheDisk(int rc) { return (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR; }
 }  // namespace
+
+bool Error::IsDiskRefusal() const { return RefusedByTheDisk(code_); }
 
 std::string QuoteIdentifier(std::string_view name) {
   std::string out = "\"";
@@ -93,7 +95,7 @@ Database::Database(const std::filesystem::path& file) : serial_([] {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw Error("Cannot open database " + file.string() + ": " + message);
+    throw Error("Cannot open database " + file.string() + ": " + message, rc);
   }
   sqlite3_extended_result_codes(db_, 1);
 }
@@ -104,7 +106,7 @@ void Database::Check(int rc, std::string_view what) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
   if (IsDamage(rc)) damaged_ = true;
   throw Error(std::string(sqlite3_errmsg(db_)) + " (in: " + std::string(what) + ") [" + file_.filename().string() +
-              "]");
+              "]", rc);
 }
 
 void Database::RefuseWriteIfDamaged() const {
@@ -131,7 +133,7 @@ void Database::Exec(std::string_view sql) {
     if (IsDamage(rc)) damaged_ = true;
     std::string text = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    throw Error(text + " (in: " + std::string(sql) + ") [" + file_.filename().string() + "]");
+    throw Error(text + " (in: " + std::string(sql) + ") [" + file_.filename().string() + "]", rc);
   }
 }
 
@@ -146,7 +148,7 @@ void Database::Wrote() {
 }
 
 bool Database::Refused(int rc, std::string_view what) {
-  if (refusedName_.empty() || !IsDiskRefusal(rc)) return false;
+  if (refusedName_.empty() || !RefusedByTheDisk(rc)) return false;
   const std::string why = sqlite3_errmsg(db_);
   // All of the transaction or none of it: SQLite may have rolled it back already.
   if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

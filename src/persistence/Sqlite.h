@@ -15,10 +15,16 @@ struct sqlite3_stmt;
 
 namespace Selvarin::Database::Sqlite {
 
-/// A failed database call, with SQLite's own message.
+/// A failed database call, with SQLite's own message and result code (0 when not SQLite's).
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+  int Code() const { return code_; }
+  /// True when the disk refused a write or a read (full, failing), not the file being damaged.
+  bool IsDiskRefusal() const;
+
+ private:
+  int code_;
 };
 
 /// A bound parameter value.

@@ -16,6 +16,7 @@
 #include "persistence/PlayerDataService.h"
 #include "persistence/SaveGuard.h"
 #include "platform/core/Files.h"
+#include "platform/core/SaveHealth.h"
 
 namespace Testing {
 namespace {
@@ -60,6 +61,39 @@ class SaveGuardTest : public PersistenceTest {
     return PlayerDataService::GetInstance().GetPlayerCoin();
   }
 };
+
+TEST_F(SaveGuardTest, AWriteTheFullDiskRefusesUndoesItsWholeTransactionAndTheNextWriteSavesAgain) {
+  Package(SmallContent(1, LevelsWithPool(2, 4, 1, 1)));
+  PlayerDataService& player = PlayerDataService::GetInstance();
+  player.UpdatePlayerCoin(880);
+  const int before = player.GetPlayerCoin();
+  MainDataService& save = MainDataService::GetInstance(0);
+  Sqlite::Database& connection = save.GetConnection();
+  save.WaitUntilWritten();
+  ASSERT_TRUE(Platform::SaveHealth::ProgressSaved());
+  // The disk is full: the file may not grow by a page.
+  {
+    Sqlite::Statement pages(connection, "PRAGMA page_count");
+    ASSERT_TRUE(pages.Step());
+    Sql("PRAGMA max_page_count = " + std::to_string(pages.Int(0)));
+  }
+  {
+    Sqlite::Transaction race(connection);
+    player.UpdatePlayerCoin(50);  // fits in the pages the file has
+    for (int i = 0; i < 2000 && !connection.TransactionAbandoned(); ++i) AnalyticsDataService::GetInstance().AddLoginTime();
+    EXPECT_TRUE(connection.TransactionAbandoned()) << "the rows never outgrew the file";
+    player.UpdatePlayerCoin(5);  // after the refusal: skipped with the rest of the transaction
+    race.Commit();
+  }
+  EXPECT_FALSE(Platform::SaveHealth::ProgressSaved());
+  EXPECT_EQ(player.GetPlayerCoin(), before) << "all of the transaction or none of it";
+  // Room again: the next write goes through and reaches the disk.
+  Sql("PRAGMA max_page_count = 1000000");
+  player.UpdatePlayerCoin(7);
+  save.WaitUntilWritten();
+  EXPECT_TRUE(Platform::SaveHealth::ProgressSaved());
+  EXPECT_EQ(StartAndReadCoins(), before + 7);
+}
 
 TEST_F(SaveGuardTest, AFullDiskLeavesNoPartialFileAndTheNextStartCopiesAgain) {
   Package(SmallContent(1, LevelsWithPool(2, 4, 1, 1)));
