@@ -229,9 +229,9 @@ void UiRenderer::GatherHud() {
     if (c->Mode() != RenderMode::ScreenOverlay) continue;
     Walk::VisitCanvas(*c, [&](RectTransform& rect, const Rect& drawRect, const Rect&) {
       const Object& o = rect.GetObject();
-      if (const auto* s = o.GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) hud_.push_back(drawRect);
-      // Overlay texts as they were last drawn: they move rarely, and a frame late is soon enough.
-      if (const auto* t = o.GetComponent<Text>(); t && t->Enabled() && t->DrawnInk().width > 0) hud_.push_back(t->DrawnInk());
+      const auto* s = o.GetComponent<Selectable>();
+      const auto* t = o.GetComponent<Text>();
+      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty())) hud_.push_back(drawRect);
     });
   }
 }
