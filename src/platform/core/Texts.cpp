@@ -122,6 +122,7 @@ constexpr Row kRows[] = {
     {T::TestRewardedVideos, "Rewarded videos", "激励视频"},
     {T::TestDisableUi, "Disable UI", "隐藏界面"},
     {T::TestUnlockAll, "Unlock all shop items", "解锁全部商店物品"},
+    {T::TestApply, "Accept", "确定"},
     {T::TestLevelRefused, "Level must be a whole number from 1 to {}, not \"{}\"", "关卡必须是 1 到 {} 的整数,不能是“{}”"},
     {T::TestCoinsRefused, "Coins must be a whole number from 0 up, not \"{}\"", "金币必须是不小于 0 的整数,不能是“{}”"},
 

@@ -37,7 +37,7 @@ enum class TextId : uint16_t {
   AdRewardIn, AdSecondsLeft,
   // Test menu
   TestButton, TestMenuTitle, TestLevel, TestCoins, TestBannerAds, TestInterstitialAds, TestRewardedVideos,
-  TestDisableUi, TestUnlockAll, TestLevelRefused, TestCoinsRefused,
+  TestDisableUi, TestUnlockAll, TestApply, TestLevelRefused, TestCoinsRefused,
   // The platform showcase
   ShowcaseStrength, ShowcaseSound,
   Count
