@@ -25,6 +25,8 @@ constexpr const char* kBonusNumber = "Analytics_Bonus_Number";
 constexpr const char* kPlayingLevel = "Analytics_Playing_Level";
 constexpr const char* kPlayingStage = "Analytics_Playing_Stage";
 constexpr const char* kPlayingTime = "Analytics_Playing_Time";
+// Counters read back from the settings file stay far from the integer limit they are stepped past.
+constexpr int kMostCounted = 1'000'000'000;
 constexpr int kLastDesignedLevel = 34;
 
 GameFacts*& CurrentFacts() {
@@ -37,7 +39,7 @@ Platform::Ref<AnalyticEventHelper>& Instance() {
   return instance;
 }
 
-int LevelNumber() { return Settings::GetInt(kLevelNumber, 1); }
+int LevelNumber() { return Settings::GetIntIn(kLevelNumber, 1, 1, kMostCounted); }
 
 // Whole seconds, a half going to the even neighbour.
 int64_t RoundSeconds(double seconds) {
@@ -50,9 +52,9 @@ int64_t RoundSeconds(double seconds) {
 
 std::string LevelName(LevelKind kind) {
   switch (kind) {
-    case LevelKind::Boss: return "boss_" + std::to_string(Settings::GetInt(kBossNumber, 1));
+    case LevelKind::Boss: return "boss_" + std::to_string(Settings::GetIntIn(kBossNumber, 1, 0, kMostCounted));
     case LevelKind::Normal: return "normal_" + std::to_string(LevelNumber());
-    case LevelKind::Gem: return "bonus_" + std::to_string(Settings::GetInt(kBonusNumber, 1));
+    case LevelKind::Gem: return "bonus_" + std::to_string(Settings::GetIntIn(kBonusNumber, 1, 0, kMostCounted));
   }
   return "";
 }
@@ -132,7 +134,7 @@ void AnalyticEventHelper::SendLevelFinished(int level, bool isWin, int levelDiff
   }
   int64_t time = RoundSeconds(AnalyticsData::EndTime - AnalyticsData::StartTime);
   if (isClosed) {
-    time = Settings::GetInt(kPlayingTime, 0);
+    time = Settings::GetIntIn(kPlayingTime, 0, 0, kMostCounted);
     result = "game_closed";
   }
   AnalyticsParams params = LevelContext(level, levelDifficulty);
@@ -148,11 +150,11 @@ void AnalyticEventHelper::SendLevelFinished(int level, bool isWin, int levelDiff
   if (!isWin) return;
   switch (Facts().FirstStageKind(level + 1)) {
     case LevelKind::Gem:
-      Settings::SetInt(kBonusNumber, Settings::GetInt(kBonusNumber, 0) + 1);
+      Settings::SetInt(kBonusNumber, Settings::GetIntIn(kBonusNumber, 0, 0, kMostCounted) + 1);
       break;
     case LevelKind::Boss:
       Settings::SetInt(kLevelNumber, n + 1);
-      Settings::SetInt(kBossNumber, Settings::GetInt(kBossNumber, 0) + 1);
+      Settings::SetInt(kBossNumber, Settings::GetIntIn(kBossNumber, 0, 0, kMostCounted) + 1);
       break;
     case LevelKind::Normal:
       Settings::SetInt(kLevelNumber, n + 1);
@@ -234,7 +236,7 @@ void AnalyticEventHelper::SendVideoAdsWatched(AdType adType, const std::string& 
   AnalyticsParams params = AdParams(adType, placement, result);
   AnalyticsParams context = LevelContext(level, Facts().DifficultyBand());
   for (auto& [name, value] : context) {
-    if (name == "level_number") value = int64_t{Settings::GetInt(kLevelNumber, 1)} - afterFinish;
+    if (name == "level_number") value = int64_t{LevelNumber()} - afterFinish;
     else if (name == "level_count") value = std::get<int64_t>(value) - afterFinish;
     else if (name == "level_type")
       value = std::string(Facts().FirstStageKind(level) == LevelKind::Normal ? "normal" : "bonus");
@@ -244,9 +246,9 @@ void AnalyticEventHelper::SendVideoAdsWatched(AdType adType, const std::string& 
 }
 
 void AnalyticEventHelper::ReportInterruptedRun() {
-  const int level = Settings::GetInt(kPlayingLevel, -1);
+  const int level = Settings::GetIntIn(kPlayingLevel, -1, -1, kMostCounted);
   if (level == -1) return;
-  AnalyticsData::CurrentStage = Settings::GetInt(kPlayingStage, 1);
+  AnalyticsData::CurrentStage = Settings::GetIntIn(kPlayingStage, 1, 1, kMostCounted);
   SendStageFinished(false);
   SendLevelFinished(level, false, Facts().DifficultyBand(), false, true);
 }

@@ -124,14 +124,18 @@ bool RemoteConfigManager::ApplyKey(const std::string& key, const std::string& va
     return true;
   }
   const std::vector<std::string> pieces = Split(key);
-  if (pieces.size() != 6) return true;
+  if (pieces.size() != 6) {
+    Platform::Debug::LogError("Remote configuration: key " + Platform::Debug::Quoted(key) +
+                              " is skipped: it is not of the form table_column_version_test_row_op");
+    return true;
+  }
   if (pieces[2] != "all") {
     int version = 0;
     const std::string& v = pieces[2];
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), version);
     if (ec != std::errc() || end != v.data() + v.size()) {
-      Platform::Debug::LogError("Remote configuration: the version of key \"" + key +
-                                "\" is not a whole number; the remaining keys are not applied");
+      Platform::Debug::LogError("Remote configuration: the version of key " + Platform::Debug::Quoted(key) +
+                                " is not a whole number; the remaining keys are not applied");
       return false;
     }
     const std::string& test = pieces[3];
@@ -139,7 +143,16 @@ bool RemoteConfigManager::ApplyKey(const std::string& key, const std::string& va
                          : test == "gt" ? _dbVersion > version
                          : test == "st" ? _dbVersion < version
                                         : false;
-    if (!applies) return true;
+    if (test != "eq" && test != "gt" && test != "st") {
+      Platform::Debug::LogError("Remote configuration: key " + Platform::Debug::Quoted(key) +
+                                " is skipped: its version test is not eq, gt or st");
+      return true;
+    }
+    if (!applies) {
+      Platform::Debug::Log("Remote configuration: key " + Platform::Debug::Quoted(key) +
+                           " is skipped: it is not for this content version");
+      return true;
+    }
   }
   std::string where;
   if (pieces[4] != "all") {
@@ -150,8 +163,9 @@ bool RemoteConfigManager::ApplyKey(const std::string& key, const std::string& va
     if (!DatabaseFunctions::UpdateDb) throw std::logic_error("the database is not connected");
     DatabaseFunctions::UpdateDb(pieces[0], pieces[1], value, where);
   } catch (const std::exception& e) {
-    Platform::Debug::LogError("Remote configuration: key \"" + key + "\" was not applied (" + e.what() +
-                              "); the remaining keys are not applied");
+    // The reason may repeat the value: it is held to a readable length too.
+    Platform::Debug::LogError("Remote configuration: key " + Platform::Debug::Quoted(key) + " was not applied (" +
+                              Platform::Debug::Printable(e.what()) + "); the remaining keys are not applied");
     return false;
   }
   return true;

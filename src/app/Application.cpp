@@ -5,11 +5,13 @@
 
 #include "app/GameHost.h"
 #include "app/LevelPreview.h"
+#include "app/ScratchFolders.h"
 #include "content/race/StateHash.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/Tour.h"
 #include "content/scenes/LoadingScene.h"
 #include "managers/LoadingController.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
@@ -55,7 +57,15 @@ int RunGame(const AppOptions& options) {
     std::cerr << "dumbbell-dash: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
     return 1;
   }
+  // Two games on one folder would each save over the other's progress.
+  std::string whyNotLocked;
+  const std::optional<Platform::FolderLock> lock = Platform::FolderLock::Take(dataDir, whyNotLocked);
+  if (!lock) {
+    std::cerr << "dumbbell-dash: " << whyNotLocked << "\n";
+    return 1;
+  }
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");
+  ClearStaleScratchFolders();
 
   GameHost::RegisterContent();
   const std::string first = options.scene.empty() ? Content::kLoadingScene : options.scene;

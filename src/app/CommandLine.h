@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace App {
 
@@ -38,6 +39,9 @@ struct AppOptions {
   int simulateRaces = 0;
   bool simulateJson = false;
   std::filesystem::path simulatePlot;  // empty = no chart
+  int simulateCareers = 0;             // --careers K: K careers of --races N each; 0 = one career
+  int simulateJobs = 1;                // --jobs J: processes playing those careers at a time
+  std::vector<std::filesystem::path> simulateMerge;  // --merge: `simulate --json` outputs to merge
 };
 
 struct ParseResult {

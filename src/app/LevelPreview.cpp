@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ScratchFolders.h"
 #include "managers/SelvarinGameManager.h"
 #include "persistence/CreateDBScript.h"
 #include "persistence/DatabaseMigration.h"
@@ -30,9 +31,7 @@ constexpr const char* kCopied[] = {"database.db",   "database.db-wal", "database
 
 LevelPreview::LevelPreview(const fs::path& dataDir) {
   std::error_code ec;
-  std::string pattern = (fs::temp_directory_path(ec) / "dumbbell-dash-preview-XXXXXX").string();
-  if (ec || !mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder for the preview");
-  folder_ = pattern;
+  folder_ = MakeScratchFolder("preview");
   for (const char* name : kCopied) {
     const fs::path from = dataDir / name;
     if (!fs::is_regular_file(from, ec)) continue;

@@ -10,6 +10,7 @@
 #include "characters/CharacterLoader.h"
 #include "characters/CharacterParts.h"
 #include "characters/ColliderVolume.h"
+#include "characters/EffectsController.h"
 #include "characters/InputController.h"
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
@@ -136,6 +137,9 @@ CharacterGameLogic& CharacterCreator::CreateABlender(int id, bool isAi, int diff
   Platform::Transform& body = hub->Character->GetTransform();
   if (body.ChildCount() > 0 && body.Child(0)->ChildCount() > 0) hub->CharacterModel = body.Child(0)->Child(0)->GetObject();
   hub->Crown = hub->CharacterLoader->crownObject;
+  // The look follows the level from the start: a level change alone would leave a fresh level-1
+  // racer slimmer than one that fell back to level 1.
+  if (auto* effects = hub->EffectsController.Get()) effects->SetLevel(hub->CharacterInGameData().Level, false);
 
   auto& data = hub->CharacterInGameData();
   if (isAi) {

@@ -51,12 +51,18 @@ void SavedGameKeeper::OnDestroy() {
 Platform::Sequence SavedGameKeeper::KeepWhenTheMenuIsReached() {
   co_await Platform::Until([] { return SelvarinGameManager::GetInstance() != nullptr; });
   if (auto notice = Database::SaveGuard::TakeNotice()) ShowNotice(*notice);
-  co_await Platform::Until([] { return GameState::IsRightPlaceToStartGame(); });
-  try {
-    Database::SaveGuard::KeepLastGoodCopy(Database::MainDataService::GetInstance(0));
-  } catch (const std::exception& e) {
-    // The previous good copy stays; the next start that reaches the menu tries again.
-    Platform::Debug::LogError(std::string("No good copy of the saved game was kept: ") + e.what());
+  // Each menu of a fresh level scene follows a start or a race's end, whose rewards are saved by
+  // then: the good copy follows the player's progress race by race.
+  for (;;) {
+    co_await Platform::Until([] { return GameState::IsRightPlaceToStartGame(); });
+    const Platform::Ref<SelvarinGameManager> menu = SelvarinGameManager::GetInstance();
+    try {
+      Database::SaveGuard::KeepLastGoodCopy(Database::MainDataService::GetInstance(0));
+    } catch (const std::exception& e) {
+      // The previous good copy stays; the next menu tries again.
+      Platform::Debug::LogError(std::string("No good copy of the saved game was kept: ") + e.what());
+    }
+    co_await Platform::Until([menu] { return !menu.Get() && SelvarinGameManager::GetInstance() != nullptr; });
   }
 }
 

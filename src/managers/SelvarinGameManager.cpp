@@ -25,6 +25,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "ui/Dialogs.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
 #include "world/BridgeCube.h"
@@ -226,6 +227,8 @@ void SelvarinGameManager::PauseGame() {
 }
 
 void SelvarinGameManager::FreezeRun() {
+  // A message left open from the run would sit over the end dialog.
+  UI::WarningDialogController::Close();
   if (auto* layout = LevelData::GetInstance())
     for (auto& ref : layout->bodyGuardCubes)
       if (auto* cube = ref.Get()) {

@@ -10,6 +10,7 @@
 #include "persistence/LevelDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/ShopDataService.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "util/DeviceDetectorUtility.h"
 #include "util/FirstTimeHints.h"
@@ -43,6 +44,28 @@ MainDataService& MainDataService::GetInstance(int instanceId) {
   return *list[static_cast<size_t>(instanceId)];
 }
 
+namespace {
+// A temporary database and its side files from an earlier start go; something that is not a
+// plain file there (a folder a remove cannot take) is moved aside, so every start can make its own.
+void ClearStaleTemporary(const fs::path& dbPath) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    fs::path file = dbPath;
+    file += suffix;
+    std::error_code ec;
+    const auto status = fs::symlink_status(file, ec);
+    if (!fs::exists(status)) continue;
+    if (fs::is_regular_file(status) || fs::is_symlink(status)) {
+      fs::remove(file, ec);
+      if (!ec) continue;
+    }
+    const fs::path aside = Platform::Files::MoveAside(file, ".stale");
+    Platform::Debug::LogError(fmt::format("A left-over {} was in the way of the game's temporary database; {}",
+                                          file.string(),
+                                          aside.empty() ? "it could not be moved" : "moved it to " + aside.string()));
+  }
+}
+}  // namespace
+
 int MainDataService::CreateDataService(std::string_view databaseName, std::string_view persistantName,
                                        bool isTempDatabase) {
   const fs::path dbPath = FileSystemUtility::GetPersistantPath(persistantName);
@@ -51,8 +74,7 @@ int MainDataService::CreateDataService(std::string_view databaseName, std::strin
   if (!SelvarinKit::Utility::DeviceDetectorUtility::IsEditor()) {
     if (isTempDatabase) {
       Platform::Debug::Log("Deleting temp database : {}", dbPath.string());
-      std::error_code ec;
-      fs::remove(dbPath, ec);
+      ClearStaleTemporary(dbPath);
     }
     if (fs::exists(dbPath)) {
       Platform::Debug::Log("No need to copy ");
@@ -90,7 +112,26 @@ void MainDataService::ResetInstances() {
 }
 
 MainDataService::MainDataService(fs::path dbPath, int instanceId)
-    : dbPath_(std::move(dbPath)), instanceId_(instanceId), connection_(std::make_unique<Sqlite::Database>(dbPath_)) {}
+    : dbPath_(std::move(dbPath)), instanceId_(instanceId), connection_(std::make_unique<Sqlite::Database>(dbPath_)) {
+  EnsureIndexes();
+}
+
+void MainDataService::EnsureIndexes() {
+  struct Index {
+    const char* name;
+    const char* table;
+    const char* columns;
+  };
+  static constexpr Index kIndexes[] = {{"StageOfLevel", "Stage", "\"LevelId\", \"StageNumber\""},
+                                       {"FloorOfLevel", "PlatformDetail", "\"LevelId\""},
+                                       {"ProfileOfLevel", "AiDifficulty", "\"Level\""}};
+  // A damaged file takes no writes; the start that finds it puts it aside first.
+  if (connection_->IsDamaged()) return;
+  for (const Index& i : kIndexes)
+    if (connection_->HasTable(i.table))
+      connection_->Exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({})", QuoteIdentifier(i.name),
+                                    QuoteIdentifier(i.table), i.columns));
+}
 
 MainDataService::~MainDataService() {
   statements_.clear();  // before the connection they belong to
@@ -179,6 +220,7 @@ void MainDataService::RecreateGameTables() {
   CreateTable<GameData>();
   CreateTable<GameTheme>();
   CreateTable<PlatformDetail>();
+  EnsureIndexes();
   lastLevel_.reset();
   gameTheme_.reset();
 }

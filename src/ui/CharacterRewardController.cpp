@@ -135,12 +135,13 @@ void CharacterRewardController::ShowRewardVideo(Advertising::RewardVideoAdContro
   if (GameState::IsGettingReward) return;
   GameState::IsGettingReward = true;
   const Platform::Ref<CharacterRewardController> self(this);
-  controller.ShowVideo(
+  const bool asked = controller.ShowVideo(
       [self, onReward] {
+        const Managers::RewardFlowEnd ends;
         if (auto* widget = self.Get()) (widget->*onReward)();
-        GameState::IsGettingReward = false;
       },
-      [] { GameState::IsGettingReward = false; });
+      [] { GameState::IsGettingReward = false; }, true);  // the video loading screen at once
+  if (!asked) GameState::IsGettingReward = false;
 }
 
 void CharacterRewardController::ShowIncreasePercentageVideo(Advertising::RewardVideoAdController& controller) {

@@ -92,11 +92,16 @@ void CoinCounter::Refresh() {
 }
 
 void CoinCounter::PlayChange(int amount) {
+  // The balance itself never shows the change: "-290" there would read as a debt.
+  Refresh();
   StopAllSequences();
   StartSequence([](CoinCounter& self, int change) -> Platform::Sequence {
-    if (auto* t = self.text.Get()) t->SetText(Platform::TrF(Platform::TextId::CoinsAmount, change));
+    auto* label = self.changeText.Get();
+    if (!label) co_return;
+    label->SetText((change > 0 ? "+" : "") + std::to_string(change));
+    label->GetObject().SetActive(true);
     co_await Platform::Seconds(0.6);
-    self.Refresh();
+    if (auto* t = self.changeText.Get()) t->GetObject().SetActive(false);
   }(*this, amount));
 }
 

@@ -20,7 +20,11 @@ void SetToggle(const Platform::Ref<Platform::Ui::Toggle>& t, bool on) {
 
 TestMenuController* TestMenuController::GetInstance() { return g_instance; }
 
-void TestMenuController::OnCreate() { g_instance = this; }
+void TestMenuController::OnCreate() {
+  g_instance = this;
+  // Nothing to reach before the boot's hooks arrive (a staged scene never brings them).
+  GetObject().SetActive(false);
+}
 
 void TestMenuController::OnDestroy() {
   if (g_instance != this) return;
@@ -52,8 +56,10 @@ void TestMenuController::Initialize(TestMenuCallbacks callbacks) {
 bool TestMenuController::IsPanelOpen() const { return panelToShow.Get() && panelToShow->ActiveInHierarchy(); }
 
 void TestMenuController::FillFields() {
-  if (auto* field = levelInputField.Get(); field && callbacks_.getPlayerLevel)
-    field->SetText(std::to_string(callbacks_.getPlayerLevel()));
+  if (auto* field = levelInputField.Get(); field && callbacks_.getPlayerLevel) {
+    _shownLevel = callbacks_.getPlayerLevel();
+    field->SetText(std::to_string(_shownLevel));
+  }
   if (auto* field = coinInputField.Get(); field && callbacks_.getPlayerCoin)
     field->SetText(std::to_string(callbacks_.getPlayerCoin()));
 }
@@ -100,7 +106,8 @@ void TestMenuController::OnAccept() {
     return;
   }
   Say("");
-  callbacks_.updatePlayerLevel(*level);
+  // A level left as shown keeps the player where it is (on its stage too).
+  if (*level != _shownLevel) callbacks_.updatePlayerLevel(*level);
   callbacks_.updatePlayerCoin(*coins);
   if (IsOn(unlockAllToggle)) callbacks_.activateAllShopItems();
   if (auto* panel = panelToShow.Get()) panel->SetActive(false);

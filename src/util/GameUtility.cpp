@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -86,15 +87,12 @@ std::function<void(HapticType)>& HapticsPlayer() {
   return player;
 }
 
-// A text setting holding a 64-bit integer ("0" when absent). A damaged one counts as 0, so the
-// weekly gift starts its wait again instead of failing every time it is asked.
-int64_t SettingAsInt64(const char* key) {
-  const std::string text = Platform::Settings::GetString(key, "0");
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec == std::errc() && end == text.data() + text.size()) return value;
-  Platform::Debug::LogError(fmt::format("Setting \"{}\" holds \"{}\", not a whole number; it counts as 0", key, text));
-  return 0;
+// A text setting holding a whole number from 0 to `highest` ("0" when absent). A damaged one
+// counts as 0, so the weekly gift starts its wait again instead of failing every time it is asked.
+constexpr int64_t kMostWeeklyGifts = 1'000'000;
+
+int64_t SettingAsInt64(const char* key, int64_t highest) {
+  return Platform::Settings::GetTextInt64In(key, 0, 0, highest);
 }
 
 std::function<bool()>& InternetSource() {
@@ -104,7 +102,8 @@ std::function<bool()>& InternetSource() {
 
 }  // namespace
 
-int GetLevelNumber() { return Platform::Settings::GetInt("Analytics_Level_Number", 1); }
+// Far from the integer limit, so the win that steps it can never overflow it.
+int GetLevelNumber() { return Platform::Settings::GetIntIn("Analytics_Level_Number", 1, 1, 1'000'000'000); }
 
 bool ShouldDoSomethingWithChanceOf(float chance) { return Platform::Random::Range(0.0f, 1.0f) < chance; }
 
@@ -219,11 +218,16 @@ const std::string& GetRandomName() {
   return Platform::CurrentLanguage() == Platform::Language::Chinese ? chinese[pick] : names[pick];
 }
 
+int64_t GetClaimedWeeklyAchievements() { return SettingAsInt64("last_weekly_achievement", kMostWeeklyGifts); }
+
 int64_t GetTimeToOpenNewWeeklyAchievement() {
   const int64_t now = Platform::Device::UnixTimeSeconds();
-  const int64_t claimed = SettingAsInt64("last_weekly_achievement");
-  int64_t start = SettingAsInt64("last_weekly_achievement_time");
-  if (start == 0) {
+  const int64_t claimed = GetClaimedWeeklyAchievements();
+  // Up to the year 9999: the sums below stay far inside 64 bits.
+  int64_t start = SettingAsInt64("last_weekly_achievement_time", 253'402'300'799);
+  // A start in the future (the clock was set back) would stretch the wait past the gift's own
+  // period: the wait starts again from now instead.
+  if (start == 0 || start > now) {
     start = now;
     Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(now));
   }

@@ -102,17 +102,19 @@ TEST_F(TourLayoutTest, NoScreenShowsTheOtherLanguage) {
 TEST_F(TourLayoutTest, NoTextAPlayerReadsIsSmallerThanAFortiethOfTheScreen) {
   // World labels shrink with distance like the things they name; the nearby ones are drawn large.
   EachScreen([&](const std::string&, const json& shot, double, double h) {
-    for (const json& t : shot.at("texts")) {
-      if (!t.value("world", false)) EXPECT_GE(t.at("glyph_height").get<double>(), 0.025 * h - 0.5) << t.at("text");
-    }
+    for (const json& t : shot.at("texts"))
+      if (!t.value("world", false)) {
+        EXPECT_GE(t.at("glyph_height").get<double>(), 0.025 * h - 0.5) << t.at("text");
+      }
   });
 }
 
 TEST_F(TourLayoutTest, NothingToReadOrTapInTheTopFourPercent) {
   EachScreen([&](const std::string&, const json& shot, double, double h) {
-    for (const json& t : shot.at("texts")) {
-      if (!t.value("world", false)) EXPECT_GE(Box::Of(t.at("rect")).y, 0.04 * h) << t.at("text");
-    }
+    for (const json& t : shot.at("texts"))
+      if (!t.value("world", false)) {
+        EXPECT_GE(Box::Of(t.at("rect")).y, 0.04 * h) << t.at("text");
+      }
     for (const json& b : shot.at("buttons")) EXPECT_GE(Box::Of(b.at("rect")).y, 0.04 * h) << b.at("name");
   });
 }

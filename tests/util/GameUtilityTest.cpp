@@ -137,9 +137,12 @@ TEST_F(GameUtilityTest, ADamagedWeeklyGiftSettingCountsAsZeroAndIsNamed) {
     int64_t wait;
     const char* logged;
   } cases[] = {
-      {"abc", "0", 900, R"(Setting "last_weekly_achievement" holds "abc", not a whole number; it counts as 0)"},
+      {"abc", "0", 900, R"(Setting "last_weekly_achievement" holds "abc", not a whole number from 0 to 1000000; it counts as 0)"},
       {"2x", "0", 900, R"("last_weekly_achievement" holds "2x")"},
-      {"1", "17e8", 86400, R"(Setting "last_weekly_achievement_time" holds "17e8", not a whole number; it counts as 0)"},
+      // The 64-bit limits would overflow the wait's sum.
+      {"1", "9223372036854775807", 86400, R"("last_weekly_achievement_time" holds "9223372036854775807", not)"},
+      {"-9223372036854775808", "0", 900, R"("last_weekly_achievement" holds "-9223372036854775808", not)"},
+      {"1", "17e8", 86400, R"(Setting "last_weekly_achievement_time" holds "17e8", not a whole number from 0 to 253402300799; it counts as 0)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.claimed);

@@ -7,10 +7,12 @@
 #include "platform/ui/UiBuilder.h"
 #include "ui/CharacterRewardController.h"
 #include "ui/CurrentCoinsController.h"
+#include "ui/Dialogs.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuIcons.h"
 #include "ui/RewardWidgets.h"
 #include "platform/core/Texts.h"
+#include "ui/ShopController.h"
 
 namespace Content {
 
@@ -180,7 +182,16 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager) {
   manager.weeklyAchievementTimerText =
       CreateText(timerBox.GetTransform(), "WeeklyTimerText", kStretch, {.text = "00:15:00", .fontSize = 38, .color = kWhite, .wrap = false, .bestFit = true});
   Image& shop = IconButton(root, "ShopButton", TopLeft(-440, {150, 150}), Icons::Shop(), &GameCanvasManager::ToggleShop, m);
-  manager.shopButton = shop.GetTransform().Parent()->GetObject();
+  Transform& shopButton = *shop.GetTransform().Parent();
+  manager.shopButton = shopButton.GetObject();
+  manager.shopIconSelector =
+      shop.GetObject().AddComponent<Selvarin::Game::UI::MultipleImageSelector>(std::vector{Icons::Shop(), Icons::ShopGold()});
+  auto& affordable = shopButton.GetObject().AddComponent<Selvarin::Game::UI::IndicatorController>();
+  affordable.indicator =
+      CreateImage(shopButton, "AffordableMark", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .position = {-14, -14}, .size = {36, 36}},
+                  {.color = {0.95f, 0.25f, 0.25f, 1}, .cornerRadius = 18, .raycastTarget = false})
+          .GetObject();
+  manager.indicatorController = affordable;
 
   // The rewarded boost, above the hint.
   Button& stronger = CreateButton(root, "StartStrongerButton",

@@ -14,6 +14,7 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/Loading.h"
+#include "ui/MenuIcons.h"
 #include "ui/RankingBox.h"
 #include "ui/RewardWidgets.h"
 #include "ui/UIParticleSystem.h"
@@ -108,9 +109,8 @@ Canvas& DialogCanvas(Scene& scene, const char* name) {
 // A video button: a play badge and a label.
 Button& VideoButton(Transform& parent, const char* name, Vec2 at, Vec2 size, Vec4 color, const std::string& label) {
   Button& button = CreateButton(parent, name, Centre(at, size), {.label = "", .background = {.color = color, .cornerRadius = size.y / 2}});
-  Image& badge = CreateImage(button.GetTransform(), "Video Icon", Centre({-size.x / 2 + size.y / 2 + 10, 0}, {size.y - 44, size.y - 44}),
-                             {.color = kWhite, .cornerRadius = 22, .raycastTarget = false});
-  Label(badge.GetTransform(), "Play", kStretch, "▶", 56, color);
+  CreateImage(button.GetTransform(), "Video Icon", Centre({-size.x / 2 + size.y / 2 + 10, 0}, {size.y - 50, size.y - 50}),
+              {.picture = Selvarin::Game::UI::MenuIcons::Video(), .raycastTarget = false});
   Label(button.GetTransform(), "Text", Centre({size.y / 2 - 10, 0}, {size.x - size.y, size.y}), label, 64, kWhite);
   return button;
 }
@@ -128,19 +128,21 @@ ContinueController& ContinueButton(Transform& parent, const char* name, Vec2 at,
   return next;
 }
 
+// The video loading screen comes up at once: the end screen shows that it waits for a video.
 ShowVideoEvent VideoOf(RewardVideoAdController& video) {
   Ref<RewardVideoAdController> ref(video);
   return [ref](std::function<void()> onReward, std::function<void()> onCancel) {
-    if (auto* v = ref.Get()) v->ShowVideo(std::move(onReward), std::move(onCancel));
+    auto* v = ref.Get();
+    return v && v->ShowVideo(std::move(onReward), std::move(onCancel), true);
   };
 }
 
-// The x3 offer: the coins it pays and its "= X 3".
+// The x3 offer, read left to right: "X 3 =", the coins it pays, the coin.
 X3CoinController& X3Offer(Transform& parent, Vec2 at, CurrentCoinsController& counter, RewardVideoAdController& video) {
   Button& button = VideoButton(parent, "X3 Coins", at, {700, 170}, kOrange, "");
-  Text& coins = Label(button.GetTransform(), "CoinToGet", Centre({-10, 0}, {300, 150}), "0", 72, kWhite);
-  Coin(button.GetTransform(), "CoinIcon", {140, 0}, 64);
-  Text& times = Label(button.GetTransform(), "XTime", Centre({270, 0}, {200, 150}), "", 52, kWhite);
+  Text& times = Label(button.GetTransform(), "XTime", Centre({-50, 0}, {190, 150}), "", 56, kWhite);
+  Text& coins = Label(button.GetTransform(), "CoinToGet", Centre({120, 0}, {170, 150}), "0", 72, kWhite);
+  Coin(button.GetTransform(), "CoinIcon", {260, 0}, 64);
   auto& x3 = button.GetObject().AddComponent<X3CoinController>();
   x3.xTimeText = times;
   x3.coinToGetText = coins;
@@ -170,11 +172,6 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
     CreateImage(t, "Segment", Centre({0, 0}, {2 * kWheelRadius, 2 * kWheelRadius}),
                 {.color = SegmentColour(kWheelSegments[k]), .cornerRadius = kWheelRadius, .fill = FillMethod::Radial360,
                  .fillAmount = static_cast<float>(k + 1) / static_cast<float>(n), .raycastTarget = false});
-  for (int k = 0; k < n; ++k) {
-    const float a = glm::radians((static_cast<float>(k) + 0.5f) * 360.0f / static_cast<float>(n));
-    const float r = kWheelRadius * 0.66f;
-    Label(t, "Segment Label", Centre({r * std::sin(a), r * std::cos(a)}, {140, 90}), "x" + std::to_string(kWheelSegments[k]), 64, kWhite);
-  }
   auto& wheel = root.GetObject().AddComponent<WheelAnimation>();
   wheel.segments.assign(std::begin(kWheelSegments), std::end(kWheelSegments));
   wheel.radius = kWheelRadius - 30;
@@ -187,6 +184,12 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   }
   CreateImage(t, "Hub", Centre({0, 0}, {130, 130}), {.color = {0.12f, 0.12f, 0.2f, 1}, .cornerRadius = 65, .raycastTarget = false});
   Coin(t, "Hub Coin", {0, 0}, 84);
+  // The labels last: the hand sweeps under them, so each stays readable.
+  for (int k = 0; k < n; ++k) {
+    const float a = glm::radians((static_cast<float>(k) + 0.5f) * 360.0f / static_cast<float>(n));
+    const float r = kWheelRadius * 0.66f;
+    Label(t, "Segment Label", Centre({r * std::sin(a), r * std::cos(a)}, {140, 90}), "x" + std::to_string(kWheelSegments[k]), 64, kWhite);
+  }
 
   Image& pill = CreateImage(parent, "Wheel Reward", Centre({at.x, at.y - kWheelRadius - 90}, {420, 120}),
                             {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
@@ -245,7 +248,7 @@ void BuildLevelComplete(Scene& scene) {
   Button& play = VideoButton(card.GetTransform(), "Play", {0, -120}, {640, 170}, kGreen, Tr(TextId::Play));
   play.onClick.AddListener([&offerVideo] {
     Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("load_gem_level");
-    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {});
+    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {}, true);
   });
   Button& skip = CreateButton(card.GetTransform(), "Skip", Centre({0, -320}, {480, 120}),
                               {.label = Tr(TextId::NoThanks), .background = {.color = {0, 0, 0, 0}}, .text = {.fontSize = 54, .color = {0.8f, 0.84f, 0.95f, 1}}});

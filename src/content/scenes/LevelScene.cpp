@@ -1,6 +1,7 @@
 #include "content/scenes/LevelScene.h"
 
 #include "audio/GameAudioManager.h"
+#include "characters/ActionController.h"
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -63,7 +64,10 @@ void ConnectMenuToGame(Selvarin::Game::UI::GameCanvasManager& canvases) {
   canvases.startRunStronger = [] {
     auto* game = SelvarinGameManager::GetInstance();
     if (!game || !game->RealPlayer) return;
-    game->RealPlayer->CharacterInGameData().CollectedItemCount = Selvarin::Game::UI::GameCanvasManager::kStrongerStartItems;
+    // Through the strength rule, so the level, its label and the body follow at once.
+    if (auto* actions = game->RealPlayer->ActionController.Get())
+      actions->ChangeCharacterMuscle(Selvarin::Game::UI::GameCanvasManager::kStrongerStartItems -
+                                     game->RealPlayer->CharacterInGameData().CollectedItemCount);
     if (auto* input = game->RealPlayer->InputController.Get()) input->StartTheGame();
   };
   canvases.leaveShopPose = [] {

@@ -2,7 +2,6 @@
 
 #include "ads/AdMediationObjectScript.h"
 #include "audio/SelvarinAudioManager.h"
-#include "content/menus/TestMenu.h"
 #include "managers/LoadingController.h"
 #include "persistence/CreateDBScript.h"
 #include "platform/audio/SoundSource.h"
@@ -22,7 +21,6 @@ namespace {
 const Platform::Vec4 kSky{0.36f, 0.62f, 0.98f, 1};
 const Platform::Vec4 kInk{1, 1, 1, 1};
 const Platform::Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
-bool g_testMenu = false;
 
 // The sound-effect player lives from the first scene to the end of the process. The coin
 // jingle cycles through three sources so each repeat can ring over the one before.
@@ -71,12 +69,9 @@ void BuildLoadingScene(Platform::Scene& scene) {
   // consent step and then lets the menu accept taps.
   Selvarin::Advertising::AdMediationObjectScript::CreateInstance();
   if (!SelvarinKit::Audio::SelvarinAudioManager::GetInstance()) CreateAudioManager();
-  if (g_testMenu) BuildTestMenu(scene);
 }
 
 }  // namespace
-
-void SetTestMenuEnabled(bool enabled) { g_testMenu = enabled; }
 
 void RegisterLoadingScene() { Platform::SceneManager::Register(kLoadingScene, BuildLoadingScene); }
 

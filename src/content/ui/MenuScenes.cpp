@@ -6,7 +6,7 @@
 
 #include "ads/RewardVideoAdController.h"
 #include "characters/CharacterGameLogic.h"
-#include "content/scenes/LoadingScene.h"
+#include "content/race/StagedRun.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
@@ -21,6 +21,7 @@
 #include "ui/GameCanvasManager.h"
 #include "ui/ShopController.h"
 #include "platform/core/Texts.h"
+#include "util/GameUtility.h"
 
 namespace Content {
 
@@ -312,6 +313,10 @@ void BuildShopScene(Scene& scene) {
   shop.preview = std::make_shared<LevelShopPreview>();
   auto& counter = coins.GetObject().AddComponent<CoinCounter>();
   counter.text = coins;
+  Text& change = CreateText(root, "CoinChange", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-60, -185}, .size = {300, 70}},
+                            {.text = "", .fontSize = 52, .color = {1.0f, 0.45f, 0.4f, 1}, .alignment = TextAnchor::MiddleRight, .wrap = false});
+  change.GetObject().SetActive(false);
+  counter.changeText = change;
   shop.currentCoinsController = counter;
   shop.tabTextActiveColor = kWhite;
   shop.tabTextDeActiveColor = kMuted;
@@ -414,10 +419,12 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   Button& close = CloseButton(c);
   ScrollList& list = CreateScrollList(c, "Gifts", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {-80, -470}}, 16);
   Transform& rows = list.Content()->GetTransform();
+  std::vector<Button*> giftRows;
   int day = 1;
   for (const WeeklyAchievement& g : WeeklyGifts()) {
-    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 140}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40, .raycastTarget = false});
+    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 140}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40});
     Transform& r = row.GetTransform();
+    giftRows.push_back(&row.GetObject().AddComponent<Button>());
     // The cover lies under the row's content: a locked gift reads grey with a lock mark.
     Image& cover = CreateImage(r, "Cover", kStretch, {.color = {0.84f, 0.86f, 0.9f, 1}, .cornerRadius = 40, .raycastTarget = false});
     CreateText(cover.GetTransform(), "Locked", {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .position = {-30, 0}, .size = {200, 0}},
@@ -460,6 +467,11 @@ void BuildWeeklyAchievementScene(Scene& scene) {
     return game && game->isGameStarted;
   };
   claim.onClick.AddListener([&manager] { manager.GetAchievement(); });
+  // The open gift's row claims it too; the other rows are only shown.
+  for (size_t i = 0; i < giftRows.size(); ++i)
+    giftRows[i]->onClick.AddListener([&manager, i] {
+      if (SelvarinKit::Utility::GameUtility::GetClaimedWeeklyAchievements() == static_cast<int64_t>(i)) manager.GetAchievement();
+    });
   close.onClick.AddListener([&manager] { manager.Unload(); });
 }
 
@@ -503,14 +515,11 @@ class PreviewOpener final : public Component {
   explicit PreviewOpener(Preview preview) : preview_(std::move(preview)) {}
 
  protected:
-  void OnStart() override {
-    Engine::Current().Scenes().Load(kLoadingScene);
-    StartSequence(Open());
-  }
+  void OnStart() override { StartSequence(Open()); }
 
  private:
   Sequence Open() {
-    co_await Until([] { return SelvarinGameManager::GetInstance() && GameState::IsRightPlaceToStartGame(); });
+    co_await BootIntoMenu();
     preview_.open();
     if (preview_.tab < 0) co_return;
     co_await Seconds(0.6);  // tabs change at most every half second
@@ -535,8 +544,8 @@ const std::vector<Preview>& Previews() {
          SceneLoader::AddOverlayScene(kRateUsDialogScene);
        }},
       {"dialog-weekly", [] { SceneLoader::LoadWeeklyAchievement(); }},
-      {"dialog-gemlevel", [] { SceneLoader::AddOverlayScene(kGemLevelDialogScene); }},
-      {"dialog-levelnumber", [] { SceneLoader::AddOverlayScene(kLevelNumberScene); }},
+      // The menu's own level label with its dots: nothing more to open.
+      {"dialog-levelnumber", [] {}},
   };
   return previews;
 }

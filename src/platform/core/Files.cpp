@@ -2,11 +2,17 @@
 
 #include <SDL_rwops.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+#include <fmt/format.h>
 
 namespace Platform::Files {
 
@@ -47,7 +53,54 @@ bool SyncToDisk(const fs::path& file) {
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
   ::close(fd);
+#ifdef __EMSCRIPTEN__
+  // The browser's files live in memory: the page copies the data folder into its storage.
+  EM_ASM({ if (Module.ddPersist) Module.ddPersist(); });
+#endif
   return synced;
+}
+
+std::string ReadPlainFile(const fs::path& file, size_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw FileError(file.string() + ": cannot be read (" + std::strerror(errno) + ")");
+  const auto fail = [&](const std::string& why) {
+    ::close(fd);
+    throw FileError(file.string() + ": " + why);
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (S_ISDIR(info.st_mode)) fail("is a folder, not a file");
+  if (!S_ISREG(info.st_mode)) fail("is not a plain file");
+  if (static_cast<uint64_t>(info.st_size) > maxBytes)
+    fail(fmt::format("holds {} bytes, more than the {} it may hold", info.st_size, maxBytes));
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  char chunk[64 * 1024];
+  while (true) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes)
+      fail(fmt::format("holds more than the {} bytes it may hold", maxBytes));
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+fs::path MoveAside(const fs::path& file, std::string_view suffix) {
+  std::error_code ec;
+  fs::path aside = file;
+  aside += std::string(suffix);
+  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+    aside = file;
+    aside += fmt::format("{}.{}", suffix, n);
+  }
+  fs::rename(file, aside, ec);
+  return ec ? fs::path() : aside;
 }
 
 void WriteFileAtomically(const fs::path& target, const std::vector<char>& bytes) {

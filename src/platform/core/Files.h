@@ -25,5 +25,11 @@ std::vector<char> ReadPackagedFile(std::string_view url);
 void WriteFileAtomically(const std::filesystem::path& target, const std::vector<char>& bytes);
 /// Flushes a written file to the disk (before it is renamed into place); false when that failed.
 bool SyncToDisk(const std::filesystem::path& file);
+/// Every byte of a file of the data folder or the command line, read without blocking: throws
+/// FileError ("<file>: <reason>") when it is not a plain file (a folder, a FIFO, a device) or holds more than `maxBytes`.
+std::string ReadPlainFile(const std::filesystem::path& file, size_t maxBytes);
+/// Moves `file` aside to `<file><suffix>` (then `.2`, `.3` ... when taken), whatever kind of file it
+/// is; returns the new name, or an empty path when it could not be moved.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view suffix);
 
 }  // namespace Platform::Files

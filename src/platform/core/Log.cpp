@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -37,6 +38,34 @@ void Log(std::string_view line) {
 }
 
 void LogError(std::string_view line) { Write(line); }
+
+namespace {
+std::string Escaped(std::string_view text, size_t maxBytes, bool quoted) {
+  std::string out = quoted ? "\"" : "";
+  const size_t shown = std::min(text.size(), maxBytes);
+  for (size_t i = 0; i < shown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (quoted && (c == '"' || c == '\\')) {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (quoted) out += '"';
+  if (shown < text.size()) out += fmt::format("... ({} bytes in all)", text.size());
+  return out;
+}
+}  // namespace
+
+std::string Quoted(std::string_view text, size_t maxBytes) { return Escaped(text, maxBytes, true); }
+std::string Printable(std::string_view text, size_t maxBytes) { return Escaped(text, maxBytes, false); }
 
 void SetLogFile(const std::filesystem::path& file) {
   auto& s = State();

@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: lines to stderr and to <data-dir>/logs/game.log.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -18,6 +19,12 @@ void Log(fmt::format_string<Args...> format, Args&&... args) {
 }
 /// Engine-level errors (a failed hook or sequence step) are written even with the log off.
 void LogError(std::string_view line);
+
+/// `text` as a log line may show what came from outside: in double quotes, bytes that are not
+/// printable ASCII escaped (\x1b, \n, \x00 ...), cut after `maxBytes` with the full length named.
+std::string Quoted(std::string_view text, size_t maxBytes = 80);
+/// Quoted without the quotes: for a reason or message that may repeat what came from outside.
+std::string Printable(std::string_view text, size_t maxBytes = 300);
 
 /// Also append lines to this file (its folder is created); an empty path stops that.
 void SetLogFile(const std::filesystem::path& file);

@@ -1,12 +1,11 @@
 #include "platform/core/Settings.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/JsonShape.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
@@ -51,16 +51,26 @@ std::optional<SettingsStore::Value> StoredValue(const Json& value, std::string& 
   return std::nullopt;
 }
 
+// The values reaching here nest no deeper than the file's limit, so printing them is bounded;
+// JSON escapes every control character.
 std::string Shown(const Json& value) {
-  std::string text = value.dump();
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (text.size() > 40) text = text.substr(0, 37) + "...";
   return text;
+}
+
+// A key the game itself could have written: short, printable ASCII.
+bool IsPlausibleKey(std::string_view key) {
+  if (key.empty() || key.size() > 64) return false;
+  for (const char c : key)
+    if (c < 0x21 || c > 0x7e) return false;
+  return true;
 }
 
 std::string Described(const SettingsStore::Value& v) {
   if (auto* i = std::get_if<int64_t>(&v)) return fmt::format("the integer {}", *i);
   if (auto* d = std::get_if<double>(&v)) return "the number " + Json(*d).dump();  // 1.0, not 1
-  return "the text " + Shown(Json(std::get<std::string>(v)));
+  return "the text " + Debug::Quoted(std::get<std::string>(v), 40);
 }
 
 }  // namespace
@@ -69,23 +79,46 @@ void SettingsStore::Open(const fs::path& file) {
   file_ = file;
   values_.clear();
   mismatchLogged_.clear();
+  rangeLogged_.clear();
   dirty_ = false;
   std::error_code ec;
-  if (!fs::exists(file, ec)) return;
+  if (!fs::exists(fs::symlink_status(file, ec))) return;
 
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  const auto setAside = [&](const std::string& why) {
+    const fs::path bad = Files::MoveAside(file, ".bad");
+    Debug::LogError("Settings file " + file.string() + " is damaged (" + why + "); " +
+                    (bad.empty() ? std::string("it could not be moved aside") : "moved it to " + bad.string()) +
+                    " and starting with default settings");
+  };
   Json json;
+  size_t members = 0;
   try {
-    json = Json::parse(text.str());
+    const std::string text = Files::ReadPlainFile(file, kMaxFileBytes);
+    // Settings are flat: anything nested is refused, and nothing deep may reach the parser.
+    const JsonShape shape = ShapeOf(text, kMaxDepth);
+    if (shape.depth > kMaxDepth) throw std::runtime_error(fmt::format("it nests deeper than {} levels", kMaxDepth));
+    members = shape.topMembers;
+    json = Json::parse(text);
     if (!json.is_object()) throw std::runtime_error("the top level is not an object");
   } catch (const std::exception& e) {
-    fs::path bad = file;
-    bad += ".bad";
-    fs::rename(file, bad, ec);
-    Debug::LogError("Settings file " + file.string() + " is damaged (" + e.what() + "); moved it to " +
-                    bad.string() + " and starting with default settings");
+    return setAside(e.what());
+  }
+  if (members > kMaxKeys) {
+    // No game keeps that many settings: something wrote keys it should not have. Keep what the
+    // game could have written itself and start afresh on the rest.
+    setAside(fmt::format("it holds {} keys, more than {}", members, kMaxKeys));
+    size_t kept = 0;
+    for (const auto& [key, value] : json.items()) {
+      if (kept == kMaxKeys) break;
+      std::string problem;
+      if (!IsPlausibleKey(key)) continue;
+      if (auto stored = StoredValue(value, problem)) {
+        values_[key] = std::move(*stored);
+        ++kept;
+      }
+    }
+    Debug::LogError(fmt::format("Settings: kept {} values with plain short keys from the damaged file", kept));
+    dirty_ = true;
     return;
   }
   bool refused = false;
@@ -96,8 +129,8 @@ void SettingsStore::Open(const fs::path& file) {
       continue;
     }
     refused = true;
-    Debug::LogError("Settings file " + file.string() + ": \"" + key + "\" holds " + Shown(value) + ", which " +
-                    problem + "; the key keeps its default");
+    Debug::LogError("Settings file " + file.string() + ": " + Debug::Quoted(key) + " holds " + Shown(value) +
+                    ", which " + problem + "; the key keeps its default");
   }
   if (refused) {
     // Keep the file as it was for whoever wants to look, and write the repaired one soon.
@@ -125,6 +158,28 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
   return v ? static_cast<int>(*v) : defaultValue;
 }
 
+int SettingsStore::GetIntIn(std::string_view key, int defaultValue, int lowest, int highest) const {
+  const int v = GetInt(key, defaultValue);
+  if (v >= lowest && v <= highest) return v;
+  if (rangeLogged_.insert(std::string(key)).second)
+    Debug::LogError(fmt::format("Setting {} holds {}, outside {} to {}; it counts as {}", Debug::Quoted(key), v, lowest,
+                                highest, defaultValue));
+  return defaultValue;
+}
+
+int64_t SettingsStore::GetTextInt64In(std::string_view key, int64_t defaultValue, int64_t lowest,
+                                      int64_t highest) const {
+  const auto* text = Find<std::string>(key, "a text");
+  if (!text) return defaultValue;
+  int64_t v = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), v);
+  if (error == std::errc() && end == text->data() + text->size() && v >= lowest && v <= highest) return v;
+  if (rangeLogged_.insert(std::string(key)).second)
+    Debug::LogError(fmt::format("Setting {} holds {}, not a whole number from {} to {}; it counts as {}",
+                                Debug::Quoted(key), Debug::Quoted(*text, 40), lowest, highest, defaultValue));
+  return defaultValue;
+}
+
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
   const auto* v = Find<double>(key, "a number");
   return v ? static_cast<float>(*v) : defaultValue;
@@ -138,6 +193,8 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void SettingsStore::Set(std::string_view key, Value v) {
+  // A new value out of range is a new fault, named again.
+  if (auto logged = rangeLogged_.find(key); logged != rangeLogged_.end()) rangeLogged_.erase(logged);
   auto it = values_.find(key);
   if (it != values_.end()) {
     if (it->second == v) return;
@@ -175,12 +232,13 @@ void SettingsStore::DeleteAll() {
 
 void SettingsStore::Flush() {
   if (!dirty_ || file_.empty()) return;
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : values_) {
-    std::visit([&](const auto& v) { json[key] = v; }, value);
-  }
+  // The keys arrive sorted: each goes in at the end, so a flush costs a time linear in the keys.
+  Json json = Json::object();
+  auto& members = json.get_ref<Json::object_t&>();
+  for (const auto& [key, value] : values_)
+    std::visit([&](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
   // A text that is not UTF-8 is written with replacement characters rather than not at all.
-  const std::string text = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   fs::path tmp = file_;

@@ -1,20 +1,23 @@
 #include "platform/input/InputScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
 
+#include "platform/core/NumberText.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
 namespace Platform {
 
 namespace {
 
-// A finite decimal number: from_chars also reads "nan" and "inf", which no touch can happen at.
+// A finite decimal number: the parse also reads "nan" and "inf", which no touch can happen at.
 bool ParseNumber(const std::string& word, double& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = NumberText::Parse(word.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
@@ -39,10 +42,10 @@ InputScript ParseInputScript(std::istream& in, const std::string& name) {
     std::string timeWord, actionWord, xWord, yWord, extra;
     words >> timeWord >> actionWord >> xWord >> yWord;
     if (yWord.empty()) fail("expected <seconds> <down|move|up> <x> <y>");
-    if (words >> extra) fail(fmt::format("unexpected \"{}\" after the y value", extra));
+    if (words >> extra) fail(fmt::format("unexpected {} after the y value", Debug::Quoted(extra, 40)));
 
     ScriptedTouch t;
-    if (!ParseNumber(timeWord, t.time) || t.time < 0) fail(fmt::format("\"{}\" is not a time in seconds", timeWord));
+    if (!ParseNumber(timeWord, t.time) || t.time < 0) fail(fmt::format("{} is not a time in seconds", Debug::Quoted(timeWord, 40)));
     if (t.time < lastTime) fail(fmt::format("time {} is earlier than the line before ({})", timeWord, lastTime));
     if (actionWord == "down") {
       if (down) fail("down while the finger is already down");
@@ -53,11 +56,11 @@ InputScript ParseInputScript(std::istream& in, const std::string& name) {
       t.action = actionWord == "move" ? ScriptedTouch::Action::Move : ScriptedTouch::Action::Up;
       down = actionWord == "move";
     } else {
-      fail(fmt::format("\"{}\" is not down, move or up", actionWord));
+      fail(fmt::format("{} is not down, move or up", Debug::Quoted(actionWord, 40)));
     }
     double x = 0, y = 0;
-    if (!ParseNumber(xWord, x) || x < 0 || x > 1) fail(fmt::format("x \"{}\" is not a fraction from 0 to 1", xWord));
-    if (!ParseNumber(yWord, y) || y < 0 || y > 1) fail(fmt::format("y \"{}\" is not a fraction from 0 to 1", yWord));
+    if (!ParseNumber(xWord, x) || x < 0 || x > 1) fail(fmt::format("x {} is not a fraction from 0 to 1", Debug::Quoted(xWord, 40)));
+    if (!ParseNumber(yWord, y) || y < 0 || y > 1) fail(fmt::format("y {} is not a fraction from 0 to 1", Debug::Quoted(yWord, 40)));
     t.x = static_cast<float>(x);
     t.y = static_cast<float>(y);
     lastTime = t.time;
@@ -68,12 +71,14 @@ InputScript ParseInputScript(std::istream& in, const std::string& name) {
 }
 
 InputScript LoadInputScript(const std::filesystem::path& file) {
-  // A folder opens like a file and reads as nothing: it would play as an empty script.
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec))
-    throw InputScriptError(fmt::format("input script {}: is a folder, not a file", file.string()));
-  std::ifstream in(file);
-  if (!in) throw InputScriptError(fmt::format("input script {}: cannot be read", file.string()));
+  // A folder would read as an empty script, a FIFO or a device would never end.
+  std::string text;
+  try {
+    text = Files::ReadPlainFile(file, kMaxInputScriptBytes);
+  } catch (const Files::FileError& e) {
+    throw InputScriptError(fmt::format("input script {}", e.what()));
+  }
+  std::istringstream in(std::move(text));
   return ParseInputScript(in, file.string());
 }
 

@@ -30,7 +30,10 @@ class InputScriptError : public std::runtime_error {
 
 /// Parses script text; `name` is used in error messages ("input script NAME line N: ...").
 InputScript ParseInputScript(std::istream& in, const std::string& name);
-/// Reads and parses a script file; a folder is an error, not an empty script.
+/// The largest script a file may hold: hours of recorded touches.
+inline constexpr size_t kMaxInputScriptBytes = 64 << 20;
+/// Reads and parses a script file; a folder, anything else that is not a plain file, and a file
+/// past kMaxInputScriptBytes are errors, not scripts.
 InputScript LoadInputScript(const std::filesystem::path& file);
 
 }  // namespace Platform

@@ -1,7 +1,7 @@
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/core/Files.h"
+#include "platform/core/JsonShape.h"
 
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
@@ -64,13 +64,19 @@ Sequence LocalRemoteConfig::Fetch(std::function<void()> done) {
 bool LocalRemoteConfig::ReadValues(const fs::path& file, RemoteValues& out, std::string& error) {
   out.clear();
   std::error_code ec;
-  if (!fs::exists(file, ec)) return true;  // nothing published: a successful empty fetch
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  if (!fs::exists(fs::symlink_status(file, ec))) return true;  // nothing published: a successful empty fetch
   nlohmann::ordered_json root;
   try {
-    root = nlohmann::ordered_json::parse(text.str());
+    const std::string text = Files::ReadPlainFile(file, kMaxFileBytes);
+    // The values are flat; the keys keep the file's order, which inserts with a linear search.
+    if (const std::string tooBig = JsonLimitProblem(text, kMaxDepth, kMaxKeys); !tooBig.empty()) {
+      error = file.string() + " is refused (" + tooBig + "); no remote values were applied";
+      return false;
+    }
+    root = nlohmann::ordered_json::parse(text);
+  } catch (const Files::FileError& e) {
+    error = std::string(e.what()) + "; no remote values were applied";
+    return false;
   } catch (const std::exception& e) {
     error = file.string() + " is not valid JSON (" + e.what() + "); no remote values were applied";
     return false;
@@ -88,8 +94,8 @@ bool LocalRemoteConfig::ReadValues(const fs::path& file, RemoteValues& out, std:
       out.emplace_back(key, value.dump());
     } else {
       out.clear();
-      error = file.string() + ": the value of \"" + key +
-              "\" must be a text or a number; no remote values were applied";
+      error = file.string() + ": the value of " + Debug::Quoted(key) +
+              " must be a text or a number; no remote values were applied";
       return false;
     }
   }

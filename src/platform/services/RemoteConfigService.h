@@ -44,7 +44,13 @@ class LocalRemoteConfig final : public Component, public RemoteConfigService {
   const RemoteFetchInfo& Info() const override { return info_; }
   const RemoteValues& ActivatedValues() const override { return values_; }
 
-  /// Reads a values file; false with a plain-words reason when it cannot be used.
+  /// The largest values file, its deepest nesting and the most keys it may hold.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+  static constexpr int kMaxDepth = 8;
+  static constexpr size_t kMaxKeys = 1000;
+
+  /// Reads a values file; false with a plain-words reason when it cannot be used (not a plain
+  /// file, or past the limits above).
   static bool ReadValues(const std::filesystem::path& file, RemoteValues& out, std::string& error);
 
  private:

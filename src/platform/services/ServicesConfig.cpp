@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Files.h"
+#include "platform/core/JsonShape.h"
+
 namespace Platform {
 
 namespace fs = std::filesystem;
@@ -184,26 +187,26 @@ std::string ServicesConfig::DefaultFileText() {
 ServicesConfig ServicesConfig::Load(const fs::path& file, std::string& problems) {
   ServicesConfig config;
   std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  if (!fs::exists(fs::symlink_status(file, ec))) {
     fs::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary);
     out << DefaultFileText();
     if (!out) problems += "services.json: could not write the defaults to " + file.string() + "\n";
     return config;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
   ordered_json root;
   try {
-    root = ordered_json::parse(text.str());
+    const std::string text = Files::ReadPlainFile(file, kMaxFileBytes);
+    // Deep values recurse in the parser and wide ones insert with a linear search: refuse both first.
+    if (const std::string tooBig = JsonLimitProblem(text, kMaxDepth, kMaxMembers); !tooBig.empty())
+      throw std::runtime_error(tooBig);
+    root = ordered_json::parse(text);
     if (!root.is_object()) throw std::runtime_error("the top level is not an object");
   } catch (const std::exception& e) {
-    fs::path bad = file;
-    bad += ".bad";
-    fs::rename(file, bad, ec);
-    problems += "services.json: " + file.string() + " is damaged (" + e.what() + "); moved it to " +
-                bad.string() + " and using the default services\n";
+    const fs::path bad = Files::MoveAside(file, ".bad");
+    problems += "services.json: " + file.string() + " is damaged (" + e.what() + "); " +
+                (bad.empty() ? std::string("it could not be moved aside") : "moved it to " + bad.string()) +
+                " and using the default services\n";
     return config;
   }
   Apply(root, config, problems);

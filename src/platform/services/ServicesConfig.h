@@ -60,8 +60,13 @@ struct ServicesConfig {
   ConsentConfig consent;
   AttributionConfig attribution;
 
-  /// Reads `file`, writing the defaults first when it does not exist. A file that is not valid
-  /// JSON is moved aside to <file>.bad and the defaults are used; a bad value keeps its default.
+  /// The largest file, its deepest nesting and the most members one object of it may hold.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+  static constexpr int kMaxDepth = 16;
+  static constexpr size_t kMaxMembers = 1000;
+
+  /// Reads `file`, writing the defaults first when it does not exist. A file that is not a plain
+  /// file, is past the limits above or is not valid JSON is moved aside to <file>.bad and the defaults are used; a bad value keeps its default.
   /// Every problem is described in plain words in `problems` (one line each).
   static ServicesConfig Load(const std::filesystem::path& file, std::string& problems);
   /// The default file, with every key.

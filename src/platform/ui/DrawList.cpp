@@ -28,8 +28,8 @@ void DrawList::AddGlyphQuad(const Rect& rect, const Vec4& uv, const Vec4& color)
 void DrawList::Push(const Rect& rect, const Vec4& uv, const Vec4& color, const Picture* picture, bool glyph,
                     const QuadShape& shape) {
   if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
-  if (runs_.empty() || runs_.back().picture != picture || runs_.back().glyphs != glyph || !(runs_.back().clip == clip_))
-    runs_.push_back({picture, glyph, clip_, static_cast<uint32_t>(indices_.size()), 0});
+  if (runs_.empty() || runs_.back().picture != picture || !(runs_.back().clip == clip_))
+    runs_.push_back({picture, clip_, static_cast<uint32_t>(indices_.size()), 0});
   const auto base = static_cast<uint32_t>(vertices_.size());
   const float hw = rect.width * 0.5f, hh = rect.height * 0.5f;
   const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);

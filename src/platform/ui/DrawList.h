@@ -22,9 +22,10 @@ struct UiVertex {
   uint8_t r, g, b, a;
 };
 
+// Glyphs read the atlas, which is always bound beside the run's picture, so text and the
+// quads of one picture share a run.
 struct DrawRun {
-  const Picture* picture;  // null: white (plain colour) or the glyph atlas
-  bool glyphs;
+  const Picture* picture;  // null: white (plain colour and glyphs)
   Rect clip;
   uint32_t firstIndex, indexCount;
 };

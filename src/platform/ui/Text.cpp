@@ -1,9 +1,9 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "platform/core/BitCast.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Font.h"
 
@@ -95,8 +95,8 @@ void Text::Draw(DrawList& list, const Rect& rect) {
   if (!font || text_.empty()) return;
   const float ppu = list.PixelsPerDrawUnit();
   const uint64_t key[4] = {revision_ ^ (uint64_t(list.MinTextPixels()) << 48),
-                           std::bit_cast<uint32_t>(rect.width) | (uint64_t(std::bit_cast<uint32_t>(rect.height)) << 32),
-                           std::bit_cast<uint32_t>(list.UnitScale() * ppu), font->AtlasGeneration()};
+                           BitCast<uint32_t>(rect.width) | (uint64_t(BitCast<uint32_t>(rect.height)) << 32),
+                           BitCast<uint32_t>(list.UnitScale() * ppu), font->AtlasGeneration()};
   if (!std::equal(key, key + 4, layoutKey_)) {
     Layout(list, rect);
     // The atlas may have started over while laying out: the early glyphs moved.

@@ -1,6 +1,6 @@
 #include "platform/ui/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -55,6 +55,7 @@ void main() {
 
 constexpr const char* kFragment = R"(
 uniform sampler2D uTex;
+uniform sampler2D uAtlas;  // glyph coverage in red
 in vec2 vUV;
 in vec2 vLocal;
 in vec4 vShape;  // half width, half height, corner radius, radial fill (-1: none)
@@ -63,7 +64,8 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uTex, vUV);
-  vec4 c = vGlyph > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+  float coverage = texture(uAtlas, vUV).r;
+  vec4 c = vGlyph > 0.5 ? vec4(vColor.rgb, vColor.a * coverage) : vColor * t;
   if (vShape.z > 0.0) {
     vec2 q = abs(vLocal) - (vShape.xy - vec2(vShape.z));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -83,7 +85,8 @@ void main() {
 
 struct UiRenderer::Gl {
   GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0, atlas = 0;
-  GLint mvp = -1, tex = -1;
+  GLint mvp = -1, tex = -1, atlasUnit = -1;
+  GLuint bound = 0;  // on unit 0 during the canvas pass; 0 when not known
   uint64_t atlasRevision = 0;
   size_t vboBytes = 0, eboBytes = 0;
   struct Texture {
@@ -98,6 +101,7 @@ UiRenderer::UiRenderer() : gl_(std::make_unique<Gl>()) {
   gl_->program = ::Platform::Gl::LinkProgram("UI", kVertex, kFragment);
   gl_->mvp = glGetUniformLocation(gl_->program, "uMvp");
   gl_->tex = glGetUniformLocation(gl_->program, "uTex");
+  gl_->atlasUnit = glGetUniformLocation(gl_->program, "uAtlas");
 
   glGenVertexArrays(1, &gl_->vao);
   glGenBuffers(1, &gl_->vbo);
@@ -167,7 +171,11 @@ void UiRenderer::DrawCanvases() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(gl_->program);
   glUniform1i(gl_->tex, 0);
+  glUniform1i(gl_->atlasUnit, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, gl_->atlas);
   glActiveTexture(GL_TEXTURE0);
+  gl_->bound = 0;
   glBindVertexArray(gl_->vao);
   glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ebo);
@@ -256,17 +264,17 @@ bool UiRenderer::OverHud(const Text& label, const Mat4& mvp) const {
   return false;
 }
 
+void UiRenderer::UploadAtlas() {
+  if (!font_ || gl_->atlasRevision == font_->AtlasRevision()) return;
+  glActiveTexture(GL_TEXTURE1);  // where the atlas stays bound through the canvas pass
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                  font_->AtlasPixels().data());
+  glActiveTexture(GL_TEXTURE0);
+  gl_->atlasRevision = font_->AtlasRevision();
+}
+
 unsigned UiRenderer::TextureFor(const DrawRun& run) {
-  if (run.glyphs) {
-    if (font_ && gl_->atlasRevision != font_->AtlasRevision()) {
-      glBindTexture(GL_TEXTURE_2D, gl_->atlas);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                      font_->AtlasPixels().data());
-      gl_->atlasRevision = font_->AtlasRevision();
-    }
-    return gl_->atlas;
-  }
   if (!run.picture) return gl_->white;
   const Picture& p = *run.picture;
   auto [it, added] = gl_->pictures.try_emplace(p.Id(), Gl::Texture{0, 0, frame_});
@@ -275,6 +283,7 @@ unsigned UiRenderer::TextureFor(const DrawRun& run) {
   if (added) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    gl_->bound = t.id;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -282,6 +291,7 @@ unsigned UiRenderer::TextureFor(const DrawRun& run) {
   }
   if (t.revision != p.Revision()) {
     glBindTexture(GL_TEXTURE_2D, t.id);
+    gl_->bound = t.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.Width(), p.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, p.Pixels().data());
     t.revision = p.Revision();
@@ -305,6 +315,7 @@ void UiRenderer::Flush(const float* mvp, bool scissor) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
   glUniformMatrix4fv(gl_->mvp, 1, GL_FALSE, mvp);
+  UploadAtlas();
 
   const ViewState& view = CurrentView();
   const auto& facts = Device::Facts();
@@ -318,7 +329,10 @@ void UiRenderer::Flush(const float* mvp, bool scissor) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glBindTexture(GL_TEXTURE_2D, TextureFor(run));
+    if (const GLuint texture = TextureFor(run); texture != gl_->bound) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      gl_->bound = texture;
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<size_t>(run.firstIndex) * sizeof(uint32_t)));
   }

@@ -32,6 +32,7 @@ class UiRenderer {
   bool OverHud(const Text& label, const Mat4& mvp) const;
   void Flush(const float* mvp, bool scissor);
   unsigned TextureFor(const DrawRun& run);
+  void UploadAtlas();
   struct Gl;
   std::unique_ptr<Gl> gl_;
   std::unique_ptr<Font> font_;

@@ -1,5 +1,6 @@
 // The persistent settings store survives restarts and shrugs off a damaged file.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -272,3 +273,85 @@ TEST_F(SettingsTest, ADeletedKeyStaysDeletedAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PreparedFile {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, AFileThatIsNotPlainTooLargeOrTooDeepIsMovedAsideAndTheGameStartsOnDefaults) {
+  const PreparedFile cases[] = {
+      // A serializer or parser that recursed once per level would overflow the stack here.
+      {"nested 70,000 deep", [](const auto& f) {
+         std::ofstream(f) << "{\"is_muted\": " << std::string(70000, '[') << std::string(70000, ']') << "}";
+       }},
+      {"nested 17 deep", [](const auto& f) {
+         std::ofstream(f) << "{\"is_muted\": " << std::string(16, '[') << std::string(16, ']') << "}";
+       }},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to an endless device", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+      {"a folder", [](const auto& f) { std::filesystem::create_directory(f); }},
+      {"past the size limit", [](const auto& f) {
+         std::ofstream(f) << "{\"is_muted\": 1, \"pad\": \"" << std::string(SettingsStore::kMaxFileBytes, 'x') << "\"}";
+       }},
+  };
+  for (const PreparedFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings::SetInt("is_muted", 0);
+    RunFrames(1);
+    std::filesystem::remove(File());
+    c.make(File());
+    const std::string log = RestartLogged();
+    EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+    EXPECT_EQ(Settings::GetInt("is_muted", 7), 7) << "the store starts on defaults";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(DataDir() / "settings.json.bad")))
+        << "the damaged file is kept aside";
+    // The game saves good settings again.
+    Settings::SetInt("is_muted", 1);
+    Restart();
+    EXPECT_EQ(Settings::GetInt("is_muted", 0), 1);
+    std::filesystem::remove_all(DataDir() / "settings.json.bad");
+  }
+}
+
+TEST_F(SettingsTest, AStoreWithFarTooManyKeysIsMovedAsideKeepingItsPlainShortKeys) {
+  {
+    std::ofstream f(File());
+    f << "{\"is_muted\": 1, \"Analytics_Level_Number\": 12";
+    // A runaway writer's keys: long ones, and more short ones than any game keeps.
+    for (int i = 0; i < 50'000; ++i) f << ",\"" << std::string(70, 'k') << i << "\": " << i;
+    for (int i = 0; i < 50'000; ++i) f << ",\"z" << i << "\": " << i;
+    f << "}";
+  }
+  const std::string log = RestartLogged();
+  EXPECT_NE(log.find("holds 100002 keys, more than 2000"), std::string::npos) << log;
+  EXPECT_EQ(Settings::GetInt("is_muted"), 1);
+  EXPECT_EQ(Settings::GetInt("Analytics_Level_Number"), 12);
+  EXPECT_TRUE(std::filesystem::exists(DataDir() / "settings.json.bad"));
+  RunFrames(1);
+  const auto saved = nlohmann::json::parse(Read(File()));
+  EXPECT_EQ(saved.size(), SettingsStore::kMaxKeys);
+  for (const auto& [key, value] : saved.items()) EXPECT_LE(key.size(), 64u) << key;
+}
+
+TEST_F(SettingsTest, ACounterOutsideItsRangeReadsAsTheDefaultAndIsNamedOnce) {
+  WriteFile(R"({"Analytics_Level_Number": 2147483647, "when": "9223372036854775807", "ok": 5})");
+  const std::string log = Logged([&] {
+    Restart();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Settings::GetIntIn("Analytics_Level_Number", 1, 1, 1'000'000), 1);
+      EXPECT_EQ(Settings::GetTextInt64In("when", 0, 0, 253'402'300'799), 0);
+      EXPECT_EQ(Settings::GetIntIn("ok", 1, 1, 10), 5);
+    }
+  });
+  EXPECT_NE(log.find(R"(Setting "Analytics_Level_Number" holds 2147483647, outside 1 to 1000000; it counts as 1)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Analytics_Level_Number"), log.rfind("Analytics_Level_Number")) << "named once";
+  EXPECT_EQ(log.find("\"when\""), log.rfind("\"when\"")) << "named once";
+  EXPECT_EQ(log.find("\"ok\""), std::string::npos);
+}

@@ -1,9 +1,13 @@
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/input/InputScript.h"
+#include "support/TestEngine.h"
 
 using Platform::InputScriptError;
 using Platform::ParseInputScript;
@@ -69,11 +73,21 @@ TEST(InputScript, MalformedLineNamesFileLineAndProblem) {
   }
 }
 
-TEST(InputScript, AMissingFileOrAFolderIsAClearError) {
+TEST(InputScript, AMissingFileOrOneThatIsNotAPlainFileIsAClearError) {
   const std::string folder = std::filesystem::temp_directory_path().string();
+  Testing::TempDir dir;
+  // A FIFO with no writer and an endless device would hold the start for ever.
+  const std::string fifo = (dir.Path() / "taps.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = (dir.Path() / "huge.txt").string();
+  std::ofstream{huge};
+  std::filesystem::resize_file(huge, Platform::kMaxInputScriptBytes + 1);
   const std::pair<std::string, std::string> cases[] = {
-      {"/nonexistent/taps.txt", "input script /nonexistent/taps.txt: cannot be read"},
+      {"/nonexistent/taps.txt", "input script /nonexistent/taps.txt: cannot be read (No such file or directory)"},
       {folder, "input script " + folder + ": is a folder, not a file"},
+      {fifo, "input script " + fifo + ": is not a plain file"},
+      {"/dev/zero", "input script /dev/zero: is not a plain file"},
+      {huge, "input script " + huge + ": holds 67108865 bytes, more than the 67108864 it may hold"},
   };
   for (const auto& [path, message] : cases) {
     try {
