@@ -13,6 +13,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Database::SaveGuard {
 
@@ -218,7 +219,7 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
   if (!bad && !fs::exists(good)) return std::nullopt;  // a first start
   // Here the save is gone: moved aside just now, or by a start that was stopped before this step.
   const std::string kept =
-      bad ? fmt::format(" The damaged file was kept as {}.", bad->filename().string()) : std::string();
+      bad ? Platform::TrF(Platform::TextId::SaveDamagedKept, bad->filename().string()) : std::string();
   if (const auto goodDamage = FindDamage(good); fs::exists(good) && !goodDamage) {
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(good.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -234,11 +235,11 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
     sqlite3_close(source);
     RestoreCounters(file, true);
     Platform::Debug::LogError("The saved game was brought back from " + good.string());
-    Notice() = "Your saved game could not be opened, so the game went back to your last good save." + kept;
+    Notice() = Platform::Tr(Platform::TextId::SaveWentBack) + kept;
   } else {
     if (goodDamage) Platform::Debug::LogError("The last good copy is damaged too (" + *goodDamage + ")");
     RestoreCounters(file, false);
-    Notice() = "Your saved game could not be opened and there was no good copy of it, so the game starts afresh." + kept;
+    Notice() = Platform::Tr(Platform::TextId::SaveStartedAfresh) + kept;
   }
   return Notice();
 }

@@ -106,14 +106,18 @@ TEST_F(TourLayoutTest, BothToursReadWellOnAPhone) {
     // World labels shrink with distance like the things they name; the nearby ones are drawn large.
     EachScreen([&](const std::string&, const json& shot, double, double h) {
       for (const json& t : shot.at("texts"))
-        if (!t.value("world", false)) EXPECT_GE(t.at("glyph_height").get<double>(), 0.025 * h - 0.5) << t.at("text");
+        if (!t.value("world", false)) {
+          EXPECT_GE(t.at("glyph_height").get<double>(), 0.025 * h - 0.5) << t.at("text");
+        }
     });
   }
   {
     SCOPED_TRACE("nothing to read or tap in the top four percent");
     EachScreen([&](const std::string&, const json& shot, double, double h) {
       for (const json& t : shot.at("texts"))
-        if (!t.value("world", false)) EXPECT_GE(Box::Of(t.at("rect")).y, 0.04 * h) << t.at("text");
+        if (!t.value("world", false)) {
+          EXPECT_GE(Box::Of(t.at("rect")).y, 0.04 * h) << t.at("text");
+        }
       for (const json& b : shot.at("buttons")) EXPECT_GE(Box::Of(b.at("rect")).y, 0.04 * h) << b.at("name");
     });
   }
