@@ -135,6 +135,9 @@ int StartGameInBrowser(const AppOptions& options) {
                                         .gles = true},
       .remoteConfigFile = options.remoteConfigFile,
       .testMenu = options.testMenu,
+      .language = options.language,
+      // A player learns the rules by playing; the bot never needs telling.
+      .hints = options.hints || !options.autoplay,
   };
   try {
     s.host = std::make_unique<GameHost>(hostOptions);

@@ -12,6 +12,7 @@
 #include "persistence/MainDataService.h"
 #include "persistence/SaveGuard.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "util/LanguageUtility.h"
 
 namespace Selvarin::Database::PlayerCells {
@@ -165,7 +166,7 @@ std::optional<std::string> Refusal(MainDataService& db, std::string_view table, 
   const Rule* rule = RuleOf(table, column);
   if (!rule) return std::nullopt;
   double v = 0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+  const auto [end, ec] = Platform::NumberText::Parse(value.data(), value.data() + value.size(), v);
   const bool number = !value.empty() && ec == std::errc() && end == value.data() + value.size() && std::isfinite(v);
   if (!number || (rule->whole && v != std::floor(v)) || v < rule->lo || v > rule->hi)
     return fmt::format("{}.{} is {}; it must be {} from {} to {}", rule->table, rule->column, Excerpt(value),

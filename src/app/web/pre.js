@@ -5,12 +5,13 @@
   var params = new URLSearchParams(window.location.search);
   var args = ['--data-dir', '/data', '--packaged-dir', '/Packaged'];
   // The URL switches that make sense in a page, as the command line spells them.
-  var valued = { seed: '--seed', seconds: '--seconds', level: '--level', stage: '--stage' };
+  var valued = { seed: '--seed', seconds: '--seconds', level: '--level', stage: '--stage', language: '--language' };
   Object.keys(valued).forEach(function (key) {
     if (params.has(key)) args.push(valued[key], params.get(key));
   });
   if (params.has('autoplay')) args.push('--autoplay');
   if (params.has('test-menu')) args.push('--test-menu');
+  if (params.has('hints')) args.push('--hints');
   Module.arguments = args;
 
   var status = { state: 'loading', races_finished: 0, level: null, coins: null };

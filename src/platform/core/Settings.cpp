@@ -263,7 +263,7 @@ void SettingsStore::Flush() {
   Json json = Json::object();
   auto& members = json.get_ref<Json::object_t&>();
   for (const auto& [key, value] : values_)
-    std::visit([&](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
+    std::visit([&members, &key = key](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
   // A text that is not UTF-8 is written with replacement characters rather than not at all.
   std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
   dirty_ = false;
