@@ -392,6 +392,11 @@ void Engine::Run(uint64_t maxFrames, double maxSeconds) {
 
 void Engine::NotifyApplicationPause(bool paused) {
   ForEachLive(kEveryComponent, [&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+  // A phone may end a game in the background without a word: what it wrote must be on the disk.
+  if (paused) {
+    settings_.Save();
+    DiskWriter::Shared().Drain();
+  }
 }
 
 void Engine::Shutdown() {
