@@ -19,6 +19,7 @@
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Paths.h"
 #include "platform/input/SdlInput.h"
 #include "platform/services/Services.h"
@@ -55,7 +56,7 @@ void GameHost::ResetProcessState() {
   SelvarinKit::DatabaseFunctions::UpdateDb = nullptr;
 }
 
-GameHost::GameHost(const GameHostOptions& options) : testMenu_(options.testMenu) {
+GameHost::GameHost(const GameHostOptions& options) : testMenu_(options.testMenu), hints_(options.hints) {
   engine_ = std::make_unique<Platform::Engine>(options.engine);
   // Before anything builds a text: the service views below already show some.
   SelvarinKit::Utility::GameLanguage::ChooseAtStart(Platform::LanguageFromCode(options.language));
@@ -81,7 +82,6 @@ GameHost::GameHost(const GameHostOptions& options) : testMenu_(options.testMenu)
   ui_ = std::make_unique<Platform::Ui::UiSystem>();
   engine_->AddSystem(*ui_);
   RegisterContent();
-  Selvarin::Game::Managers::FirstRaceHints::shown = options.hints;
 }
 
 GameHost::~GameHost() {
@@ -100,6 +100,10 @@ GameHost::~GameHost() {
 void GameHost::Start(const std::string& firstScene) {
   // Test mode is this game's own: its menu lives across scenes, and the boot hands it its hooks.
   if (testMenu_) Content::BuildTestMenu(engine_->Scenes().Persistent());
+  if (hints_) {
+    using Selvarin::Game::Managers::FirstRaceHints;
+    engine_->Scenes().Persistent().CreateObject(FirstRaceHints::kSessionTag).SetTag(FirstRaceHints::kSessionTag);
+  }
   engine_->Scenes().Load(firstScene);
 }
 

@@ -59,6 +59,7 @@ class GameHost {
   std::unique_ptr<Platform::InputSystem> input_;
   std::unique_ptr<Platform::Ui::UiSystem> ui_;
   bool testMenu_ = false;
+  bool hints_ = false;
 };
 
 }  // namespace App

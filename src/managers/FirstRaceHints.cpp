@@ -10,6 +10,7 @@
 #include "core/LevelData.h"
 #include "managers/SelvarinGameManager.h"
 #include "platform/core/Device.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Texts.h"
@@ -88,10 +89,12 @@ void FirstRaceHints::PointAt(const Platform::Vec3* world) {
   Show(pointer, true);
 }
 
+void FirstRaceHints::OnStart() { _shown = Platform::Engine::Current().FindWithTag(kSessionTag) != nullptr; }
+
 void FirstRaceHints::OnUpdate() {
   auto* game = SelvarinGameManager::GetInstance();
   const auto* end = EndGameManager::GetInstance();
-  const bool racing = shown && game && game->isGameStarted && game->RealPlayer && game->RealPlayer->Character &&
+  const bool racing = _shown && game && game->isGameStarted && game->RealPlayer && game->RealPlayer->Character &&
                       !game->IsGemLevel() && !(end && end->IsGameFinished());
   if (!racing) {
     Show(dragHint, false);

@@ -23,8 +23,9 @@ namespace Selvarin::Game::Managers {
 
 class FirstRaceHints final : public Platform::Component {
  public:
-  /// Hints show in this process (a player's window session, or a run that asks for them).
-  static inline bool shown = false;
+  /// The tag of the object, kept across scenes, that lets hints show in this session (a player's
+  /// window session, or a run that asks for them).
+  static constexpr const char* kSessionTag = "FirstRaceHintsOn";
 
   Platform::Ref<Platform::Object> dragHint;    // the hand with its caption
   Platform::Ref<Platform::Object> hand;        // moved along the drag
@@ -37,6 +38,7 @@ class FirstRaceHints final : public Platform::Component {
   const std::string& BannerMessage() const { return _shownLine; }
 
  protected:
+  void OnStart() override;
   void OnUpdate() override;
 
  private:
@@ -44,6 +46,7 @@ class FirstRaceHints final : public Platform::Component {
   void Say(const std::string& text, double now, double seconds);
   void PointAt(const Platform::Vec3* world);
 
+  bool _shown = false;
   bool _started = false;
   Platform::Vec3 _start{0};
   int _hitsTaken = 0;
