@@ -25,12 +25,14 @@ struct RaceOutcome {
 class HeadlessRace {
  public:
   /// Boots the game on `dataDir` (emptied first); every class-level game state starts fresh.
-  HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed);
+  /// With `window`, the frames are drawn in a real (hidden) window on the virtual clock.
+  HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed, bool window = false);
   ~HeadlessRace();
   HeadlessRace(const HeadlessRace&) = delete;
   HeadlessRace& operator=(const HeadlessRace&) = delete;
 
   Platform::Engine& Engine() { return host_->Engine(); }
+  App::GameHost& Host() { return *host_; }
   /// Runs frames until the level scene is in menu mode; false if it never gets there.
   bool WaitForMenu(int maxFrames = 60 * 10);
   /// Waits for the menu, taps to start and keeps the finger down, dragged up; true once the

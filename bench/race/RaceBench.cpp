@@ -1,7 +1,8 @@
 // BM_WholeRace: the real game headless, a race from the tap to its end (or a cap of game time)
 // with the player's finger held up the floors. Reported: game seconds per wall second, the
 // physics steps' seconds and the rest of the frame's, their ratio, and the heap allocations per
-// frame once the run is going.
+// frame once the run is going, the frame against the same world stepped alone, and the worst frame
+// against the median.
 // BM_RaceFloor: one floor of 300 dumbbell stacks and six racers running over it, scanning and
 // collecting, for 60 s of game time. Reported per simulated second: the CPU of the game's logic
 // (the whole frame without the physics step) and of the physics step apart, and the heap
@@ -13,7 +14,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <new>
+#include <vector>
+#include <algorithm>
 
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
@@ -29,34 +31,41 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "world/CollectibleItemController.h"
 #include "world/CollectibleItemGenerator.h"
 #include "race/HeadlessRace.h"
 
-// ---- allocation counter: every operator new of this program while counting is on ------------
+// ---- allocation counter: every malloc of the process, on any thread, while counting is on ----
 
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-namespace {
-// Out of line, so the compiler does not pair the free with the operator new it inlined.
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
+void CountAllocation() {
   if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+}  // namespace
+
+// glibc's own entry points stay underneath, so frees and every other allocator call match.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* malloc(std::size_t size) {
+  CountAllocation();
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  CountAllocation();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  CountAllocation();
+  return __libc_realloc(p, size);
+}
+}
 
 namespace {
 
@@ -222,46 +231,77 @@ void BM_RaceFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFloor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-constexpr double kRaceCap = 600;       // game seconds; a race the player never finishes ends sooner
-constexpr int kRaceWarmUpFrames = 120;  // the start of the run builds what it needs
+constexpr double kRaceCap = 600;      // game seconds; a race the player never finishes ends sooner
+constexpr int kRaceWarmUpFrames = 60;  // the race's first second builds what it needs
+constexpr int kAloneEvery = 4;         // one bare physics step after every fourth frame
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// A race frame by frame, with the live world also stepped alone now and then (and put back),
+// so the frame and the bare simulation are timed in the same run on the same world.
 void BM_WholeRace(benchmark::State& state) {
   namespace fs = std::filesystem;
   Debug::SetEchoToStderr(false);
   const fs::path dir = fs::temp_directory_path() / "dd-bench-whole-race";
-  double simSeconds = 0, wallSeconds = 0, cpuSeconds = 0, physicsSeconds = 0, allocationsPerFrame = 0, framesWithAllocations = 0;
+  double simSeconds = 0, wallSeconds = 0, cpuSeconds = 0, physicsSeconds = 0, mallocsPerFrame = 0,
+         framesWithAllocations = 0, frameOverAlone = 0, worstOverMedian = 0, medianFrameMs = 0;
   bool finished = false;
+  const int cap = static_cast<int>(kRaceCap * 60);
+  std::vector<double> frameTimes;
+  frameTimes.reserve(static_cast<size_t>(cap));
   for (auto _ : state) {
     Bench::HeadlessRace game(dir, static_cast<uint64_t>(state.range(0)));
     if (!game.StartRace()) {
       state.SkipWithError("the tap did not start a run");
       break;
     }
-    const PhysicsStepTime physicsBefore = PhysicsWorld::Current()->StepTime();
+    PhysicsWorld& physics = *PhysicsWorld::Current();
+    const float step = Time::FixedDeltaTime();
+    const PhysicsStepTime physicsBefore = physics.StepTime();
     const auto wallStart = std::chrono::steady_clock::now();
-    const auto cpuStart = Clock::now();
     uint64_t allocations = 0;
     int frames = 1, allocatingFrames = 0;  // the tap's frame ran in StartRace
-    const int cap = static_cast<int>(kRaceCap * 60);
+    double aloneSeconds = 0, aloneSteps = 0, framesSeconds = 0;
+    frameTimes.clear();
     while (frames < cap && !Bench::HeadlessRace::RaceOver()) {
       const bool counted = frames >= kRaceWarmUpFrames;
       g_allocations = 0;
       g_counting = counted;
+      const auto start = Clock::now();
       game.Engine().Frame();
+      const double took = (Clock::now() - start).count();
       g_counting = false;
       ++frames;
+      framesSeconds += took;
       if (!counted) continue;
+      frameTimes.push_back(took);
       allocations += g_allocations;
       if (g_allocations > 0) ++allocatingFrames;
+      if (frames % kAloneEvery == 0) {
+        const auto aloneStart = Clock::now();
+        physics.StepSimulationAlone(step);
+        aloneSeconds += (Clock::now() - aloneStart).count();
+        ++aloneSteps;
+      }
     }
     wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    cpuSeconds = (Clock::now() - cpuStart).count();
-    physicsSeconds = PhysicsWorld::Current()->StepTime().seconds - physicsBefore.seconds;
+    cpuSeconds = framesSeconds;
+    physicsSeconds = physics.StepTime().seconds - physicsBefore.seconds;
     simSeconds = frames / 60.0;
     finished = Bench::HeadlessRace::RaceOver();
-    const int countedFrames = std::max(1, frames - kRaceWarmUpFrames);
-    allocationsPerFrame = static_cast<double>(allocations) / countedFrames;
-    framesWithAllocations = static_cast<double>(allocatingFrames) / countedFrames;
+    const double countedFrames = std::max<double>(1, static_cast<double>(frameTimes.size()));
+    mallocsPerFrame = static_cast<double>(allocations) / countedFrames;
+    framesWithAllocations = allocatingFrames / countedFrames;
+    double measured = 0;
+    for (double t : frameTimes) measured += t;
+    frameOverAlone = aloneSteps > 0 ? (measured / countedFrames) / (aloneSeconds / aloneSteps) : 0;
+    const double median = Median(frameTimes);
+    medianFrameMs = median * 1000;
+    worstOverMedian = median > 0 ? *std::max_element(frameTimes.begin(), frameTimes.end()) / median : 0;
   }
   const double rest = wallSeconds - physicsSeconds;
   state.counters["finished"] = finished;
@@ -269,9 +309,11 @@ void BM_WholeRace(benchmark::State& state) {
   state.counters["x_real_time"] = simSeconds / wallSeconds;
   state.counters["x_real_time_cpu"] = simSeconds / cpuSeconds;
   state.counters["physics_s"] = physicsSeconds;
-  state.counters["rest_s"] = rest;
   state.counters["rest_over_physics"] = rest / physicsSeconds;
-  state.counters["allocs_per_frame"] = allocationsPerFrame;
+  state.counters["frame_over_physics_alone"] = frameOverAlone;
+  state.counters["median_frame_ms"] = medianFrameMs;
+  state.counters["worst_over_median_frame"] = worstOverMedian;
+  state.counters["mallocs_per_frame"] = mallocsPerFrame;
   state.counters["frames_allocating"] = framesWithAllocations;
 }
 // Arg: the seed of the game. A shared machine makes single runs jumpy: the median of five says more.

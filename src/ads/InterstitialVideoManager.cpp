@@ -1,5 +1,6 @@
 #include "ads/InterstitialVideoManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -58,7 +59,10 @@ void InterstitialVideoManager::OnDestroy() {
   if (Instance().Get() == this) Instance().Reset();
 }
 
-void InterstitialVideoManager::ResetTimer() { _lastShownTime = Platform::Time::Now(); }
+void InterstitialVideoManager::ResetTimer() {
+  // A rewarded video's pause may reach past now: a reset never shortens it.
+  _lastShownTime = std::max(_lastShownTime, Platform::Time::Now());
+}
 
 void InterstitialVideoManager::PostponeAfterRewarded() {
   _lastShownTime = Platform::Time::Now() + settings_.delayAfterRewardAds;

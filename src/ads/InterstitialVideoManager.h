@@ -26,7 +26,7 @@ class InterstitialVideoManager final : public Platform::Component {
   static InterstitialVideoManager& GetInstance();
   static bool Exists();
 
-  /// The interval starts again now.
+  /// The interval starts again now, or later when a rewarded video's pause still runs.
   void ResetTimer();
   /// A rewarded video holds the next interstitial back by the delay after rewarded ads.
   void PostponeAfterRewarded();

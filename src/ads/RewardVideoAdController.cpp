@@ -65,9 +65,9 @@ void RewardVideoAdController::SetLoadingVisible(bool visible) {
   if (auto* l = loading.Get()) l->SetActive(visible);
 }
 
-void RewardVideoAdController::ShowVideo(std::function<void()> rewardGetCallback, std::function<void()> cancelCallback,
+bool RewardVideoAdController::ShowVideo(std::function<void()> rewardGetCallback, std::function<void()> cancelCallback,
                                         bool showImmediately) {
-  if (_showingVideo || GameState::GetCurrentState() == GameStateType::InAdvertising) return;
+  if (_showingVideo || GameState::GetCurrentState() == GameStateType::InAdvertising) return false;
   if (showImmediately) ShowRewardVideoLoading();
   _showingVideo = true;
   _isGettingReward = false;
@@ -82,6 +82,7 @@ void RewardVideoAdController::ShowVideo(std::function<void()> rewardGetCallback,
     if (auto* bridge = AdMediationObjectScript::GetInstance()) bridge->ToggleClickDeactivate(true);
     RewardPath();
   }
+  return true;
 }
 
 Platform::Sequence RewardVideoAdController::ShowSequence(double longestWait) {

@@ -17,7 +17,9 @@ class RewardVideoAdController final : public Platform::Component {
  public:
   explicit RewardVideoAdController(std::string placementName, Platform::Object* loading = nullptr);
 
-  void ShowVideo(std::function<void()> rewardGetCallback, std::function<void()> cancelCallback,
+  /// Starts a rewarded flow that ends in one of the two callbacks; false (and neither is ever
+  /// called) when the request is ignored because another flow or an advertisement is under way.
+  bool ShowVideo(std::function<void()> rewardGetCallback, std::function<void()> cancelCallback,
                  bool showImmediately = false);
   /// A rewarded flow is under way somewhere.
   static bool IsShowingVideo() { return _showingVideo; }

@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Object.h"
 #include "platform/services/Services.h"
 
@@ -151,7 +152,7 @@ AnalyticsValue InsightsAnalyticsUtils::TypedValue(const AnalyticsValue& value) {
   if (auto [p, ec] = std::from_chars(first, last, whole); ec == std::errc() && p == last && !text.empty())
     return static_cast<int64_t>(whole);
   double real = 0;
-  if (auto [p, ec] = std::from_chars(first, last, real);
+  if (auto [p, ec] = Platform::NumberText::Parse(first, last, real);
       ec == std::errc() && p == last && !text.empty() && std::isfinite(real))
     return real;
   return text;

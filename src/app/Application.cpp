@@ -11,6 +11,7 @@
 #include "autoplay/Tour.h"
 #include "content/scenes/LoadingScene.h"
 #include "managers/LoadingController.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
@@ -27,6 +28,7 @@ std::string ReplayHeader(const AppOptions& o) {
   if (o.previewLevel) replay += " --level " + std::to_string(o.previewLevel) + " --stage " + std::to_string(o.previewStage);
   if (!o.scene.empty()) replay += " --scene " + o.scene;
   if (o.testMenu) replay += " --test-menu";
+  if (!o.language.empty()) replay += " --language " + o.language;
   return "Touches of a dumbbell-dash session. Replay it on a copy of the data folder as the session found it,\n"
          "with the --frames of the last line:\n  " +
          replay + " --input-script " + o.record.filename().string();
@@ -53,6 +55,13 @@ int RunGame(const AppOptions& options) {
   fs::create_directories(dataDir, ec);
   if (ec) {
     std::cerr << "dumbbell-dash: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+    return 1;
+  }
+  // Two games on one folder would each save over the other's progress.
+  std::string whyNotLocked;
+  const std::optional<Platform::FolderLock> lock = Platform::FolderLock::Take(dataDir, whyNotLocked);
+  if (!lock) {
+    std::cerr << "dumbbell-dash: " << whyNotLocked << "\n";
     return 1;
   }
   Platform::Debug::SetLogFile(dataDir / "logs" / "game.log");
@@ -112,6 +121,10 @@ int RunGame(const AppOptions& options) {
                  .virtualDeviceClock = options.seedGiven || recorder || touring},
       .remoteConfigFile = options.remoteConfigFile,
       .testMenu = options.testMenu || touring,
+      .language = options.language,
+      // A player learns the rules by playing; a bot, a script or the tour never needs telling.
+      .hints = options.hints || (!options.headless && !options.autoplay && options.inputScript.empty() && !touring &&
+                                 options.screenshot.empty()),
   };
   if (!options.headless)
     hostOptions.window = Platform::WindowOptions{.fullscreen = options.fullscreen,

@@ -107,6 +107,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->excludes("--scene")
       ->excludes("--input-script")
       ->excludes("--autoplay");
+  cli.add_option("--language", o.language, "Show every text in this language for the run (en or zh); the stored choice stays")
+      ->check(CLI::IsMember({"en", "zh"}));
+  cli.add_flag("--hints", o.hints,
+               "Show the first race's hints (until learnt) even when the bot or an input script plays; a window "
+               "session without either shows them anyway");
   auto* author = cli.add_subcommand("author", "Build the packaged database from the authored content");
   author->add_option("--content", o.authorContent, "Folder of the content files (data/)")
       ->required()
@@ -116,11 +121,25 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   sounds->add_option("DIR", o.exportSoundsDir, "Folder to write them to (made if missing)")->required();
   auto* simulate = cli.add_subcommand("simulate", "Play N headless autoplay races and report the figures (--seed, --data-dir apply)");
   simulate->fallthrough();  // --seed and --data-dir may follow the subcommand
-  simulate->add_option("--races", o.simulateRaces, "Races to play (gem runs in between come on top)")
-      ->required()
-      ->check(CLI::Range(1, 100000));
+  auto* races = simulate->add_option("--races", o.simulateRaces, "Races to play (gem runs in between come on top)")
+                    ->check(CLI::Range(1, 100000));
   simulate->add_flag("--json", o.simulateJson, "One JSON object on stdout instead of a line per race");
   simulate->add_option("--plot", o.simulatePlot, "Write an SVG chart of win rate, race time and coins to FILE.svg");
+  auto* careers = simulate->add_option("--careers", o.simulateCareers,
+                                       "Play K careers of --races N each from fresh data folders, seeds S, S+1 ..., merged")
+                      ->check(CLI::Range(1, 10000))
+                      ->needs(races)
+                      ->type_name("K");
+  simulate->add_option("--jobs", o.simulateJobs, "With --careers: J processes play them side by side (default 1)")
+      ->check(CLI::Range(1, 256))
+      ->needs(careers)
+      ->type_name("J");
+  auto* merge = simulate->add_option("--merge", o.simulateMerge,
+                                     "Merge the careers that separate `simulate --json` runs wrote to these files")
+                    ->check(CLI::ExistingFile)
+                    ->excludes(races)
+                    ->excludes(careers)
+                    ->type_name("FILE...");
 
   try {
     cli.parse(argc, argv);
@@ -150,6 +169,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   o.author = author->parsed();
   o.exportSounds = sounds->parsed();
   o.simulate = simulate->parsed();
+  if (o.simulate && races->count() == 0 && merge->count() == 0) {
+    std::cerr << "dumbbell-dash: simulate needs --races N, or --merge FILE... (see --help)\n";
+    result.exitCode = 2;
+    return result;
+  }
   return result;
 }
 

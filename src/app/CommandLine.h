@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace App {
 
@@ -32,10 +33,15 @@ struct AppOptions {
   std::filesystem::path exportSoundsDir;
   bool autoplay = false;              // --autoplay: the bot plays the player's side
   std::filesystem::path tour;         // --tour DIR: every screen saved there as a PNG; empty = none
+  std::string language;               // --language en|zh for this run; empty = the stored choice
+  bool hints = false;                 // --hints: the first race's hints also under --autoplay or a script
   bool simulate = false;              // `simulate`: headless autoplay races, then figures
   int simulateRaces = 0;
   bool simulateJson = false;
   std::filesystem::path simulatePlot;  // empty = no chart
+  int simulateCareers = 0;             // --careers K: K careers of --races N each; 0 = one career
+  int simulateJobs = 1;                // --jobs J: processes playing those careers at a time
+  std::vector<std::filesystem::path> simulateMerge;  // --merge: `simulate --json` outputs to merge
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 #include "analytics/AnalyticsTransports.h"
 #include "analytics/RemoteConfigManager.h"
 #include "content/characters/CharacterTemplates.h"
+#include "content/menus/TestMenu.h"
 #include "content/race/BridgeScenes.h"
 #include "content/race/RaceScene.h"
 #include "content/race/EndScenes.h"
@@ -14,6 +15,7 @@
 #include "content/ui/MenuScenes.h"
 #include "content/world/WorldTemplates.h"
 #include "core/GameState.h"
+#include "managers/FirstRaceHints.h"
 #include "persistence/DatabaseFunctions.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Log.h"
@@ -21,6 +23,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/services/Services.h"
 #include "platform/services/views/ServiceViews.h"
+#include "util/GameLanguage.h"
 
 namespace App {
 
@@ -52,8 +55,10 @@ void GameHost::ResetProcessState() {
   SelvarinKit::DatabaseFunctions::UpdateDb = nullptr;
 }
 
-GameHost::GameHost(const GameHostOptions& options) {
+GameHost::GameHost(const GameHostOptions& options) : testMenu_(options.testMenu) {
   engine_ = std::make_unique<Platform::Engine>(options.engine);
+  // Before anything builds a text: the service views below already show some.
+  SelvarinKit::Utility::GameLanguage::ChooseAtStart(Platform::LanguageFromCode(options.language));
   // Bodies and sound sources register with these as they are enabled, so they come first.
   physics_ = std::make_unique<Platform::PhysicsWorld>(*engine_);
   audio_ = std::make_unique<Platform::AudioSystem>(*engine_);
@@ -76,7 +81,7 @@ GameHost::GameHost(const GameHostOptions& options) {
   ui_ = std::make_unique<Platform::Ui::UiSystem>();
   engine_->AddSystem(*ui_);
   RegisterContent();
-  Content::SetTestMenuEnabled(options.testMenu);
+  Selvarin::Game::Managers::FirstRaceHints::shown = options.hints;
 }
 
 GameHost::~GameHost() {
@@ -92,6 +97,10 @@ GameHost::~GameHost() {
   engine_.reset();
 }
 
-void GameHost::Start(const std::string& firstScene) { engine_->Scenes().Load(firstScene); }
+void GameHost::Start(const std::string& firstScene) {
+  // Test mode is this game's own: its menu lives across scenes, and the boot hands it its hooks.
+  if (testMenu_) Content::BuildTestMenu(engine_->Scenes().Persistent());
+  engine_->Scenes().Load(firstScene);
+}
 
 }  // namespace App

@@ -22,7 +22,9 @@ struct GameHostOptions {
   /// A window with the GL renderer; none means the null renderer.
   std::optional<Platform::WindowOptions> window;
   std::filesystem::path remoteConfigFile;  // empty: <data-dir>/remote_config.json
-  bool testMenu = false;                   // the developer test menu in the loading scene
+  bool testMenu = false;                   // test mode: the developer test menu, bound by the boot
+  std::string language;                    // "en" or "zh" for this run only; empty: the stored choice
+  bool hints = false;                      // the first race's hints (a player's session, or asked for)
 };
 
 class GameHost {
@@ -40,7 +42,7 @@ class GameHost {
   /// it starts as a fresh app start does (tests and benchmarks run many in one process).
   static void ResetProcessState();
 
-  /// Opens the first scene at the end of the next frame.
+  /// Opens the first scene at the end of the next frame (in test mode with the test menu).
   void Start(const std::string& firstScene);
   Platform::Engine& Engine() { return *engine_; }
   Platform::InputSystem& Input() { return *input_; }
@@ -56,6 +58,7 @@ class GameHost {
   std::unique_ptr<Platform::NullRenderer> nullRenderer_;
   std::unique_ptr<Platform::InputSystem> input_;
   std::unique_ptr<Platform::Ui::UiSystem> ui_;
+  bool testMenu_ = false;
 };
 
 }  // namespace App

@@ -51,6 +51,7 @@ namespace {
 constexpr double kTapSeconds = 0.08;         // a finger's down-up
 constexpr double kReadScreenSeconds = 1.2;   // looks at a dialog before pressing anything
 constexpr double kVideoPatience = 20;        // after a video button, waits this long for the pay-out
+constexpr double kNoVideoRest = 120;         // after a video that did not come, takes the plain buttons this long
 constexpr float kVideoChance = 0.4f;         // presses a video offer rather than the plain button
 constexpr float kChaseRange = 9;             // notices weaker racers this close
 constexpr double kChaseSeconds = 3, kChaseRest = 4;
@@ -176,6 +177,7 @@ bool AutoPlayer::HandleScreens(double now) {
   auto& ads = Platform::Services::LocalAds();
   if (ads.IsShowingAd()) {
     Release();
+    if (ads.ShowingKind() == Platform::AdKind::Rewarded) videoAsked_ = false;  // it came
     if (!adShowing_) {
       adShowing_ = true;
       adCloseAt_ = now + Draw(1.5, 4);  // an interstitial is closed after a few seconds
@@ -188,8 +190,12 @@ bool AutoPlayer::HandleScreens(double now) {
   }
   adShowing_ = false;
   if (OpenScene(Content::kVideoLoadingDialogScene)) return true;  // a video is on its way
-  if (OpenScene(UI::kWarningDialogScene))
+  if (OpenScene(UI::kWarningDialogScene)) {
+    // A warning instead of the video it asked for: no video is to be had for now.
+    if (videoAsked_ && now - videoAskedAt_ < kVideoPatience) noVideoUntil_ = now + kNoVideoRest;
+    videoAsked_ = false;
     return TapButton(now, UI::kWarningDialogScene, "OkButton") || TapButton(now, UI::kWarningDialogScene, "CloseButton") || true;
+  }
   if (OpenScene(UI::kRateUsDialogScene))
     return TapButton(now, UI::kRateUsDialogScene, "ThanksCloseButton") || TapButton(now, UI::kRateUsDialogScene, "CloseButton") || true;
   if (OpenScene(UI::kWeeklyAchievementScene))
@@ -201,7 +207,8 @@ bool AutoPlayer::HandleScreens(double now) {
   // is spared while no object of the name is shown anywhere.
   if (Object* reward = RewardShown() ? Shown(Content::kLevelScene, kRewardName) : nullptr) {
     Release();
-    const auto at = CentreOf(ShownUnder(reward, "CollectButton"));
+    const auto at = VideoWelcome(now) ? CentreOf(ShownUnder(reward, "CollectButton")) : std::nullopt;
+    if (at) AskedForVideo(now);
     if (auto next = at ? at : CentreOf(ShownUnder(reward, "ContinueButton"))) Tap(now, *next);
     return true;
   }
@@ -252,7 +259,7 @@ bool AutoPlayer::EndScreen(double now, Object* dialog, const char* videoButton, 
     screen_ = dialog;
     screenSince_ = now;
     pressed_ = false;
-    wantsVideo_ = Draw(0, 1) < kVideoChance;
+    wantsVideo_ = Draw(0, 1) < kVideoChance && VideoWelcome(now);
   }
   if (now - screenSince_ < kReadScreenSeconds) return true;
   const bool paying = videoCoins != nullptr;  // a coin screen, not the gem level's offer
@@ -266,6 +273,7 @@ bool AutoPlayer::EndScreen(double now, Object* dialog, const char* videoButton, 
     if (auto at = CentreOf(ShownUnder(dialog, videoButton))) {
       pressed_ = true;
       pressedAt_ = now;
+      AskedForVideo(now);
       if (paying) {
         claim_ = {videoButton, 0};
         readClaim_ = true;
@@ -298,6 +306,11 @@ bool AutoPlayer::TapButton(double now, const char* scene, const char* name) {
   Tap(now, *at);
   screenSince_ = now;  // gives the screen time to answer before pressing again
   return true;
+}
+
+void AutoPlayer::AskedForVideo(double now) {
+  videoAsked_ = true;
+  videoAskedAt_ = now;
 }
 
 void AutoPlayer::Tap(double now, Vec2 point) {
@@ -417,7 +430,9 @@ void AutoPlayer::LookAround(Object& body, const FloorArea& floor, int level, int
       return std::max(e.x, e.z);
     };
     if (gemLevel && o->CompareTag("ItemsBox")) {
-      const Vec3 at = o->GetTransform().Position();
+      // Where the crate stands, as seen: a box's pivot floats above it, the higher the bigger.
+      const auto* collider = o->GetComponent<Platform::Collider>();
+      const Vec3 at = collider ? collider->Bounds().center : o->GetTransform().Position();
       if (!floor.Holds(at)) continue;
       if (auto* box = o->GetComponent<Selvarin::Game::World::CoinBoxController>(); box && !box->IsExploding())
         candidates_.push_back({1, box, at});

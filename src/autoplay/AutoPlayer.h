@@ -102,6 +102,10 @@ class AutoPlayer final : public Platform::EngineSystem {
   bool EndScreen(double now, Platform::Object* dialog, const char* videoButton, const char* videoCoins,
                  const char* plainButton);
   double Draw(double from, double to);
+  /// It pressed a button that asks for a rewarded video.
+  void AskedForVideo(double now);
+  /// It still tries video buttons: no video it asked for lately failed to come.
+  bool VideoWelcome(double now) const { return now >= noVideoUntil_; }
 
   Platform::InputSystem& input_;
   std::mt19937_64 random_;
@@ -131,6 +135,9 @@ class AutoPlayer final : public Platform::EngineSystem {
   bool readClaim_ = false;  // the wheel's reward is read once it has stopped
   double pressedAt_ = 0;
   bool adShowing_ = false;
+  bool videoAsked_ = false;  // a video button pressed, and neither the video nor a warning came yet
+  double videoAskedAt_ = 0;
+  double noVideoUntil_ = 0;
   double adCloseAt_ = 0;
   Claim claim_;
   // Scratch lists of a look, kept to spare allocations.

@@ -23,6 +23,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/View.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/LocalAdService.h"
@@ -141,6 +142,24 @@ Object* UnaffordableCard() {
 }
 
 }  // namespace
+
+const char* TextLanguage(std::string_view text) {
+  int letters = 0;
+  bool latinWord = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // Chinese characters and full-width punctuation start at U+2E80: three bytes or more in UTF-8.
+    if (c >= 0xE0) {
+      const unsigned cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1 < text.size() ? i + 1 : i]) & 0x3Fu) << 6;
+      if (c >= 0xF0 || cp >= 0x2E80) return "zh";
+    }
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    letters = letter ? letters + 1 : 0;
+    if (letters >= 2) latinWord = true;
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  }
+  return latinWord ? "en" : "none";
+}
 
 const std::vector<TourScreen>& TourScreens() {
   static const std::vector<TourScreen> screens = {
@@ -303,6 +322,7 @@ void Tour::PollInput() {
   renderer_.SetDrawing(true);
   lastDrawn_ = wall;
   renderer_.RequestScreenshot(dir_ / FileOf(screen_), Platform::Time::FrameCount());
+  Platform::Ui::ListShownTexts(true);
   shooting_ = true;
 }
 
@@ -312,11 +332,15 @@ void Tour::FrameEnd() {
   shooting_ = false;
   const TourScreen& screen = TourScreens()[screen_];
   if (!renderer_.ScreenshotSaved()) {
+    Platform::Ui::ListShownTexts(false);
     GiveUp("the picture was not saved: " + renderer_.ScreenshotError());
     return;
   }
   const std::string file = FileOf(screen_);
-  shots_.push_back({screen.name, file, Platform::Time::Now()});
+  const Platform::ViewState& view = Platform::CurrentView();
+  shots_.push_back({screen.name, file, Platform::Time::Now(), view.width, view.height, Platform::Ui::ShownTexts(),
+                    Platform::Ui::ReachableButtons()});
+  Platform::Ui::ListShownTexts(false);
   std::cout << "tour: " << file << " at " << fmt::format("{:.1f}", Platform::Time::Now()) << " s\n";
   NextScreen();
 }
@@ -432,8 +456,28 @@ std::vector<std::string> Tour::Finish() {
   for (size_t i = screen_; i < TourScreens().size(); ++i) missed_.emplace_back(TourScreens()[i].name);
   screen_ = TourScreens().size();
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const TourShot& shot : shots_)
-    list.push_back({{"screen", shot.screen}, {"file", shot.file}, {"seconds", std::round(shot.seconds * 100) / 100}});
+  auto rect = [](const Platform::Ui::Rect& r) {
+    auto px = [](float v) { return std::round(v * 10) / 10; };
+    return nlohmann::ordered_json::array({px(r.x), px(r.y), px(r.width), px(r.height)});
+  };
+  for (const TourShot& shot : shots_) {
+    nlohmann::ordered_json texts = nlohmann::ordered_json::array(), buttons = nlohmann::ordered_json::array();
+    for (const auto& t : shot.texts) {
+      nlohmann::ordered_json entry = {{"text", t.text},
+                                      {"language", TextLanguage(t.text)},
+                                      {"rect", rect(t.rect)},
+                                      {"glyph_height", std::round(t.glyphHeight * 10) / 10}};
+      if (t.world) entry["world"] = true;
+      texts.push_back(std::move(entry));
+    }
+    for (const auto& b : shot.buttons) buttons.push_back({{"name", b.name}, {"rect", rect(b.rect)}});
+    list.push_back({{"screen", shot.screen},
+                    {"file", shot.file},
+                    {"seconds", std::round(shot.seconds * 100) / 100},
+                    {"size", {shot.width, shot.height}},
+                    {"texts", std::move(texts)},
+                    {"buttons", std::move(buttons)}});
+  }
   std::ofstream out(dir_ / "tour.json");
   out << list.dump(2) << "\n";
   if (!out) missed_.emplace_back("tour.json (cannot write " + (dir_ / "tour.json").string() + ")");

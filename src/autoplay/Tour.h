@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "autoplay/AutoPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/ScreenContent.h"
 
 namespace Platform {
 class GlRenderer;
@@ -67,7 +69,14 @@ struct TourShot {
   std::string screen;
   std::string file;  // the PNG's name inside the tour's folder
   double seconds = 0;  // game time when it was taken
+  int width = 0, height = 0;  // the picture, in pixels
+  std::vector<Platform::Ui::ShownText> texts;
+  std::vector<Platform::Ui::ShownButton> buttons;
 };
+
+/// The language a text is written in: "zh" with any Chinese character, else "en" with a word of
+/// two or more Latin letters, else "none" (numbers, signs, units such as "m" or "x3").
+const char* TextLanguage(std::string_view text);
 
 /// A fresh data folder for a tour, under the system's temporary folder, removed with its object.
 class TourDataFolder {

@@ -130,12 +130,13 @@ void ActionController::RefreshLevelProgress() {
   const int count = record.CollectedItemCount;
   const int level = LevelOfCount(count, per);
   const int old = record.Level;
-  auto* canvas = CharacterGameLogic->CanvasController.Get();
-  if (canvas) canvas->SetLevelProgress(level, static_cast<float>(count - per * (old - 1)) / static_cast<float>(per));
+  // The bar fills toward the next level: empty as a level is reached, one share a dumbbell, so it
+  // is never full while the level stays and always reads the level shown, after a fall too.
+  if (auto* canvas = CharacterGameLogic->CanvasController.Get())
+    canvas->SetLevelProgress(level, static_cast<float>(std::max(0, count - per * (level - 1) - 1)) / static_cast<float>(per));
   auto* effects = CharacterGameLogic->EffectsController.Get();
   if (level != old && effects) effects->SetLevel(level, old < level);
   if (level > old) {
-    if (canvas) canvas->SetLevelProgress(level, 0);
     record.Level = level;
     if (Utility::ShouldDoSomethingWithChanceOf(0.3f)) {
       if (effects) effects->PlayRandomEmoji({"laugh", "eye"});

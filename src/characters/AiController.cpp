@@ -203,15 +203,21 @@ void AiController::Sense() {
     return item.IsActivated() && item.GetObject().ActiveInHierarchy() &&
            (item.DumbbellColor.ColorId == colour || item.DumbbellColor.ColorId == -1);
   };
+  // The nearest of the whole floor, kept sorted as they come: the first in the floor's row order
+  // would keep an opponent on the side of the floor where the rows begin.
+  const size_t keep = static_cast<size_t>(std::max(0, numberOfNearestToConsider)) + 1;
   for (const auto& record : floor.collectibleItemsData) {
-    if (static_cast<int>(_dumbbells.size()) > numberOfNearestToConsider) break;
     auto* item = record.collectibleItem.Get();
     if (!item || !mine(*item)) continue;
-    _dumbbells.emplace_back(HorizontalDistance(here, item->GetTransform().Position()), item);
+    const float d = HorizontalDistance(here, item->GetTransform().Position());
+    if (_dumbbells.size() < keep) _dumbbells.emplace_back(d, item);
+    else if (d < _dumbbells.back().first) _dumbbells.back() = {d, item};
+    else continue;
+    for (size_t i = _dumbbells.size() - 1; i > 0 && _dumbbells[i].first < _dumbbells[i - 1].first; --i)
+      std::swap(_dumbbells[i], _dumbbells[i - 1]);
   }
   for (const auto& record : floor.droppedItems)
     if (auto* item = record.collectibleItem.Get(); item && mine(*item)) _droppedDumbbells.emplace_back(item);
-  std::sort(_dumbbells.begin(), _dumbbells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto distance = [&](const std::weak_ptr<Character::CharacterGameLogic>& w) {
     const auto hub = w.lock();
     const auto* body = hub ? hub->Character.Get() : nullptr;

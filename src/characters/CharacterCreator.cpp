@@ -10,6 +10,7 @@
 #include "characters/CharacterLoader.h"
 #include "characters/CharacterParts.h"
 #include "characters/ColliderVolume.h"
+#include "characters/EffectsController.h"
 #include "characters/InputController.h"
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
@@ -21,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Canvas.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Character {
 
@@ -106,7 +108,7 @@ CharacterGameLogic& CharacterCreator::CreateABlender(int id, bool isAi, int diff
     name = Utility::GetRandomName();
   } else {
     name = Database::PlayerDataService::GetInstance(0).GetPlayer().name;
-    if (name.empty()) name = "You";
+    if (name.empty()) name = Platform::Tr(Platform::TextId::You);
   }
 
   auto hub = std::make_shared<CharacterGameLogic>();
@@ -135,6 +137,9 @@ CharacterGameLogic& CharacterCreator::CreateABlender(int id, bool isAi, int diff
   Platform::Transform& body = hub->Character->GetTransform();
   if (body.ChildCount() > 0 && body.Child(0)->ChildCount() > 0) hub->CharacterModel = body.Child(0)->Child(0)->GetObject();
   hub->Crown = hub->CharacterLoader->crownObject;
+  // The look follows the level from the start: a level change alone would leave a fresh level-1
+  // racer slimmer than one that fell back to level 1.
+  if (auto* effects = hub->EffectsController.Get()) effects->SetLevel(hub->CharacterInGameData().Level, false);
 
   auto& data = hub->CharacterInGameData();
   if (isAi) {

@@ -27,6 +27,7 @@ struct CharacterInGameData {
   bool IsWin = false;
   int ColorId = -1;
   bool IsOnRewardBridge = false;
+  Platform::Color ShownColor{1};  // the palette colour it wears, for the race's standing
 };
 
 }  // namespace Selvarin::Game::Character

@@ -66,6 +66,7 @@ void CharacterLoader::LoadCharacter(bool isAi, int colorId, int headLocation) {
     throw std::out_of_range("Character colour " + std::to_string(colorId) + " is outside the theme's " +
                             std::to_string(_colors.size()) + " colours");
   const Platform::Color c = _colors[static_cast<size_t>(colorId)];
+  record.ShownColor = c;
 
   LoadSticker(isAi, model);
   Platform::Material& m0 = parts->BodyMaterial(kBodySlot);

@@ -42,6 +42,10 @@ void Place(Platform::Transform& t, const Vec3& at) {
   if (auto* body = t.GetObject().GetComponent<Platform::RigidBody>()) body->SetVelocity(Vec3(0));
 }
 
+// The bridge camera shows the whole crossing and hands back at the exit, so the follow camera
+// has the last stretch to ease in before the landing.
+constexpr float kCameraBackBeforeTarget = 6;
+
 void EnableBodyCollider(Platform::Object& body) {
   if (auto* collider = body.GetComponent<Platform::Collider>()) collider->SetEnabled(true);
 }
@@ -127,7 +131,7 @@ Platform::Sequence MuscleWayAutoMover::AutoMove(Platform::Ref<Platform::Object> 
       t0 = Platform::Time::Now();
       s0 = speed;
     }
-    if (!cameraBack && glm::distance(body.Position(), target) < 25) {
+    if (!cameraBack && glm::distance(body.Position(), target) < kCameraBackBeforeTarget) {
       cameraBack = true;
       ResetBeforeExitWay(false);
     }
@@ -162,7 +166,8 @@ void MuscleWayAutoMover::Arrive(float y0, Vec3 target) {
   if (auto* effects = hub->EffectsController.Get()) effects->PlayRandomEmoji({"glass", "arm"});
   const auto* layout = Managers::LevelData::GetInstance();
   const int floors = layout ? static_cast<int>(layout->platformDetails.size()) : 0;
-  if (IsPlayer()) {
+  // A race already lost has reported its last stage; a landing after it is no stage of the run.
+  if (IsPlayer() && !IsRunFinished()) {
     auto& events = Analytics::AnalyticEventHelper::GetInstance();
     events.SendStageFinished(true);
     Analytics::AnalyticsData::CurrentStage += 1;

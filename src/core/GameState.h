@@ -37,6 +37,15 @@ class GameState {
   static inline GameStateType prevState_ = GameStateType::None;
 };
 
+/// Ends a reward flow when it goes out of scope, however the flow stops (its end, an error, its
+/// widget destroyed): the reward buttons never stay dead.
+struct RewardFlowEnd {
+  RewardFlowEnd() = default;
+  RewardFlowEnd(const RewardFlowEnd&) = delete;
+  RewardFlowEnd& operator=(const RewardFlowEnd&) = delete;
+  ~RewardFlowEnd() { GameState::IsGettingReward = false; }
+};
+
 const char* ToString(GameStateType state);
 
 }  // namespace Selvarin::Game::Managers

@@ -17,6 +17,7 @@
 #include "ui/RankingBox.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/RewardWidgets.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -36,7 +37,7 @@ bool RunWasGemLevel() {
   return Analytics::SelvarinAnalyticsData::IsGemLevel;
 }
 
-std::string CoinsLabel(int coins) { return std::to_string(coins) + "金币"; }
+std::string CoinsLabel(int coins) { return Platform::TrF(Platform::TextId::CoinsTight, coins); }
 
 void Show(const Platform::Ref<Platform::Object>& o, bool visible) {
   if (auto* object = o.Get()) object->SetActive(visible);
@@ -121,6 +122,13 @@ void LooseDialogManager::OnStart() {
   if (auto* next = continueController.Get()) next->Initialize(CoinsLabel(coins), coins);
   if (auto* x3 = x3CoinController.Get()) x3->Initialize(3, coins);
   InitRanking(rankingBox, false);
+  const auto* game = SelvarinGameManager::GetInstance();
+  const auto* winner = game ? game->FirstFinisher() : nullptr;
+  if (auto* text = firstFinisherText.Get(); text && winner) {
+    text->SetText(Platform::TrF(Platform::TextId::FirstFinisher, winner->CharacterInGameData().Name));
+    // Lightened a little, so a dark colour still reads on the dimmed screen.
+    text->SetColor(glm::mix(winner->CharacterInGameData().ShownColor, Platform::Vec4(1), 0.25f));
+  }
 }
 
 void LooseDialogManager::LoadMenu() { SceneLoader::LoadMenu(); }

@@ -65,6 +65,7 @@ class LooseDialogManager final : public Platform::Component {
   Platform::Ref<SelvarinKit::Menu::ContinueController> continueController;
   Platform::Ref<SelvarinKit::Menu::X3CoinController> x3CoinController;
   Platform::Ref<SelvarinKit::Menu::RankingBoxController> rankingBox;
+  Platform::Ref<Platform::Ui::Text> firstFinisherText;  // names the winner, in its colour
 
   static LooseDialogManager* GetInstance();
   /// The same stage again, in menu mode.

@@ -5,6 +5,7 @@
 #include "managers/SelvarinGameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -23,7 +24,7 @@ void GameTimeManager::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-std::string GameTimeManager::TimerLabel(int secondsLeft) { return "00:" + std::to_string(secondsLeft) + " s"; }
+std::string GameTimeManager::TimerLabel(int secondsLeft) { return Platform::TrF(Platform::TextId::RaceTimer, secondsLeft); }
 
 void GameTimeManager::ShowLabel(bool visible) {
   if (auto* text = timerText.Get()) text->GetObject().SetActive(visible);

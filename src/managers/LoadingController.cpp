@@ -19,7 +19,6 @@
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/ShopDataService.h"
-#include "persistence/StoredContent.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -28,6 +27,8 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
 #include "ui/TestMenuController.h"
+#include "platform/core/Texts.h"
+#include "util/GameUtility.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -55,7 +56,7 @@ void LoadingController::Fail(const std::string& reason) {
   StopSequence(loading_);
   if (auto* bar = slider.Get()) bar->GetObject().SetActive(false);
   if (auto* text = errorText.Get()) {
-    text->SetText("The game could not start.\n" + reason);
+    text->SetText(Platform::TrF(Platform::TextId::BootFailed, reason));
     text->GetObject().SetActive(true);
   }
   // Nobody reads a headless screen: the run ends, and its exit status says why.
@@ -67,9 +68,9 @@ std::string LoadingController::PrepareDatabaseAndServices() {
     Platform::Debug::SetEnabled(false);
     // The scene's CreateDBScript opens the save; when that failed, this gives the reason again.
     if (Database::MainDataService::InstanceCount() == 0) Database::CreateDBScript::OpenPlayerDatabase();
+    // Puts right the player's cells and the game tables a cell an older game or a bad remote
+    // push left undecodable, or rows it lost, would stop every level build with.
     Database::DatabaseMigration::MergeDatabases();
-    // A cell an older game or a bad remote push left undecodable would stop every level build.
-    Database::RepairStoredGameTables();
   }
   auto& data = Database::MainDataService::GetInstance(0);
   const Database::Tables::Level level = Database::LevelDataService::GetInstance(0).GetLastLevel();
@@ -108,7 +109,7 @@ void LoadingController::InitializeTestMenu() {
   using Database::Tables::PriceType;
   menu->Initialize({
       .getPlayerCoin = [] { return Database::PlayerDataService::GetInstance(0).GetPlayerCoin(); },
-      .getPlayerLevel = [] { return Database::PlayerDataService::GetInstance(0).GetPlayer().level; },
+      .getPlayerLevel = [] { return SelvarinKit::Utility::GameUtility::GetLevelNumber(); },
       .updatePlayerCoin =
           [](int coins) {
             auto& players = Database::PlayerDataService::GetInstance(0);

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::Managers {
 
@@ -50,12 +51,18 @@ void SavedGameKeeper::OnDestroy() {
 Platform::Sequence SavedGameKeeper::KeepWhenTheMenuIsReached() {
   co_await Platform::Until([] { return SelvarinGameManager::GetInstance() != nullptr; });
   if (auto notice = Database::SaveGuard::TakeNotice()) ShowNotice(*notice);
-  co_await Platform::Until([] { return GameState::IsRightPlaceToStartGame(); });
-  try {
-    Database::SaveGuard::KeepLastGoodCopy(Database::MainDataService::GetInstance(0));
-  } catch (const std::exception& e) {
-    // The previous good copy stays; the next start that reaches the menu tries again.
-    Platform::Debug::LogError(std::string("No good copy of the saved game was kept: ") + e.what());
+  // Each menu of a fresh level scene follows a start or a race's end, whose rewards are saved by
+  // then: the good copy follows the player's progress race by race.
+  for (;;) {
+    co_await Platform::Until([] { return GameState::IsRightPlaceToStartGame(); });
+    const Platform::Ref<SelvarinGameManager> menu = SelvarinGameManager::GetInstance();
+    try {
+      Database::SaveGuard::KeepLastGoodCopy(Database::MainDataService::GetInstance(0));
+    } catch (const std::exception& e) {
+      // The previous good copy stays; the next menu tries again.
+      Platform::Debug::LogError(std::string("No good copy of the saved game was kept: ") + e.what());
+    }
+    co_await Platform::Until([menu] { return !menu.Get() && SelvarinGameManager::GetInstance() != nullptr; });
   }
 }
 
@@ -75,11 +82,11 @@ void SavedGameKeeper::ShowNotice(const std::string& text) {
     Image& card = CreateImage(root, "Card", {.size = {920, 900}}, {.color = {1, 1, 1, 1}, .cornerRadius = 60});
     Platform::Transform& c = card.GetTransform();
     CreateText(c, "Title", FromTop(-70, {800, 100}),
-               {.text = "Saved game repaired", .fontSize = 64, .color = kInk, .wrap = false, .bestFit = true});
+               {.text = Platform::Tr(Platform::TextId::SavedGameRepaired), .fontSize = 64, .color = kInk, .wrap = false, .bestFit = true});
     body_ = &CreateText(c, "Body", FromTop(-200, {780, 420}),
                         {.text = text, .fontSize = 42, .color = kMuted, .bestFit = true, .minFontSize = 24});
     ok_ = &CreateButton(c, "Ok", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 140}, .size = {520, 150}},
-                        {.label = "OK", .background = {.color = kBlue, .cornerRadius = 75},
+                        {.label = Platform::Tr(Platform::TextId::Ok), .background = {.color = kBlue, .cornerRadius = 75},
                          .text = {.fontSize = 64, .color = {1, 1, 1, 1}}});
     ok_->onClick.AddListener([this] { canvas_->GetObject().SetActive(false); });
   }

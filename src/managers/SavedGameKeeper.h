@@ -1,6 +1,7 @@
 #pragma once
 // Outlives the loading scene: once the level opens, tells the player when this start had to
-// repair a damaged save, and once the menu takes taps, keeps the last good copy of the save.
+// repair a damaged save, and each time a fresh menu takes taps (after a start, after each race)
+// keeps the last good copy of the save.
 #include <string>
 
 #include "platform/core/Component.h"

@@ -25,6 +25,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "ui/Dialogs.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
 #include "world/BridgeCube.h"
@@ -151,7 +152,10 @@ void SelvarinGameManager::OnGameStart() {
   }
   for (auto& [id, character] : AiGameLogics()) {
     character->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
-    character->GameFinishedCallback = [this](bool isPlayer) { GameFinished(isPlayer ? WinState::Win : WinState::Loose); };
+    character->GameFinishedCallback = [this, id = id](bool isPlayer) {
+      if (_firstFinisherId < 0) _firstFinisherId = id;
+      GameFinished(isPlayer ? WinState::Win : WinState::Loose);
+    };
   }
   // Floor 0 fills now: with dumbbells, or on a gem level with coin boxes.
   CollectTagged("StackGenerator", _generatorObjects);
@@ -195,6 +199,11 @@ void SelvarinGameManager::GameFinished(WinState result) {
   if (auto* end = _endGameManager.Get()) end->EndGame(result == WinState::Win);
 }
 
+const Character::CharacterGameLogic* SelvarinGameManager::FirstFinisher() const {
+  const auto it = AiGameLogics().find(_firstFinisherId);
+  return it == AiGameLogics().end() ? nullptr : it->second.get();
+}
+
 void SelvarinGameManager::AimAtPlayer(Platform::FollowCamera& camera) const {
   if (!RealPlayer) return;
   camera.follow = RealPlayer->Character;
@@ -218,6 +227,8 @@ void SelvarinGameManager::PauseGame() {
 }
 
 void SelvarinGameManager::FreezeRun() {
+  // A message left open from the run would sit over the end dialog.
+  UI::WarningDialogController::Close();
   if (auto* layout = LevelData::GetInstance())
     for (auto& ref : layout->bodyGuardCubes)
       if (auto* cube = ref.Get()) {

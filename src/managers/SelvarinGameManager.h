@@ -70,6 +70,8 @@ class SelvarinGameManager final : public Platform::Component, public FinishingRu
   void DestroyAis();
   void PauseGameAndDestroyOthers();
   int MaxFloorReached() const { return _maxFloorReached; }
+  /// The character that reached the finish first in this run, or null while none has.
+  const Character::CharacterGameLogic* FirstFinisher() const;
 
   // The closing sequence's view of the run.
   void FreezeRun() override;
@@ -101,6 +103,7 @@ class SelvarinGameManager final : public Platform::Component, public FinishingRu
   CharacterMap _ownCharacters;  // the gem level's: the player alone
   const CharacterMap* _aiGameLogics = &_ownCharacters;
   int _maxFloorReached = 0;
+  int _firstFinisherId = -1;
   Character::CharacterRoster _roster;  // the racers as the level world sees them
 };
 

@@ -23,6 +23,13 @@ std::unique_ptr<AchievementDataService>& AchievementSlot() {
   static std::unique_ptr<AchievementDataService> instance;
   return instance;
 }
+// The difficulty moves in steps of 1/N; in floats N thirds add up to just under a whole number,
+// whose floor is the band below. A sum that close to a whole number is that number.
+double WholeIfNear(double difficulty) {
+  const double whole = std::round(difficulty);
+  return std::abs(difficulty - whole) < 1e-4 ? whole : difficulty;
+}
+
 }  // namespace
 
 AnalyticsDataService& AnalyticsDataService::GetInstance(int instanceId) {
@@ -44,7 +51,7 @@ PlayerAnalytics AnalyticsDataService::GetPlayerAnalytics() {
 }
 
 int AnalyticsDataService::GetLevelDifficulty() {
-  return static_cast<int>(std::floor(GetPlayerAnalytics().levelDifficulty));
+  return static_cast<int>(std::floor(WholeIfNear(GetPlayerAnalytics().levelDifficulty)));
 }
 
 void AnalyticsDataService::UpdatePlayerAnalytics(const PlayerAnalytics& change) {
@@ -55,7 +62,8 @@ void AnalyticsDataService::UpdatePlayerAnalytics(const PlayerAnalytics& change) 
   const PlayerAnalytics next{
       .id = 1,
       .winStreak = cur.winStreak,
-      .levelDifficulty = std::clamp(cur.levelDifficulty + change.levelDifficulty, 0.0f, 4.0f),
+      .levelDifficulty = static_cast<float>(
+          std::clamp(WholeIfNear(double{cur.levelDifficulty} + double{change.levelDifficulty}), 0.0, 4.0)),
       .maxWinStreak = std::max(cur.maxWinStreak, cur.winStreak),
       .totalPlayTime = cur.totalPlayTime + change.totalPlayTime,
       .hitOtherCount = cur.hitOtherCount + change.hitOtherCount,

@@ -69,7 +69,7 @@ class Reader {
     const auto& columns = TableOf<T>().columns;
     for (const auto& [key, value] : object.items()) {
       if (key.starts_with("_") || std::find(extra.begin(), extra.end(), key) != extra.end()) continue;
-      const auto column = std::find_if(columns.begin(), columns.end(), [&](const auto& c) { return c.name == key; });
+      const auto column = std::find_if(columns.begin(), columns.end(), [&key = key](const auto& c) { return c.name == key; });
       if (column == columns.end()) Fail(entry, fmt::format("unknown field \"{}\"", key));
       if (key == "Id" || key == "StageCount" || key == "LevelId" || key == "StageNumber")
         Fail(entry, fmt::format("\"{}\" is assigned by the build from the order of the entries", key));

@@ -207,8 +207,9 @@ void CheckFloor(Checker& k, const PlatformDetail& f) {
   }
 }
 
-void CheckLevels(Checker& k, const GameTables& t, const std::set<int>& profileLevels, size_t& mostOpponents) {
-  if (t.levels.empty()) k.Add("Level", 0, "", "there are no levels");
+void CheckLevels(Checker& k, const GameTables& t, const std::set<int>& profileLevels, size_t& mostOpponents,
+                 bool allLevels) {
+  if (allLevels && t.levels.empty()) k.Add("Level", 0, "", "there are no levels");
   std::set<int> themeIds;
   for (const GameTheme& th : t.themes) themeIds.insert(th.id);
   std::map<int, std::vector<const Stage*>> stagesOf;
@@ -273,6 +274,7 @@ void CheckLevels(Checker& k, const GameTables& t, const std::set<int>& profileLe
     CheckFloor(k, f);
   }
 
+  if (!allLevels) return;
   size_t normals = 0, bosses = 0, gems = 0;
   for (const Level& l : t.levels) {
     if (!l.isLoopLevel || stagesOf[l.id].empty()) continue;
@@ -371,7 +373,7 @@ float FreeFloorWidth(const PlatformDetail& floor) {
   return ContentLimits::kFloorWidthAtSize1 * floor.size - widths;
 }
 
-std::vector<CellProblem> CheckGameTables(const GameTables& t) {
+std::vector<CellProblem> CheckGameTables(const GameTables& t, bool allLevels) {
   std::vector<CellProblem> problems;
   Checker k(problems);
   std::set<int> profileLevels;
@@ -381,7 +383,7 @@ std::vector<CellProblem> CheckGameTables(const GameTables& t) {
 
   CheckGameData(k, t);
   size_t mostOpponents = 0;
-  CheckLevels(k, t, profileLevels, mostOpponents);
+  CheckLevels(k, t, profileLevels, mostOpponents, allLevels);
   CheckThemes(k, t, mostOpponents);
   CheckProfiles(k, t);
   CheckCharacters(k, t, palette);

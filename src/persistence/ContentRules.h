@@ -46,7 +46,9 @@ struct CellProblem {
 };
 
 /// Every rule the rows break, in table order: ranges, references between rows, the floors' layout.
-std::vector<CellProblem> CheckGameTables(const GameTables& tables);
+/// Without `allLevels` the levels, stages and floors are some rows only (those added since a
+/// check), and the rules over the whole level table are left out.
+std::vector<CellProblem> CheckGameTables(const GameTables& tables, bool allLevels = true);
 
 /// Free width left for the walls of a floor's exit row (negative: the bridges do not fit).
 float FreeFloorWidth(const Tables::PlatformDetail& floor);

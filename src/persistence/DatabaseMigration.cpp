@@ -8,7 +8,10 @@
 
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
+#include "persistence/PlayerCells.h"
 #include "persistence/PlayerDataService.h"
+#include "persistence/SaveGuard.h"
+#include "persistence/StoredContent.h"
 #include "persistence/ShopDataService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -166,6 +169,9 @@ std::optional<int> MergeShopItems(ShopDataService& oldShop, ShopDataService& new
 }
 
 void MergeDatabases() {
+  // Before the merge, whose transaction would otherwise hold the damaged cells the ".bad" copy keeps.
+  MainDataService& save = MainDataService::GetInstance(0);
+  PlayerCells::Repair(save, save.DbPath().parent_path() / SaveGuard::kLastGoodName);
   const int tempId = MainDataService::CreateDataService("database_release.db", "database_temp.db", true);
   MainDataService& oldDb = MainDataService::GetInstance(0);
   MainDataService& newDb = MainDataService::GetInstance(tempId);
@@ -174,6 +180,8 @@ void MergeDatabases() {
     const int newVersion = newDb.GetGameData().dbVersion;
     if (oldVersion == newVersion) {
       Platform::Debug::Log("No need to migration : {} {}", oldVersion, newVersion);
+      // The player's level is looked up next: the game tables it needs must be whole first.
+      RepairStoredGameTables();
       RepairPlayerData(oldDb);
     } else {
       Platform::Debug::Log("Starting Database Migration {} {} {}", oldVersion, newVersion, tempId);

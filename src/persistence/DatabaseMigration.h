@@ -16,7 +16,8 @@ class ShopDataService;
 
 namespace DatabaseMigration {
 
-/// The merge, then the repair; instance 0 must already be the player's database.
+/// The player's cells put right, the merge, then the repair; instance 0 must already be the
+/// player's database.
 void MergeDatabases();
 /// Puts right what would fail every start: missing player tables and rows, a level or stage the
 /// player cannot be on. Runs at every start, after any merge.

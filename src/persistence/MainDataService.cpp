@@ -13,6 +13,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "util/DeviceDetectorUtility.h"
+#include "util/FirstTimeHints.h"
 
 namespace Selvarin::Database {
 
@@ -81,6 +82,9 @@ int MainDataService::CreateDataService(std::string_view databaseName, std::strin
       const std::string source = FileSystemUtility::GetPackagedFileUrl(databaseName);
       Platform::Debug::Log("Copying new database! {} {}", source, dbPath.string());
       FileSystemUtility::CopyFileToPersistantPath(source, dbPath);
+      // A new save starts its progress over: the first race teaches its rules again. (The temporary
+      // copy a newer packaged database is merged from is no save.)
+      if (!isTempDatabase) SelvarinKit::Utility::FirstTimeHints::ForgetAll();
     }
   }
   const int id = InstanceCount();
@@ -109,7 +113,25 @@ void MainDataService::ResetInstances() {
 
 MainDataService::MainDataService(fs::path dbPath, int instanceId, bool isSave)
     : dbPath_(std::move(dbPath)), instanceId_(instanceId), connection_(std::make_unique<Sqlite::Database>(dbPath_)) {
+  EnsureIndexes();
   if (isSave) saveWriter_ = std::make_unique<SaveWriter>(*connection_, "the saved game");
+}
+
+void MainDataService::EnsureIndexes() {
+  struct Index {
+    const char* name;
+    const char* table;
+    const char* columns;
+  };
+  static constexpr Index kIndexes[] = {{"StageOfLevel", "Stage", "\"LevelId\", \"StageNumber\""},
+                                       {"FloorOfLevel", "PlatformDetail", "\"LevelId\""},
+                                       {"ProfileOfLevel", "AiDifficulty", "\"Level\""}};
+  // A damaged file takes no writes; the start that finds it puts it aside first.
+  if (connection_->IsDamaged()) return;
+  for (const Index& i : kIndexes)
+    if (connection_->HasTable(i.table))
+      connection_->Exec(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {} ({})", QuoteIdentifier(i.name),
+                                    QuoteIdentifier(i.table), i.columns));
 }
 
 MainDataService::~MainDataService() {
@@ -204,6 +226,7 @@ void MainDataService::RecreateGameTables() {
   CreateTable<GameData>();
   CreateTable<GameTheme>();
   CreateTable<PlatformDetail>();
+  EnsureIndexes();
   lastLevel_.reset();
   gameTheme_.reset();
 }

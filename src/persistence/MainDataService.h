@@ -73,6 +73,9 @@ class MainDataService {
     connection_->Exec("DROP TABLE IF EXISTS " + Sqlite::QuoteIdentifier(TableOf<T>().name));
   }
   void RecreateGameTables();
+  /// The indexes of the look-ups a race makes (a level's stages and floors, a profile by level),
+  /// made where their tables exist and missing; without them each look-up scans a grown table.
+  void EnsureIndexes();
   void RecreateAllTables();
   void RecreateGameRecordingTable();
   /// Replaces the player record by a new player with the start coins.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <map>
 #include <utility>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "persistence/Sqlite.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 namespace Selvarin::Database::SaveGuard {
 
@@ -21,6 +23,48 @@ namespace {
 std::optional<std::string>& Notice() {
   static std::optional<std::string> notice;
   return notice;
+}
+
+bool& ProgressRebuilt() {
+  static bool rebuilt = false;
+  return rebuilt;
+}
+
+// The settings' level counters run with the player's level: a good copy carries them, so that a
+// save brought back from it does not show a level number the save never reached.
+constexpr std::array kLevelCounters = {"Analytics_Level_Number", "Analytics_Boss_Number", "Analytics_Bonus_Number",
+                                       "LEVEL_NUMBER_FOR_LAST_REWARD"};
+constexpr const char* kCountersTable = "KeptSettings";
+
+void WriteCounters(sqlite3* copy) {
+  Sqlite::Params none;
+  std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + kCountersTable +
+                    " (\"Key\" varchar primary key, \"Value\" integer); DELETE FROM " + kCountersTable + ";";
+  for (const char* key : kLevelCounters)
+    if (Platform::Settings::HasKey(key))
+      sql += fmt::format(" INSERT INTO {} VALUES ('{}', {});", kCountersTable, key, Platform::Settings::GetInt(key));
+  if (sqlite3_exec(copy, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw Sqlite::Error(std::string("Cannot store the level counters with the good copy: ") + sqlite3_errmsg(copy));
+}
+
+// After a restore: the counters the copy carried (none stored: the key's default), or, for a
+// save started afresh, the defaults. A copy from before the counters were kept leaves them alone.
+void RestoreCounters(const fs::path& file, bool fromGoodCopy) {
+  std::map<std::string, int, std::less<>> kept;
+  if (fromGoodCopy) {
+    Sqlite::Database db(file);
+    if (!db.HasTable(kCountersTable)) return;
+    {
+      Sqlite::Statement s(db, std::string("SELECT \"Key\", \"Value\" FROM ") + kCountersTable);
+      while (s.Step()) kept[s.Text(0)] = static_cast<int>(s.Int(1));
+    }
+    db.Exec(std::string("DROP TABLE ") + kCountersTable);
+  }
+  for (const char* key : kLevelCounters) {
+    if (auto it = kept.find(key); it != kept.end()) Platform::Settings::SetInt(key, it->second);
+    else Platform::Settings::DeleteKey(key);
+  }
+  Platform::Settings::Save();
 }
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
@@ -48,7 +92,7 @@ void RemovePartials(const fs::path& file) {
 
 /// Writes `source` into `target` through `<target>.partial` with SQLite's backup: `target` is
 /// the old file or the whole new one, never a part.
-void BackUp(sqlite3* source, const fs::path& target) {
+void BackUp(sqlite3* source, const fs::path& target, bool withCounters = false) {
   const fs::path partial = WithSuffix(target, ".partial");
   RemoveQuietly(partial);
   RemoveQuietly(WithSuffix(partial, "-journal"));
@@ -66,7 +110,14 @@ void BackUp(sqlite3* source, const fs::path& target) {
     // The pages carry the save's log mode; a copy is one plain file, opened read-only later.
     if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
   }
-  const std::string why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+  std::string countersError;
+  if (rc == SQLITE_OK && withCounters) try {
+      WriteCounters(copy);
+    } catch (const std::exception& e) {
+      countersError = e.what();
+      rc = SQLITE_ERROR;
+    }
+  const std::string why = !countersError.empty() ? countersError : copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
   const int closed = sqlite3_close(copy);
   std::error_code ec;
   if (rc == SQLITE_OK && closed == SQLITE_OK && Platform::Files::SyncToDisk(partial)) fs::rename(partial, target, ec);
@@ -84,6 +135,20 @@ std::string QuickCheck(Sqlite::Database& db) {
   Sqlite::Statement check(db, "PRAGMA quick_check");
   while (check.Step()) verdict += (verdict.empty() ? "" : "; ") + check.Text(0);
   return verdict;
+}
+
+// The player of the good copy is further on (level, then stage), or holds more coins or upgrades.
+bool GoodCopyHoldsMore(Sqlite::Database& save, const fs::path& good) {
+  if (!fs::exists(good) || FindDamage(good)) return false;
+  constexpr const char* kProgress =
+      "SELECT \"Level\", \"Stage\", \"Coin\", \"UpgradeType1Level\" + \"UpgradeType2Level\" + \"UpgradeType3Level\" "
+      "FROM \"PlayerDetail\" WHERE \"Id\" = 1";
+  Sqlite::Database kept(good);
+  Sqlite::Statement a(save, kProgress), b(kept, kProgress);
+  if (!b.Step()) return false;
+  if (!a.Step()) return true;
+  const std::array<int64_t, 4> now{a.Int(0), a.Int(1), a.Int(2), a.Int(3)}, then{b.Int(0), b.Int(1), b.Int(2), b.Int(3)};
+  return std::pair(then[0], then[1]) > std::pair(now[0], now[1]) || then[2] > now[2] || then[3] > now[3];
 }
 
 fs::path FreeBadName(const fs::path& file) {
@@ -121,6 +186,9 @@ std::optional<std::string> FindDamage(const fs::path& file) {
 }
 
 std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
+  // The first step of a start: what an earlier start found is no longer news.
+  Notice().reset();
+  ProgressRebuilt() = false;
   RemovePartials(file);
   const fs::path good = file.parent_path() / kLastGoodName;
   std::optional<fs::path> bad;
@@ -154,10 +222,12 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
       throw;
     }
     sqlite3_close(source);
+    RestoreCounters(file, true);
     Platform::Debug::LogError("The saved game was brought back from " + good.string());
     Notice() = "Your saved game could not be opened, so the game went back to your last good save." + kept;
   } else {
     if (goodDamage) Platform::Debug::LogError("The last good copy is damaged too (" + *goodDamage + ")");
+    RestoreCounters(file, false);
     Notice() = "Your saved game could not be opened and there was no good copy of it, so the game starts afresh." + kept;
   }
   return Notice();
@@ -169,9 +239,25 @@ void KeepLastGoodCopy(MainDataService& db) {
   connection.RefuseWriteIfDamaged();
   if (QuickCheck(connection) != "ok")
     throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
-  BackUp(db.GetConnection().Handle(), db.DbPath().parent_path() / kLastGoodName);
+  const fs::path good = db.DbPath().parent_path() / kLastGoodName;
+  if (ProgressRebuilt() && GoodCopyHoldsMore(connection, good))
+    throw Sqlite::Error("This start made part of the player afresh, and the last good copy holds more progress: "
+                        "it stays as it was");
+  BackUp(connection.Handle(), good, true);
   Platform::Debug::Log("Kept a good copy of the saved game");
 }
+
+std::string KeepDamagedCopy(MainDataService& db) {
+  const fs::path bad = FreeBadName(db.DbPath());
+  BackUp(db.GetConnection().Handle(), bad);
+  Platform::Debug::LogError(fmt::format("The saved game {} is damaged in part; it is kept as it was as {}",
+                                        db.DbPath().string(), bad.string()));
+  return bad.filename().string();
+}
+
+void AddNotice(const std::string& text) { Notice() = Notice() ? *Notice() + "\n" + text : text; }
+
+void NoteProgressRebuilt() { ProgressRebuilt() = true; }
 
 std::optional<std::string> TakeNotice() { return std::exchange(Notice(), std::nullopt); }
 

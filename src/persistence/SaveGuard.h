@@ -22,8 +22,16 @@ std::optional<std::string> FindDamage(const std::filesystem::path& file);
 /// place (or, with none, the packaged database is copied as on a first start). Returns what the
 /// player should be told, or nothing when the save was sound.
 std::optional<std::string> CheckBeforeOpening(const std::filesystem::path& file);
-/// Copies the open save into the last good copy with SQLite's backup, renamed into place whole.
+/// Copies the open save into the last good copy with SQLite's backup, renamed into place whole,
+/// with the settings' level counters that go with it. Refused while this start's save holds a
+/// player partly made afresh and the good copy holds more progress.
 void KeepLastGoodCopy(MainDataService& db);
+/// Copies the open save, as it is, beside it as ".bad" (".bad.2" ... when taken); returns the name.
+std::string KeepDamagedCopy(MainDataService& db);
+/// Adds to what the player is told about this start's repairs.
+void AddNotice(const std::string& text);
+/// This start had to make part of the player's progress afresh (a repair with nothing to go back to).
+void NoteProgressRebuilt();
 /// What this start's check told the player, until taken (the dialog shows it once).
 std::optional<std::string> TakeNotice();
 

@@ -1,5 +1,6 @@
 #include "persistence/ShopDataService.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <stdexcept>
@@ -107,8 +108,10 @@ bool ShopDataService::BuyShopItemWithCoins(int id) {
 }
 
 void ShopDataService::GiveShopItem(int id) {
+  const ShopItem item = RequireItem(id);
   Sqlite::Transaction transaction(Db().GetConnection());
-  IncreaseShopItemBuyProgress(id, 1);
+  // A gift is owned outright: a video item counts all its videos watched.
+  IncreaseShopItemBuyProgress(id, item.priceType == Tables::PriceType::Video ? std::max(item.price, 1) : 1);
   ToggleShopItemSelectStatus(id, true);
   transaction.Commit();
 }

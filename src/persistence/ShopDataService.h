@@ -29,7 +29,7 @@ class ShopDataService {
   /// Takes the item's price from the player's coins and marks it bought, both or neither;
   /// false (nothing changed) when the coins do not reach the price.
   bool BuyShopItemWithCoins(int id);
-  /// Marks the item bought and worn in one step (a gift).
+  /// Marks the item owned (every video of a video item) and worn in one step (a gift).
   void GiveShopItem(int id);
   void SetShopItemRewardProgress(int id, float newProgress);
   /// Selecting unselects every other item of the same type; unselecting touches only this item.

@@ -157,6 +157,12 @@ bool Database::Refused(int rc, std::string_view what) {
 
 int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Database::Changes() const { return sqlite3_changes(db_); }
+
+std::pair<int64_t, int64_t> Database::ChangeStamp() {
+  Statement s(*this, "PRAGMA data_version");
+  s.Step();
+  return {sqlite3_total_changes64(db_), s.Int(0)};
+}
 bool Database::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 bool Database::HasTable(std::string_view name) {

@@ -79,6 +79,8 @@ class Database {
   void Run(std::string_view sql, const Params& params = {});
   int64_t LastInsertId() const;
   int Changes() const;
+  /// A stamp that moves with every change to the file, by this connection or by another.
+  std::pair<int64_t, int64_t> ChangeStamp();
   bool InTransaction() const;
   /// True when the file has a table named exactly `name`.
   bool HasTable(std::string_view name);

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/NumberText.h"
 #include "util/LanguageUtility.h"
 
 namespace Selvarin::Database {
@@ -58,10 +59,9 @@ constexpr std::string_view DeclaredType() {
 // The shortest decimal that reads back as the same float, so 0.35f is stored as 0.35 and not
 // as 0.349999994.
 double ToDouble(float v) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  const std::string text = Platform::NumberText::Shortest(v);
   double d = v;
-  if (ec == std::errc()) std::from_chars(buffer, end, d);
+  Platform::NumberText::Parse(text.data(), text.data() + text.size(), d);
   return d;
 }
 

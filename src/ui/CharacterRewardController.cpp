@@ -18,6 +18,7 @@
 #include "ui/Dialogs.h"
 #include "ui/RewardWidgets.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -28,8 +29,6 @@ using Managers::GameState;
 using Managers::GameStateType;
 
 constexpr const char* kLastRewardKey = "LEVEL_NUMBER_FOR_LAST_REWARD";
-constexpr const char* kNoThanks = "不,谢谢!";
-constexpr const char* kContinue = "继续";
 
 void Show(const Platform::Ref<Platform::Object>& o, bool visible) {
   if (auto* object = o.Get()) object->SetActive(visible);
@@ -100,7 +99,7 @@ Platform::Sequence CharacterRewardController::Progress(bool isStartLerp) {
   if (finish >= kOpenEnough) {
     SetLabel(percentText, "100 %");
     if (auto* cover = slider.Get()) cover->SetFillAmount(0);
-    if (carryOn) carryOn->Initialize(kNoThanks, 0);
+    if (carryOn) carryOn->Initialize(Platform::Tr(Platform::TextId::NoThanks), 0);
     Show(ray, true);
     Show(collectButton, true);
     Show(percentIncreaseButton, false);
@@ -115,11 +114,11 @@ Platform::Sequence CharacterRewardController::Progress(bool isStartLerp) {
     Show(collectButton, false);
     if (isStartLerp) {
       Show(percentIncreaseButton, true);
-      SetLabel(percentIncreaseText, "+" + std::to_string(100 / _levelNeedToOpen) + "%");
-      if (carryOn) carryOn->Initialize(kNoThanks, 0);
+      SetLabel(percentIncreaseText, Platform::TrF(Platform::TextId::PercentGain, 100 / _levelNeedToOpen));
+      if (carryOn) carryOn->Initialize(Platform::Tr(Platform::TextId::NoThanks), 0);
     } else {
       Show(percentIncreaseButton, false);
-      if (carryOn) carryOn->Initialize(kContinue, 0);
+      if (carryOn) carryOn->Initialize(Platform::Tr(Platform::TextId::Continue), 0);
     }
   }
   _settled = true;
@@ -136,12 +135,13 @@ void CharacterRewardController::ShowRewardVideo(Advertising::RewardVideoAdContro
   if (GameState::IsGettingReward) return;
   GameState::IsGettingReward = true;
   const Platform::Ref<CharacterRewardController> self(this);
-  controller.ShowVideo(
+  const bool asked = controller.ShowVideo(
       [self, onReward] {
+        const Managers::RewardFlowEnd ends;
         if (auto* widget = self.Get()) (widget->*onReward)();
-        GameState::IsGettingReward = false;
       },
-      [] { GameState::IsGettingReward = false; });
+      [] { GameState::IsGettingReward = false; }, true);  // the video loading screen at once
+  if (!asked) GameState::IsGettingReward = false;
 }
 
 void CharacterRewardController::ShowIncreasePercentageVideo(Advertising::RewardVideoAdController& controller) {

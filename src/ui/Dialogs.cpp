@@ -1,7 +1,5 @@
 #include "ui/Dialogs.h"
 
-#include <charconv>
-
 #include <fmt/format.h>
 
 #include "ads/InterstitialVideoManager.h"
@@ -24,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "util/DeviceDetectorUtility.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -40,18 +39,6 @@ void SetActive(const Platform::Ref<Platform::Object>& o, bool active) {
   if (auto* object = o.Get()) object->SetActive(active);
 }
 
-// A value that is no number (a damaged settings file) counts as no gift claimed and is said so;
-// it is left as it stands until the next claim writes a good one.
-int64_t ClaimedWeeklyGifts() {
-  const std::string text = Platform::Settings::GetString("last_weekly_achievement", "0");
-  int64_t claimed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), claimed);
-  if (error != std::errc() || end != text.data() + text.size() || claimed < 0) {
-    Platform::Debug::LogError("The saved number of weekly gifts \"" + text + "\" is not a count: taken as 0");
-    return 0;
-  }
-  return claimed;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +151,7 @@ std::string WeeklyAchievementDialogManager::FormatCountdown(int64_t seconds) {
 }
 
 void WeeklyAchievementDialogManager::OnStart() {
-  const int64_t claimed = ClaimedWeeklyGifts();
+  const int64_t claimed = Utility::GetClaimedWeeklyAchievements();
   if (auto* rows = scrollViewContentsParent.Get()) {
     Platform::Transform& parent = rows->GetTransform();
     std::vector<Platform::Object*> gone;
@@ -172,7 +159,7 @@ void WeeklyAchievementDialogManager::OnStart() {
       gone.push_back(&parent.Child(static_cast<size_t>(i))->GetObject());
     if (claimed < static_cast<int64_t>(parent.ChildCount())) {
       Platform::Transform& next = *parent.Child(static_cast<size_t>(claimed));
-      if (next.ChildCount() > 0) next.Child(0)->GetObject().SetActive(false);
+      if (next.ChildCount() > 0) _nextGiftCover = next.Child(0)->GetObject();
     }
     for (Platform::Object* row : gone) {
       row->SetActive(false);  // out of the list's layout at once; gone at the end of the frame
@@ -183,10 +170,12 @@ void WeeklyAchievementDialogManager::OnStart() {
 }
 
 Platform::Sequence WeeklyAchievementDialogManager::Countdown() {
-  const bool giftLeft = ClaimedWeeklyGifts() < static_cast<int64_t>(weeklyAchievements.size());
+  const bool giftLeft = Utility::GetClaimedWeeklyAchievements() < static_cast<int64_t>(weeklyAchievements.size());
   for (;;) {
     const int64_t t = Utility::GetTimeToOpenNewWeeklyAchievement();
     SetActive(claimButton, t < 0 && giftLeft);
+    // The next gift stays covered while it waits, so only an open gift looks claimable.
+    SetActive(_nextGiftCover, t >= 0);
     if (auto* label = weeklyAchievementTimerText.Get()) label->GetObject().SetActive(t >= 0 && giftLeft);
     if (t < 0 || !giftLeft) {
       SetActive(weeklyAchievementTimerBox, false);
@@ -199,7 +188,7 @@ Platform::Sequence WeeklyAchievementDialogManager::Countdown() {
 }
 
 void WeeklyAchievementDialogManager::GetAchievement() {
-  const int64_t c = ClaimedWeeklyGifts();
+  const int64_t c = Utility::GetClaimedWeeklyAchievements();
   // The gift must be open and left; a second tap before the screen closes claims nothing.
   if (c >= static_cast<int64_t>(weeklyAchievements.size()) || Utility::GetTimeToOpenNewWeeklyAchievement() >= 0) return;
   Events().SendButtonClicked("collect_daily_achievement");
@@ -238,7 +227,7 @@ void GemLevelDialogController::JustLoadMenu() {
 
 void LevelNumberController::OnStart() {
   const int n = Utility::GetLevelNumber();
-  const std::string label = "关卡 " + std::to_string(n);
+  const std::string label = Platform::TrF(Platform::TextId::LevelNumber, n);
   if (auto* t = gameLevelText.Get()) t->SetText(label);
   if (auto* t = gameLevelShortText.Get()) {
     t->SetText(label);

@@ -41,8 +41,9 @@ class WarningDialogController final : public Platform::Component {
 
   /// Stores the message, enters the warning state and opens the dialog.
   static void Show(std::string title, std::string description, std::function<void()> action);
-  /// The close button: closes the dialog and leaves the warning state.
-  void Close();
+  /// The close button, and the end of a run: closes the dialog (nothing when none is open)
+  /// and leaves the warning state.
+  static void Close();
 
  protected:
   void OnStart() override;
@@ -102,14 +103,15 @@ class WeeklyAchievementDialogManager final : public Platform::Component {
   Platform::Ref<Platform::Object> claimButton;
   Platform::Ref<Platform::Ui::Text> weeklyAchievementTimerText;
   Platform::Ref<Platform::Object> weeklyAchievementTimerBox;
-  /// One row per gift, in order; each row's first child is the cover of a gift not yet open.
+  /// One row per gift, in order; each row's first child is the cover of a gift not yet open
+  /// (the next gift's too, until its wait is over).
   Platform::Ref<Platform::Object> scrollViewContentsParent;
   /// Back to the main menu (the level scene's canvas manager).
   std::function<void()> showMainMenu;
   /// A run has started in the level under the screen.
   std::function<bool()> isGameStarted;
 
-  /// The claim button.
+  /// The claim button, and a tap on the next gift's row once it is open.
   void GetAchievement();
   /// The close button.
   void Unload();
@@ -122,6 +124,7 @@ class WeeklyAchievementDialogManager final : public Platform::Component {
 
  private:
   Platform::Sequence Countdown();
+  Platform::Ref<Platform::Object> _nextGiftCover;
 };
 
 /// After a level: play the coming gem level for a video, or skip it.
@@ -156,6 +159,9 @@ class LevelNumberController final : public Platform::Component {
 /// A picture that switches between several (the shop button's icon).
 class MultipleImageSelector final : public Platform::Component {
  public:
+  explicit MultipleImageSelector(std::vector<std::shared_ptr<Platform::Ui::Picture>> pictures = {}, int defaultIndex = 0)
+      : sprites(std::move(pictures)), defaultImageIndex(defaultIndex) {}
+
   std::vector<std::shared_ptr<Platform::Ui::Picture>> sprites;
   int defaultImageIndex = 0;
   /// Shows picture `index`; outside the list the picture stays and a warning is logged.

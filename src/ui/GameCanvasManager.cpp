@@ -11,6 +11,7 @@
 #include "audio/GameAudioManager.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
+#include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Device.h"
@@ -21,8 +22,12 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/CharacterRewardController.h"
+#include "util/GameLanguage.h"
 #include "ui/CurrentCoinsController.h"
+#include "ui/Dialogs.h"
+#include "ui/ShopController.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -75,6 +80,7 @@ void GameCanvasManager::OnStart() {
   Show(shopButton, !gem);
   if (auto* ads = Advertising::AdMediationObjectScript::GetInstance()) ads->ShowBanner();
   if (auto* reward = characterRewardController.Get()) reward->CheckForOpening();
+  if (auto* icon = shopIconSelector.Get()) icon->SelectImage(Database::MainDataService::GetInstance(0).GetGameData().shopIconIndex);
   StartSequence(WeeklyAchievementCountdown());
 }
 
@@ -99,6 +105,7 @@ void GameCanvasManager::ActiveGameCanvas(bool gemLevel) {
   Show(mainMenuCanvas, false);
   Show(normalMapCanvas, !gemLevel);
   Show(gemLevelCanvas, gemLevel);
+  StartSequence(KeepPlayingTime());
 }
 
 void GameCanvasManager::PauseGame() { Show(inGameCanvas, false); }
@@ -127,6 +134,7 @@ void GameCanvasManager::IncreaseCoinWithBox(int coins) {
 void GameCanvasManager::ShowMainMenu() {
   Show(mainMenuCanvas, true);
   if (auto* counter = currentCoinsController.Get()) counter->UpdateCoins();
+  if (auto* mark = indicatorController.Get()) mark->Refresh();
 }
 
 void GameCanvasManager::DeactivateShopFlagWithDelay() { StartSequence(ShopFlagDelay()); }
@@ -167,6 +175,13 @@ void GameCanvasManager::ToggleColourMarks() {
   CheckColourMarks();
 }
 
+void GameCanvasManager::ToggleLanguage() {
+  ReportClick("language");
+  SelvarinKit::Utility::GameLanguage::SwitchLanguage();
+  // Every text is built with its screen: the menu comes back in the new language.
+  SceneLoader::LoadMenu();
+}
+
 void GameCanvasManager::CheckColourMarks() {
   ShowIcon(colourMarksButtonImage, colourMarksSprites, Platform::Settings::GetInt("colour_marks", 0) == 1);
 }
@@ -187,7 +202,8 @@ void GameCanvasManager::ShowWeeklyAchievement() {
 
 void GameCanvasManager::StartStronger() {
   ReportClick("start_stronger");
-  if (auto* video = startStrongerVideo.Get()) video->ShowVideo([this] { StartSequence(StrongerStart()); }, [] {});
+  // The video loading screen comes up at once: the menu shows that it waits for a video.
+  if (auto* video = startStrongerVideo.Get()) video->ShowVideo([this] { StartSequence(StrongerStart()); }, [] {}, true);
 }
 
 Platform::Sequence GameCanvasManager::StrongerStart() {
@@ -198,7 +214,7 @@ Platform::Sequence GameCanvasManager::StrongerStart() {
 
 void GameCanvasManager::ShowReplayDialog() {
   ReportClick("reset_level");
-  Warning()("重置当前关卡", "你确定吗?", [this] { ResetGame(); });
+  Warning()(Platform::Tr(Platform::TextId::ResetTitle), Platform::Tr(Platform::TextId::ResetQuestion), [this] { ResetGame(); });
 }
 
 void GameCanvasManager::ResetGame() {
@@ -209,7 +225,7 @@ void GameCanvasManager::ResetGame() {
 }
 
 Platform::Sequence GameCanvasManager::WeeklyAchievementCountdown() {
-  if (std::stoll(Platform::Settings::GetString("last_weekly_achievement", "0")) >= 7) {
+  if (SelvarinKit::Utility::GameUtility::GetClaimedWeeklyAchievements() >= 7) {
     // Every gift has been claimed: the ladder has nothing left to count down to.
     Show(weeklyAchievementButton, false);
     co_return;
@@ -236,9 +252,26 @@ Platform::Sequence GameCanvasManager::GiftBeat() {
   }
 }
 
-void GameCanvasManager::OnApplicationQuit() {
+// A run the system kills never reaches the quit hook, so its seconds are kept as they pass (and
+// when the app goes to the background, where phones kill it): the next start reports this run's
+// time, not one an older session left behind. Every few seconds, not every second, as each
+// keeping is a write of the settings file to the disk.
+Platform::Sequence GameCanvasManager::KeepPlayingTime() {
+  while (Analytics::AnalyticsData::EndTime == 0) {
+    SavePlayingTime();
+    co_await Platform::Seconds(kKeepPlayingTimeEvery);
+  }
+}
+
+void GameCanvasManager::OnApplicationPause(bool paused) {
+  if (paused && _runStarted && Analytics::AnalyticsData::EndTime == 0) SavePlayingTime();
+}
+
+void GameCanvasManager::SavePlayingTime() {
   const double seconds = Platform::Time::Now() - Analytics::AnalyticsData::StartTime;
   Platform::Settings::SetInt("Analytics_Playing_Time", static_cast<int>(std::lround(seconds)));
 }
+
+void GameCanvasManager::OnApplicationQuit() { SavePlayingTime(); }
 
 }  // namespace Selvarin::Game::UI

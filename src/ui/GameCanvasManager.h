@@ -28,6 +28,8 @@ class CurrentCoinsController;
 namespace Selvarin::Game::UI {
 
 class CharacterRewardController;
+class IndicatorController;
+class MultipleImageSelector;
 using SelvarinKit::Menu::CurrentCoinsController;
 
 /// An icon pair for a two-state switch.
@@ -63,6 +65,10 @@ class GameCanvasManager final : public Platform::Component {
   Platform::Ref<Platform::Object> joyStickController;
   /// The progress towards the next free character item, offered after a completed level.
   Platform::Ref<CharacterRewardController> characterRewardController;
+  /// The shop button's icon: one of its looks, chosen by the game data's ShopIconIndex.
+  Platform::Ref<MultipleImageSelector> shopIconSelector;
+  /// The mark on the shop button while something there is affordable.
+  Platform::Ref<IndicatorController> indicatorController;
   /// The rewarded-video flow of the start-stronger button.
   Platform::Ref<Advertising::RewardVideoAdController> startStrongerVideo;
 
@@ -98,7 +104,7 @@ class GameCanvasManager final : public Platform::Component {
   void HideRunCounters();
   /// A coin box burst: the coins are saved and counted, on a gem level the counter shakes.
   void IncreaseCoinWithBox(int coins);
-  /// Back from the shop or the weekly gifts.
+  /// Back from the shop or the weekly gifts: the coins and the shop's mark are refreshed.
   void ShowMainMenu();
   /// Leaves the shop state 1.5 s after the shop closed, unless it was opened again.
   void DeactivateShopFlagWithDelay();
@@ -106,6 +112,8 @@ class GameCanvasManager final : public Platform::Component {
   void ToggleVibrate();
   /// Our colour-marks switch ("colour_marks": 1 = characters show their colour marks).
   void ToggleColourMarks();
+  /// Switches the game to the other language, keeps the choice and rebuilds the menu in it.
+  void ToggleLanguage();
   void ToggleShop();
   void ShowWeeklyAchievement();
   void StartStronger();
@@ -120,6 +128,7 @@ class GameCanvasManager final : public Platform::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
  private:
@@ -130,6 +139,10 @@ class GameCanvasManager final : public Platform::Component {
   Platform::Sequence ShopFlagDelay();
   Platform::Sequence WeeklyAchievementCountdown();
   Platform::Sequence GiftBeat();
+  /// Keeps the run's seconds under "Analytics_Playing_Time" from its start to its end.
+  Platform::Sequence KeepPlayingTime();
+  static void SavePlayingTime();
+  static constexpr double kKeepPlayingTimeEvery = 5;
   Platform::Sequence StrongerStart();
 
   Platform::Ref<Audio::GameAudioManager> _gameAudioManager;

@@ -152,6 +152,15 @@ std::shared_ptr<Picture> Shop() {
   });
 }
 
+std::shared_ptr<Picture> ShopGold() {
+  static std::shared_ptr<Picture> icon;
+  return Once(icon, [](Picture& p) {
+    const Vec4 gold{1.0f, 0.8f, 0.22f, 1};
+    Paint(p, [](Vec2 q) { return Box(q, {0.5f, 0.62f}, {0.27f, 0.22f}, 0.05f); }, gold);
+    Paint(p, [](Vec2 q) { return Arc(q, {0.5f, 0.4f}, 0.13f, 0.03f, -kPi, 0); }, gold);
+  });
+}
+
 std::shared_ptr<Picture> Reset() {
   static std::shared_ptr<Picture> icon;
   return Once(icon, [](Picture& p) {

@@ -12,6 +12,8 @@ std::shared_ptr<Platform::Ui::Picture> Vibrate(bool on);
 std::shared_ptr<Platform::Ui::Picture> ColourMarks(bool on);
 std::shared_ptr<Platform::Ui::Picture> Gift();
 std::shared_ptr<Platform::Ui::Picture> Shop();
+/// The shop bag in gold: the shop button's second look.
+std::shared_ptr<Platform::Ui::Picture> ShopGold();
 std::shared_ptr<Platform::Ui::Picture> Reset();
 /// A film frame with a play mark: "watch a video".
 std::shared_ptr<Platform::Ui::Picture> Video();

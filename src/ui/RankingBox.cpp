@@ -14,16 +14,20 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace SelvarinKit::Menu {
 
 using Platform::Vec2;
 using Platform::Vec3;
+using Platform::Vec4;
 using Platform::Ui::RectTransform;
 
 namespace {
 // Seconds for the fixed row to fly into its place: it covers the way at six times a second.
 constexpr double kFlightRate = 6;
+// How strongly the player's empty place shows while the fixed row counts.
+constexpr float kEmptyPlaceAlpha = 0.25f;
 
 void SetLabel(const Platform::Ref<Platform::Ui::Text>& label, std::string text) {
   if (auto* t = label.Get()) t->SetText(std::move(text));
@@ -39,7 +43,7 @@ float PixelsPerUnit(const RectTransform& rect) {
 
 void RankingItemController::SetRanking(int rank) {
   _rank = rank;
-  SetLabel(rankText, "#" + std::to_string(rank));
+  SetLabel(rankText, Platform::TrF(Platform::TextId::RankNumber, rank));
 }
 
 void RankingItemController::SetScore(int score) {
@@ -80,7 +84,7 @@ int RankingBoxController::ScoreOf(int rank) const {
 RankingItemController& RankingBoxController::CreateRow(int rank, int score, bool isRealUser) {
   Platform::Object& o = Platform::Templates::Instantiate(rankingItemTemplate, &contentParent->GetTransform());
   auto& row = *o.GetComponent<RankingItemController>();
-  row.SetUserName(isRealUser ? "You" : Utility::GameUtility::GetRandomName());
+  row.SetUserName(isRealUser ? Platform::Tr(Platform::TextId::You) : Utility::GameUtility::GetRandomName());
   row.SetScore(std::max(0, score));
   row.SetRanking(rank);
   if (!flags.empty()) row.SetFlagImage(flags[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(flags.size())))]);
@@ -138,6 +142,18 @@ float RankingBoxController::PlayerRowPosition() const {
   return std::clamp(1 - offset / list->MaxScroll(), 0.0f, 1.0f);
 }
 
+float RankingBoxController::WholeRows(float position) const {
+  const Platform::Ui::ScrollList* list = scrollRect.Get();
+  const std::vector<RankingItemController*> rows = Rows();
+  if (!list || rows.size() < 2 || list->MaxScroll() <= 0) return position;
+  const RectTransform* first = RectOf(rows[0]);
+  const RectTransform* second = RectOf(rows[1]);
+  const float step = first && second ? std::abs(first->AnchoredPosition().y - second->AnchoredPosition().y) : 0;
+  if (step <= 0) return position;
+  const float offset = std::round((1 - position) * list->MaxScroll() / step) * step;
+  return std::clamp(1 - offset / list->MaxScroll(), 0.0f, 1.0f);
+}
+
 Platform::Sequence RankingBoxController::ListSequence(int oldRank, int newRank) {
   co_await Platform::NextFrame();  // the new rows are stacked
   Platform::Ui::ScrollList* list = scrollRect.Get();
@@ -150,11 +166,14 @@ Platform::Sequence RankingBoxController::ListSequence(int oldRank, int newRank) 
     _settled = true;
     co_return;
   }
-  // The player's row stays an empty place until the fixed row lands in it.
+  // The player's row stays a faint empty place until the fixed row lands in it.
   auto showPlayerRow = [this](bool visible) {
-    if (auto* row = _playerRow.Get())
-      for (Platform::Transform* child : row->GetTransform().Children()) child->GetObject().SetActive(visible);
-    if (visible && _playerRow) _playerRow->HideFlagImage();
+    RankingItemController* row = _playerRow.Get();
+    if (!row) return;
+    for (Platform::Transform* child : row->GetTransform().Children()) child->GetObject().SetActive(visible);
+    if (visible) row->HideFlagImage();
+    if (auto* image = row->background.Get())
+      image->SetColor(visible ? row->playerColor : Vec4(Vec3(row->playerColor), row->playerColor.a * kEmptyPlaceAlpha));
   };
   showPlayerRow(false);
   if (list) list->SetVerticalNormalizedPosition(0);
@@ -162,7 +181,7 @@ Platform::Sequence RankingBoxController::ListSequence(int oldRank, int newRank) 
   for (double y = step;; y += step) {
     co_await Platform::Seconds(kScrollStep);
     if (y > 1) break;
-    if (list) list->SetVerticalNormalizedPosition(static_cast<float>(y) * top);
+    if (list) list->SetVerticalNormalizedPosition(WholeRows(static_cast<float>(y) * top));
     if ((fixed = realPlayerRankingItem.Get())) {
       // Cut toward the old values: the count never runs ahead of the scroll (a rounding error
       // in y would otherwise round a rising place one too far).

@@ -85,6 +85,8 @@ class RankingBoxController final : public Platform::Component {
   Platform::Sequence ListSequence(int oldRank, int newRank);
   /// The list position at which the player's row is in view when the list is scrolled up.
   float PlayerRowPosition() const;
+  /// The nearest list position that shows whole rows (none cut at the top edge).
+  float WholeRows(float position) const;
 
   int _previousScore = 0, _highScore = 0;
   Platform::Ref<RankingItemController> _playerRow;

@@ -13,12 +13,14 @@
 #include "platform/ui/Text.h"
 #include "ui/Loading.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace SelvarinKit::Menu {
 
 namespace {
 
 using Selvarin::Game::Managers::GameState;
+using Selvarin::Game::Managers::RewardFlowEnd;
 
 void SetText(const Platform::Ref<Platform::Ui::Text>& label, const std::string& text) {
   if (auto* t = label.Get()) t->SetText(text);
@@ -100,71 +102,77 @@ bool SpinWheelEOL::IsSpinning() const {
 }
 
 void SpinWheelEOL::ShowVideo() {
-  if (!IsSpinning() || GameState::IsGettingReward) return;
+  if (!IsSpinning() || GameState::IsGettingReward || !showVideoEvent) return;
   GameState::IsGettingReward = true;
   _animator->SetEnabled(false);  // the pointer stays on its segment, the reward stays shown
-  if (!showVideoEvent) return;
   const Platform::Ref<SpinWheelEOL> self(this);
-  showVideoEvent(
+  auto restart = [self] {
+    GameState::IsGettingReward = false;
+    if (auto* wheel = self.Get())
+      if (auto* animation = wheel->_animator.Get()) animation->SetEnabled(true);
+  };
+  const bool asked = showVideoEvent(
       [self] {
         if (auto* wheel = self.Get()) wheel->StartSequence(wheel->PayOut());
+        else GameState::IsGettingReward = false;
       },
-      [self] {
-        GameState::IsGettingReward = false;
-        if (auto* wheel = self.Get())
-          if (auto* animation = wheel->_animator.Get()) animation->SetEnabled(true);
-      });
+      restart);
+  if (!asked) restart();
 }
 
 Platform::Sequence SpinWheelEOL::PayOut() {
+  const RewardFlowEnd ends;
   PayCoins(_reward, _reward / 5, uiParticleSystem.Get(), currentCoinsController.Get());
   co_await Platform::Seconds(delayBeforeGetRewardEvent);
   Fire(getRewardEvent);
-  GameState::IsGettingReward = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 
 void X3CoinController::Initialize(int xTime, int coinToGet) {
   _coinToGet = xTime * coinToGet;
-  SetText(xTimeText, "= X " + std::to_string(xTime));
+  // Read before the coins: "X 3 = 75".
+  SetText(xTimeText, Platform::TrF(Platform::TextId::TimesMultiplier, xTime));
   SetText(coinToGetText, std::to_string(_coinToGet));
 }
 
 void X3CoinController::ShowVideo() {
-  if (GameState::IsGettingReward) return;
+  if (GameState::IsGettingReward || !showVideoCallback) return;
   GameState::IsGettingReward = true;
-  if (!showVideoCallback) return;
   const Platform::Ref<X3CoinController> self(this);
-  showVideoCallback(
+  const bool asked = showVideoCallback(
       [self] {
         if (auto* offer = self.Get()) offer->StartSequence(offer->PayOut());
+        else GameState::IsGettingReward = false;
       },
       [] { GameState::IsGettingReward = false; });
+  if (!asked) GameState::IsGettingReward = false;
 }
 
 Platform::Sequence X3CoinController::PayOut() {
+  const RewardFlowEnd ends;
   PayCoins(_coinToGet, _coinToGet / 10, uiParticleSystem.Get(), currentCoinsController.Get());
   co_await Platform::Seconds(delayBeforeGetRewardEvent);
   Fire(rewardGetCallback);
-  GameState::IsGettingReward = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 
 void ReplayController::ShowVideo() {
-  if (GameState::IsGettingReward) return;
+  if (GameState::IsGettingReward || !showVideoCallback) return;
   GameState::IsGettingReward = true;
-  if (!showVideoCallback) return;
   const Platform::Ref<ReplayController> self(this);
-  showVideoCallback(
+  const bool asked = showVideoCallback(
       [self] {
         if (auto* replay = self.Get()) replay->StartSequence(replay->Replay());
+        else GameState::IsGettingReward = false;
       },
       [] { GameState::IsGettingReward = false; });
+  if (!asked) GameState::IsGettingReward = false;
 }
 
 Platform::Sequence ReplayController::Replay() {
+  const RewardFlowEnd ends;
   // The level is played again under the same running number.
   Platform::Settings::SetInt("Analytics_Level_Number", Utility::GameUtility::GetLevelNumber() - 1);
   if (giveCoin) {
@@ -172,7 +180,6 @@ Platform::Sequence ReplayController::Replay() {
     co_await Platform::Seconds(delayBeforeGetRewardEvent);
   }
   Fire(rewardGetCallback);
-  GameState::IsGettingReward = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -194,10 +201,10 @@ void ContinueController::OnContinue() {
 }
 
 Platform::Sequence ContinueController::PayOut() {
+  const RewardFlowEnd ends;
   PayCoins(_coinToGet, _coinToGet / 10, uiParticleSystem.Get(), currentCoinsController.Get());
   co_await Platform::Seconds(delayBeforeGetRewardEvent);
   Fire(clickCallback);
-  GameState::IsGettingReward = false;
 }
 
 // ---------------------------------------------------------------------------------------------

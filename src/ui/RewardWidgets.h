@@ -20,8 +20,9 @@ namespace SelvarinKit::Menu {
 
 class Loading;
 
-/// An event wired to the rewarded-video controller: (on reward, on cancel).
-using ShowVideoEvent = std::function<void(std::function<void()>, std::function<void()>)>;
+/// An event wired to the rewarded-video controller: (on reward, on cancel); false when the
+/// request was ignored and neither will come.
+using ShowVideoEvent = std::function<bool(std::function<void()>, std::function<void()>)>;
 
 /// The wheel's animation: a pointer sweeping round the segments, telling the wheel each
 /// segment it enters. Disabled, it stands still on its segment.

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "ui/Dialogs.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -87,15 +88,20 @@ std::string CardPicturePath(const ShopItem& item, bool locked) {
 // ---------------------------------------------------------------------------------------------
 
 void CoinCounter::Refresh() {
-  if (auto* t = text.Get()) t->SetText(std::to_string(Database::PlayerDataService::GetInstance(0).GetPlayerCoin()) + " 金币");
+  if (auto* t = text.Get()) t->SetText(Platform::TrF(Platform::TextId::CoinsAmount, Database::PlayerDataService::GetInstance(0).GetPlayerCoin()));
 }
 
 void CoinCounter::PlayChange(int amount) {
+  // The balance itself never shows the change: "-290" there would read as a debt.
+  Refresh();
   StopAllSequences();
   StartSequence([](CoinCounter& self, int change) -> Platform::Sequence {
-    if (auto* t = self.text.Get()) t->SetText(std::to_string(change) + " 金币");
+    auto* label = self.changeText.Get();
+    if (!label) co_return;
+    label->SetText((change > 0 ? "+" : "") + std::to_string(change));
+    label->GetObject().SetActive(true);
     co_await Platform::Seconds(0.6);
-    self.Refresh();
+    if (auto* t = self.changeText.Get()) t->GetObject().SetActive(false);
   }(*this, amount));
 }
 
@@ -245,7 +251,7 @@ void ShopItemController::SetData(const ShopItem& item) {
     SetActive(selectItem, false);
     SetActive(priceBox, true);
     SetActive(levelNeedText.Get(), true);
-    if (auto* t = levelNeedText.Get()) t->SetText("关卡 " + std::to_string(item.levelToGive));
+    if (auto* t = levelNeedText.Get()) t->SetText(Platform::TrF(Platform::TextId::LevelNumber, item.levelToGive));
     SetPicture(CardPicturePath(item, true));
     _isBought = false;
     return;
@@ -295,7 +301,7 @@ void ShopItemController::BuyWithCoins() {
   auto& shop = ShopDataService::GetInstance(0);
   if (!Database::PlayerDataService::GetInstance(0).HaveEnoughCoin(_shopItem.price)) {
     Events().SendShopItemClicked(skin, _shopItem.modelLocation, "not_enough_coin");
-    WarningDialogController::Show("Not enough coin", "You don't have enough coins.", nullptr);
+    WarningDialogController::Show(Platform::Tr(Platform::TextId::NotEnoughCoinsTitle), Platform::Tr(Platform::TextId::NotEnoughCoinsBody), nullptr);
     return;
   }
   Events().SendShopItemClicked(skin, _shopItem.modelLocation, "buy");

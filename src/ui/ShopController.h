@@ -57,9 +57,11 @@ class ShopItemController;
 class CoinCounter final : public Platform::Component {
  public:
   Platform::Ref<Platform::Ui::Text> text;
+  /// Beside the amount: the last change ("-150"), shown briefly.
+  Platform::Ref<Platform::Ui::Text> changeText;
   /// Shows the player's coins now.
   void Refresh();
-  /// Shows the change briefly next to the amount, then the new amount.
+  /// Shows the new amount at once and the change beside it for a moment.
   void PlayChange(int amount);
 
  protected:

@@ -6,6 +6,7 @@
 #include "persistence/LevelDataService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Game::UI {
 
@@ -19,7 +20,11 @@ void SetToggle(const Platform::Ref<Platform::Ui::Toggle>& t, bool on) {
 
 TestMenuController* TestMenuController::GetInstance() { return g_instance; }
 
-void TestMenuController::OnCreate() { g_instance = this; }
+void TestMenuController::OnCreate() {
+  g_instance = this;
+  // Nothing to reach before the boot's hooks arrive (a staged scene never brings them).
+  GetObject().SetActive(false);
+}
 
 void TestMenuController::OnDestroy() {
   if (g_instance != this) return;
@@ -51,8 +56,10 @@ void TestMenuController::Initialize(TestMenuCallbacks callbacks) {
 bool TestMenuController::IsPanelOpen() const { return panelToShow.Get() && panelToShow->ActiveInHierarchy(); }
 
 void TestMenuController::FillFields() {
-  if (auto* field = levelInputField.Get(); field && callbacks_.getPlayerLevel)
-    field->SetText(std::to_string(callbacks_.getPlayerLevel()));
+  if (auto* field = levelInputField.Get(); field && callbacks_.getPlayerLevel) {
+    _shownLevel = callbacks_.getPlayerLevel();
+    field->SetText(std::to_string(_shownLevel));
+  }
   if (auto* field = coinInputField.Get(); field && callbacks_.getPlayerCoin)
     field->SetText(std::to_string(callbacks_.getPlayerCoin()));
 }
@@ -91,16 +98,16 @@ void TestMenuController::OnAccept() {
   const std::optional<int> level = ParseWholeNumber(levelText);
   const std::optional<int> coins = ParseWholeNumber(coinText);
   if (!level || !Database::LevelDataService::IsReachableLevel(*level)) {
-    Say("Level must be a whole number from 1 to " + std::to_string(Database::LevelDataService::kMaxLevel) + ", not \"" +
-        levelText + "\"");
+    Say(Platform::TrF(Platform::TextId::TestLevelRefused, Database::LevelDataService::kMaxLevel, levelText));
     return;
   }
   if (!coins || *coins < 0) {
-    Say("Coins must be a whole number from 0 up, not \"" + coinText + "\"");
+    Say(Platform::TrF(Platform::TextId::TestCoinsRefused, coinText));
     return;
   }
   Say("");
-  callbacks_.updatePlayerLevel(*level);
+  // A level left as shown keeps the player where it is (on its stage too).
+  if (*level != _shownLevel) callbacks_.updatePlayerLevel(*level);
   callbacks_.updatePlayerCoin(*coins);
   if (IsOn(unlockAllToggle)) callbacks_.activateAllShopItems();
   if (auto* panel = panelToShow.Get()) panel->SetActive(false);

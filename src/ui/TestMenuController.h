@@ -15,6 +15,7 @@ namespace Selvarin::Game::UI {
 
 struct TestMenuCallbacks {
   std::function<int()> getPlayerCoin;
+  /// The running level number, the number the level field takes.
   std::function<int()> getPlayerLevel;
   std::function<void(int)> updatePlayerCoin;
   std::function<void(int)> updatePlayerLevel;
@@ -36,7 +37,7 @@ class TestMenuController final : public Platform::Component {
   static TestMenuController* GetInstance();
 
   /// Keeps the callbacks, keeps the menu across scenes, shows it only in test mode and fills
-  /// the fields with the player's level and coins.
+  /// the fields with the player's level number and coins.
   void Initialize(TestMenuCallbacks callbacks);
   void OnShowClicked();
   /// Applies the fields and switches and reloads the menu; a field that is not a whole number
@@ -65,6 +66,7 @@ class TestMenuController final : public Platform::Component {
   void FillFields();
 
   TestMenuCallbacks callbacks_;
+  int _shownLevel = 0;
 };
 
 }  // namespace Selvarin::Game::UI

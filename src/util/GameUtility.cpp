@@ -1,8 +1,11 @@
 #include "util/GameUtility.h"
 
+#include "platform/core/Texts.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -208,15 +211,23 @@ const std::string& GetRandomName() {
   static const std::array<std::string, 17> names = {"Max",   "Luna", "Rocky", "Zoe",  "Milo",  "Ivy",
                                                     "Bruno", "Nia",  "Tank",  "Kai",  "Pixie", "Hugo",
                                                     "Remy",  "Juno", "Bolt",  "Tess", "Ozzy"};
-  return names[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(names.size())))];
+  // The same names as Chinese players would read them; one draw either way, so races stay the same.
+  static const std::array<std::string, 17> chinese = {"小马", "露娜", "洛奇", "佐伊", "米洛", "艾薇", "布鲁诺", "妮娅", "坦克",
+                                                      "凯",   "皮皮", "雨果", "雷米", "朱诺", "闪电", "苔丝", "奥兹"};
+  const auto pick = static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(names.size())));
+  return Platform::CurrentLanguage() == Platform::Language::Chinese ? chinese[pick] : names[pick];
 }
+
+int64_t GetClaimedWeeklyAchievements() { return SettingAsInt64("last_weekly_achievement", kMostWeeklyGifts); }
 
 int64_t GetTimeToOpenNewWeeklyAchievement() {
   const int64_t now = Platform::Device::UnixTimeSeconds();
-  const int64_t claimed = SettingAsInt64("last_weekly_achievement", kMostWeeklyGifts);
+  const int64_t claimed = GetClaimedWeeklyAchievements();
   // Up to the year 9999: the sums below stay far inside 64 bits.
   int64_t start = SettingAsInt64("last_weekly_achievement_time", 253'402'300'799);
-  if (start == 0) {
+  // A start in the future (the clock was set back) would stretch the wait past the gift's own
+  // period: the wait starts again from now instead.
+  if (start == 0 || start > now) {
     start = now;
     Platform::Settings::SetString("last_weekly_achievement_time", std::to_string(now));
   }
@@ -225,8 +236,8 @@ int64_t GetTimeToOpenNewWeeklyAchievement() {
 }
 
 std::string GetHeightString(int height) {
-  if (height <= 9000) return std::to_string(height) + " m";
-  return std::to_string(height / 1000) + " km";
+  if (height <= 9000) return Platform::TrF(Platform::TextId::Metres, height);
+  return Platform::TrF(Platform::TextId::Kilometres, height / 1000);
 }
 
 }  // namespace SelvarinKit::Utility::GameUtility

@@ -130,7 +130,9 @@ void SetInternetFlagSource(std::function<bool()> source);
 
 /// One of 17 opponent display names, each equally likely.
 const std::string& GetRandomName();
-/// Seconds until the next weekly gift opens; negative means it is open.
+/// Weekly gifts claimed so far; a damaged count reads 0 (and is logged once).
+int64_t GetClaimedWeeklyAchievements();
+/// Seconds until the next weekly gift opens, at most its period; negative means it is open.
 int64_t GetTimeToOpenNewWeeklyAchievement();
 /// "8500 m" up to 9000, "9 km" from 9001.
 std::string GetHeightString(int height);

@@ -1,8 +1,9 @@
 #include "util/LanguageUtility.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
+
+#include "platform/core/NumberText.h"
 
 namespace SelvarinKit::Utility::LanguageUtility {
 
@@ -15,13 +16,13 @@ std::string Excerpt(std::string_view text) {
 float LangIndependentParseFloat(std::string_view text) {
   if (text.size() > kMaxNumberTextLength)
     throw std::invalid_argument("\"" + Excerpt(text) + "\" is too long to be a number");
-  // from_chars is locale-independent, unlike strtof.
+  // The parse is locale-independent, unlike strtof.
   std::string_view t = text;
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   float value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  const auto [end, ec] = Platform::NumberText::Parse(t.data(), t.data() + t.size(), value);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size())
     throw std::invalid_argument("\"" + std::string(text) + "\" is not a number");
   // No value the game stores is infinite or undefined; a float overflow reads as out of range above.

@@ -68,19 +68,23 @@ void MultiplierGateController::ExplodeAndCollect(ChangeMuscle changeMuscleAction
                                                  const std::function<void()>& reduceGateCountAction) {
   if (_isExploding) return;
   _isExploding = true;
-  if (reduceGateCountAction) reduceGateCountAction();
   auto* video = rewardVideoAdController.Get();
   if (isAi || !showAdvIcon || !video) {
+    if (reduceGateCountAction) reduceGateCountAction();
     GetReward(isAi, std::move(changeMuscleAction), level, d);
     return;
   }
+  // The floor counts the gate out only once it is taken: a cancelled video leaves it standing,
+  // and each later touch would count it out again.
   const Platform::Ref<MultiplierGateController> self(this);
   video->ShowVideo(
-      [self, changeMuscleAction, level, d] {
-        if (auto* gate = self.Get()) gate->GetReward(false, changeMuscleAction, level, d);
+      [self, changeMuscleAction, level, d, reduceGateCountAction] {
+        auto* gate = self.Get();
+        if (!gate) return;
+        if (reduceGateCountAction) reduceGateCountAction();
+        gate->GetReward(false, changeMuscleAction, level, d);
       },
       [self] {
-        // The gate stands again; the floor's count of gates stays one lower.
         if (auto* gate = self.Get()) gate->_isExploding = false;
       },
       true);

@@ -1,4 +1,6 @@
 // Scenario tests of the ad bridge and scheduling over the local ad stand-in.
+#include <algorithm>
+
 #include "ads/AdMediationObjectScript.h"
 #include "ads/AdvertisingHelper.h"
 #include "ads/InterstitialVideoManager.h"
@@ -278,12 +280,21 @@ TEST_F(Interstitials, EachRunReportsTheInterstitialsShownDuringIt) {
   EXPECT_EQ(finishedRunViewed(), 0);
 }
 
-TEST_F(Interstitials, RewardedVideoPushesTheNextOneBack) {
-  InterstitialVideoManager::GetInstance().PostponeAfterRewarded();
-  const double t = Time::Now();
-  auto shown = Shown(75);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_GT(shown[0] - t, 30 + 30);
+// A rewarded video watched to its end holds the next interstitial back by the delay after
+// rewarded ads on top of the interval, and a reset of the timer afterwards (the rate-us dialog
+// closing) keeps the later time.
+TEST_F(Interstitials, AWatchedRewardedVideoPushesTheNextOneBackEvenPastATimerReset) {
+  ASSERT_TRUE(RunUntil([&] { return bridge->IsRewardVideoReady(); }, 60 * 10));
+  ShowVideo();
+  ASSERT_TRUE(RunUntil([] { return !RewardVideoAdController::IsShowingVideo(); }, 60 * 10));
+  ASSERT_EQ(rewards, 1);
+  const double paid = Time::Now();
+  RunFrames(60 * 5);
+  InterstitialVideoManager::GetInstance().ResetTimer();
+  auto shown = Shown(70);
+  ASSERT_FALSE(shown.empty()) << "the interstitial does come once the pause is over";
+  EXPECT_GT(shown[0] - paid, 30 + 30);
+  EXPECT_LT(shown[0] - paid, 30 + 30 + 2);
 }
 
 struct QuietCase {
@@ -316,6 +327,42 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         QuietCase{"InTheShop", [] { GameState::ChangeGameState(GameStateType::InShopDialog, true); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With no interstitial ready, online, the request (and its not-available report) comes again
+// every cycle once the interval is over; offline each request starts the interval again.
+struct NeverReadyCase {
+  const char* name;
+  Platform::NetworkMode mode;
+  size_t fewest, most;  // requests in the 33 s after the first
+};
+
+class NeverReadyInterstitial : public Ads, public ::testing::WithParamInterface<NeverReadyCase> {};
+
+TEST_P(NeverReadyInterstitial, IsAskedForAgainAsTheRulesSay) {
+  config.network.mode = GetParam().mode;
+  Boot();
+  Services::LocalAds().FailNextLoads(Platform::AdKind::Interstitial, 1 << 20);
+  SelvarinKit::Analytics::RemoteConfigManager::IsRemoteConfigReady = true;
+  ASSERT_TRUE(RunUntil([] { return InterstitialVideoManager::Exists(); }, 60 * 3));
+  SelvarinAnalyticsData::Reset(1, false);
+  RunFrames(60 * 75);
+  Services::Metrics().Flush();
+  std::vector<double> asked;
+  for (auto& e : Lines("metrics", "event"))
+    if (e["event"] == "video_ads_available" && e["params"]["ad_type"] == "interstitial") {
+      EXPECT_EQ(e["params"]["result"], "not_available");
+      asked.push_back(e["time"].get<double>());
+    }
+  ASSERT_FALSE(asked.empty());
+  const auto within = std::count_if(asked.begin(), asked.end(), [&](double t) { return t > asked[0] && t <= asked[0] + 33; });
+  EXPECT_GE(static_cast<size_t>(within), GetParam().fewest);
+  EXPECT_LE(static_cast<size_t>(within), GetParam().most);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NeverReadyInterstitial,
+                         ::testing::Values(NeverReadyCase{"Online", Platform::NetworkMode::Online, 21, 23},
+                                           NeverReadyCase{"Offline", Platform::NetworkMode::Offline, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Interstitials, EverywhereTypeInterruptsARun) {
   GameState::ChangeGameState(GameStateType::InGame, true);

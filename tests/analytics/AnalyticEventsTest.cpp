@@ -55,6 +55,7 @@ TEST_F(AnalyticEvents, LostRunReportsEveryEventWithItsParametersInOrder) {
   AnalyticsData::EatCount = 17;
   AnalyticsData::StartTime = 100;
   AnalyticsData::EndTime = 112.5;  // a half goes to the even neighbour
+  AnalyticsData::StageStartTime = Platform::Time::Now() - 3.4;
   helper->SendStageFinished(false);
   helper->SendLevelFinished(1, false, 0, false, false);
 
@@ -67,7 +68,9 @@ TEST_F(AnalyticEvents, LostRunReportsEveryEventWithItsParametersInOrder) {
   EXPECT_EQ(Params(events[3]), std::string("{") + kFreshContext +
                                    R"(,"result":"lose","time":12,"progress":40,"continue":0,"interstitial_viewed":0,)"
                                    R"("punch_other_count":2,"punch_by_other_count":4,"collected_dumbbell_count":17})");
-  EXPECT_EQ(events[2]["params"]["progress"], 0);
+  EXPECT_EQ(Params(events[2]), std::string(R"({"stage_number":3,"stage_name":"stage_3","stage_count":3,"time":3,)"
+                                           R"("progress":0,"continue":0,)") +
+                                   kFreshContext + "}");
   EXPECT_FALSE(Settings::HasKey("Analytics_Playing_Level"));
   // Level and stage events are flushed at once: one flush line after each.
   EXPECT_EQ(Lines("metrics", "flush").size(), 4u);
@@ -116,6 +119,8 @@ TEST_F(AnalyticEvents, LevelContextFollowsTheLevelKindAndId) {
   EXPECT_EQ(std::get<std::string>(boss[3].second), "easy");
   EXPECT_EQ(std::get<std::string>(boss[6].second), "boss");
   EXPECT_EQ(std::get<int64_t>(boss[5].second), 0);
+  // Levels past the 34 designed ones are generated.
+  EXPECT_EQ(std::get<int64_t>(AnalyticEventHelper::LevelContext(34, 2)[5].second), 0);
   auto generated = AnalyticEventHelper::LevelContext(35, 9);
   EXPECT_EQ(std::get<int64_t>(generated[5].second), 1);
   EXPECT_EQ(std::get<std::string>(generated[3].second), "undefined");

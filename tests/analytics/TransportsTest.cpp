@@ -4,6 +4,8 @@
 
 #include "analytics/AnalyticsTransports.h"
 #include "analytics/ServicesFixture.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace {
 
@@ -121,5 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FlushCase{"Resume", [](Platform::Engine& e) { e.NotifyApplicationPause(false); }},
                       FlushCase{"Quit", [](Platform::Engine& e) { e.Shutdown(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The quit notification itself writes the buffer out: a phone may end the process right after
+// it, before anything is torn down. A component made after the transport reads the file when
+// its own quit notification comes, which follows the transport's.
+class QuitReader final : public Platform::Component {
+ public:
+  explicit QuitReader(std::function<void()> read) : read_(std::move(read)) {}
+
+ protected:
+  void OnApplicationQuit() override { read_(); }
+
+ private:
+  std::function<void()> read_;
+};
+
+TEST_F(Transports, TheQuitNotificationWritesTheBufferedEventsOut) {
+  StartServices();
+  MetricsAnalyticUtils::CreateInstance().SendEvent("button_clicked", {{"button_name", std::string("sound")}}, false,
+                                                   true);
+  std::vector<std::string> atQuit;
+  EmptyScene().CreateObject("Reader").AddComponent<QuitReader>([&] { atQuit = EventNames("metrics"); });
+  RunFrames(1);
+  ASSERT_TRUE(Lines("metrics").empty()) << "still in the buffer";
+  GetEngine().Shutdown();
+  EXPECT_EQ(atQuit, std::vector<std::string>{"button_clicked"});
+}
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST(ReplayCommandTest, AWholeRaceToItsEndReplaysFromItsRecording) {
   const fs::path script = dir.Path() / "up.txt", recording = dir.Path() / "recorded.txt";
   std::ofstream(script) << "2.5 down 0.5 0.6\n2.55 up 0.5 0.6\n3 down 0.5 0.7\n3.2 move 0.5 0.6\n100 up 0.5 0.6\n";
   const fs::path played = FreshData(dir, "a"), replayed = FreshData(dir, "b");
-  const std::string hash = Race(played, "--seed 5 --input-script " + script.string() + " --record " + recording.string(), "", 150);
-  EXPECT_EQ(Race(replayed, "--seed 5 --input-script " + recording.string(), "", 150), hash);
+  const std::string hash = Race(played, "--seed 5 --input-script " + script.string() + " --record " + recording.string(), "", 240);
+  EXPECT_EQ(Race(replayed, "--seed 5 --input-script " + recording.string(), "", 240), hash);
   for (const fs::path& data : {played, replayed})
     EXPECT_NE(Read(data / "analytics" / "metrics.jsonl").find("\"event\":\"level_finish\""), std::string::npos) << data;
 }

@@ -3,10 +3,12 @@
 // its own buttons, and only bridges it can pay for.
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "ads/AdMediationObjectScript.h"
+#include "analytics/AnalyticsData.h"
 #include "platform/core/DiskWriter.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/RaceLog.h"
@@ -14,6 +16,7 @@
 #include "characters/AiController.h"
 #include "characters/CharacterGameLogic.h"
 #include "content/GameSession.h"
+#include "core/EndGameManager.h"
 #include "core/GameState.h"
 #include "core/LevelData.h"
 #include "core/SceneLoader.h"
@@ -22,6 +25,7 @@
 #include "persistence/LevelDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/Sqlite.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -29,6 +33,7 @@
 #include "platform/services/LocalAdService.h"
 #include "platform/services/Services.h"
 #include "ui/Dialogs.h"
+#include "world/CoinBoxController.h"
 
 namespace {
 
@@ -217,6 +222,51 @@ TEST(AutoplayTest, TheBotStepsOnlyOntoABridgeItCanPayFor) {
   EXPECT_TRUE(enteredAt > open.Min().x - 0.5f && enteredAt < open.Max().x + 0.5f)
       << "it walked onto a bridge at x " << enteredAt << "; the open door spans " << open.Min().x << " to " << open.Max().x;
   EXPECT_GE(record.CollectedItemCount, 40 - 21) << "the open bridge's guards take 21; a kick takes all";
+}
+
+// The first designed gem level with the bot at the controls: boxes of every size stand within
+// reach of a punch, so it bursts big ones as well as small ones and no place stays taken.
+TEST(AutoplayTest, TheBotBurstsGemLevelBoxesOfEverySize) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    auto& levels = Selvarin::Database::LevelDataService::GetInstance(0);
+    auto player = PlayerDataService::GetInstance(0).GetPlayer();
+    for (int id = 1; id <= 34 && player.level == 1; ++id)
+      if (levels.GetStage(id, 1).stageType == Selvarin::Database::Tables::StageType::GemLevel) player.level = id;
+    player.stage = 1;
+    PlayerDataService::GetInstance(0).UpdatePlayer(player);
+  }
+  BotSession s(dir.Path(), 5);
+  Selvarin::Analytics::SelvarinAnalyticsData::NumberOfGamesSoFar = 1;  // so the gem level is not skipped
+  ASSERT_TRUE(s.game.WaitForMenu());
+  ASSERT_TRUE(s.game.Game()->IsGemLevel());
+  ASSERT_TRUE(s.game.RunUntil([&] { return s.game.Game()->isGameStarted; }, 60 * 10));
+  std::vector<Platform::Object*> tagged;
+  Platform::Engine::Current().FindAllWithTag("StackGenerator", tagged);
+  Selvarin::Game::World::CoinBoxGenerator* boxes = nullptr;
+  for (auto* o : tagged)
+    if (auto* g = o->GetComponent<Selvarin::Game::World::CoinBoxGenerator>()) boxes = g;
+  ASSERT_NE(boxes, nullptr);
+  std::map<int, int> burst, made;
+  const auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+  ASSERT_TRUE(s.game.RunUntil([&] {
+    if (end->IsGameFinished()) return true;
+    burst.clear();
+    made.clear();
+    for (const auto& o : boxes->CreatedBoxes())
+      if (auto* box = o ? o->GetComponent<Selvarin::Game::World::CoinBoxController>() : nullptr) {
+        ++made[box->Size()];
+        if (box->IsExploding()) ++burst[box->Size()];
+      }
+    return false;
+  }, 60 * 35));
+  for (const int size : {1, 2, 3}) {
+    SCOPED_TRACE(size);
+    EXPECT_GT(burst[size], 0) << made[size] << " made";
+  }
+  EXPECT_GT(burst[1] + burst[2] + burst[3], 20) << "the bot keeps bursting";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "characters/AiController.h"
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
@@ -23,15 +25,20 @@
 #include "obstacles/MuscleWayEntrance.h"
 #include "obstacles/SeeThrough.h"
 #include "obstacles/TrapsAndWalls.h"
+#include "persistence/AnalyticsDataService.h"
 #include "world/PlatformController.h"
 #include "persistence/Sqlite.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/services/Services.h"
+#include "platform/services/views/AdOverlayCanvas.h"
+#include "platform/services/views/ServiceViews.h"
 #include "platform/ui/Text.h"
 #include "world/BridgeCube.h"
 #include "world/FinishStageController.h"
@@ -195,24 +202,95 @@ TEST(BridgeTest, ABeatenBodyguardStandsUpInTheWinnersColourAndThenStepsAside) {
   EXPECT_EQ(Count(player), 40 - 21);
 }
 
+// The finishing double punch in slow motion belongs to the last of several guards; a lone guard
+// takes an ordinary blow at full speed.
 TEST(BridgeTest, OnlyTheLastOfSeveralBodyguardsTakesTheSlowMotionDoublePunch) {
+  struct Case {
+    const char* bridge;
+    float slowest;
+    int left;
+  };
+  for (const Case c : {Case{"10_2_1_1#", 0.2f, 40 - 7 - 14}, Case{"10_1_1_0#", 1, 40 - 7}}) {
+    SCOPED_TRACE(c.bridge);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges(c.bridge));
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    auto& player = *game.Game()->RealPlayer;
+    game.RunFrames(70);
+    Strength(player, 40);
+    StepInto(player, Entrance(0));
+    float slowest = 1, slowestRun = 20;
+    game.RunUntil([&] {
+      slowest = std::min(slowest, Platform::Time::TimeScale());
+      slowestRun = std::min(slowestRun, player.MuscleWayAutoMover->speed);
+      return Floor(player) == 1;
+    }, 60 * 6);
+    EXPECT_FLOAT_EQ(slowest, c.slowest);
+    EXPECT_EQ(slowestRun < 20, c.slowest < 1) << "the racer nearly stops only for the finishing blow";
+    EXPECT_EQ(Count(player), c.left);
+    EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 1);
+    EXPECT_FLOAT_EQ(player.MuscleWayAutoMover->speed, 20) << "its speed back after the slow blow";
+  }
+}
+
+// A guard still flying from one racer's blow cannot stop the next: it passes without paying.
+TEST(BridgeTest, ASecondStrongRacerPassesAGuardStillFlyingFromTheFirstsBlowForFree) {
   Testing::TempDir dir;
-  PlayerDatabase(dir.Path(), Bridges("10_2_1_1#"));
+  PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto& player = *game.Game()->RealPlayer;
+  auto& rival = Opponent(game);
   game.RunFrames(70);
-  Strength(player, 40);
+  Strength(player, 30);
+  Strength(rival, 30);
   StepInto(player, Entrance(0));
-  float slowest = 1;
-  game.RunUntil([&] {
-    slowest = std::min(slowest, Platform::Time::TimeScale());
-    return Floor(player) == 1;
-  }, 60 * 6);
-  EXPECT_FLOAT_EQ(slowest, 0.2f) << "the last guard's finishing blow";
-  EXPECT_EQ(Count(player), 40 - 7 - 14);
-  EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 1);
-  EXPECT_FLOAT_EQ(player.MuscleWayAutoMover->speed, 20) << "its speed back after the slow blow";
+  game.RunFrames(12);
+  StepInto(rival, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(player) == 1 && Floor(rival) == 1; }, 60 * 6));
+  EXPECT_EQ(Count(player), 30 - 7) << "the first pays the guard's level";
+  EXPECT_EQ(Count(rival), 30) << "the second passes the flying guard for free";
+
+  // Once it stands again at its post the guard takes its price from the next racer.
+  game.RunFrames(60 * 3);
+  auto& third = Opponent(game, 2);
+  Strength(third, 30);
+  StepInto(third, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(third) == 1; }, 60 * 6));
+  EXPECT_EQ(Count(third), 30 - 7);
+}
+
+// Each of the shipped bridge lengths: the crossing runs at the mover's speed and the bridge
+// camera shows it until the exit is near.
+TEST(BridgeTest, TheBridgeCameraShowsTheCrossingOfEveryBridgeLength) {
+  for (const int type : {10, 15, 20, 30}) {
+    SCOPED_TRACE(type);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges(std::to_string(type) + "_1_1_0#"));
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    auto& player = *game.Game()->RealPlayer;
+    auto* bridgeCamera = game.Game()->muscleWayCamera.Get();
+    auto* followCamera = game.Game()->gameCamera.Get();
+    game.RunFrames(70);
+    Strength(player, 30);
+    const float entranceZ = Entrance(0).placement->GetTransform().Position().z;
+    StepInto(player, Entrance(0));
+    ASSERT_TRUE(game.RunUntil([&] { return player.IsInMiddle; }, 10));
+    const double start = Platform::Time::Now();
+    int bridgeFrames = 0;
+    ASSERT_TRUE(game.RunUntil([&] {
+      if (Platform::FollowCamera::Active() == bridgeCamera) ++bridgeFrames;
+      return Floor(player) == 1;
+    }, 60 * 6));
+    const double took = Platform::Time::Now() - start;
+    const float length = player.Character->GetTransform().Position().z - entranceZ;
+    // Stepped in on the entrance's line: the length at 20 units a second.
+    EXPECT_NEAR(took, length / 20, 0.05) << length << " units";
+    EXPECT_GE(bridgeFrames, (length - 6) / 20 * 60 - 3) << "the bridge camera, " << length << " units";
+    EXPECT_EQ(Platform::FollowCamera::Active(), followCamera) << "the follow camera again on the floor";
+  }
 }
 
 TEST(BridgeTest, AFingerHeldAtTheExitKeepsThePlayerRunningAndNoFingerStopsIt) {
@@ -391,6 +469,87 @@ TEST(BridgeTest, AVideoBridgeTakesThePlayerAcrossOnceTheVideoIsWatched) {
   game.RunFrames(30);
   EXPECT_FALSE(player.IsInMiddle);
   EXPECT_EQ(Floor(player), 0);
+}
+
+std::vector<nlohmann::json> MetricsEvents(const fs::path& dir) {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(dir / "analytics" / "metrics.jsonl");
+  for (std::string line; std::getline(in, line);)
+    if (auto json = nlohmann::json::parse(line); json["kind"] == "event") events.push_back(json);
+  return events;
+}
+
+// An opponent takes the finish while the player is still on floor 0's bridge: the race was lost
+// before the player lands, so the landing starts no stage, and no guard's label comes back.
+TEST(BridgeTest, APlayerLandingAfterTheRaceIsLostReportsNoStageAndTheGuardsLabelsStayHidden) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("15_1_1_0#", "10_1_1_0#"));
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  auto& player = *game.Game()->RealPlayer;
+  auto& rival = Opponent(game);
+  auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+  game.RunFrames(70);  // the cubes rise and show their labels
+  std::vector<Selvarin::Game::World::BridgeCube*> cubes;
+  for (const auto& cube : LevelData::GetInstance()->bodyGuardCubes)
+    if (auto* c = cube.Get()) cubes.push_back(c);
+  ASSERT_EQ(cubes.size(), 2u);
+  for (auto* cube : cubes) EXPECT_TRUE(cube->canvas->ActiveInHierarchy()) << "a guard's level shows in the race";
+  Strength(player, 30);
+  Strength(rival, 30);
+  rival.CharacterInGameData().FloorNumber = 1;
+  StepInto(rival, Entrance(1));
+  StepInto(player, Entrance(0));
+  ASSERT_TRUE(game.RunUntil([&] { return end->IsGameFinished(); }, 60 * 6));
+  EXPECT_FALSE(end->IsWin());
+  EXPECT_TRUE(player.IsInMiddle) << "still crossing";
+  const int stages = Selvarin::Database::AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().totalStagesCount;
+  ASSERT_TRUE(game.RunUntil([&] { return Floor(player) == 1; }, 60 * 6));
+  game.RunFrames(60 * 4);  // both beaten guards have stood up again
+
+  const auto events = MetricsEvents(dir.Path());
+  const auto finish = std::find_if(events.begin(), events.end(), [](const auto& e) { return e["event"] == "level_finish"; });
+  ASSERT_NE(finish, events.end());
+  for (auto e = finish; e != events.end(); ++e)
+    EXPECT_NE((*e)["event"].get<std::string>().rfind("stage_", 0), 0u) << "after the finish: " << e->dump();
+  EXPECT_EQ(Selvarin::Database::AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().totalStagesCount, stages);
+  for (auto* cube : cubes) EXPECT_FALSE(cube->canvas->ActiveInHierarchy()) << "no guard's label after the finish";
+}
+
+// The player on a video bridge closes the video early: it stays on its floor, free to run, and
+// the entrance offers the video again.
+TEST(BridgeTest, APlayerWhoCancelsAVideoBridgesVideoStaysOnTheFloorAndMayTryAgain) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json")
+      << R"({"ads": {"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": 2}})";
+  auto changes = Bridges("10_1_1_0#10_1_1_0#");
+  changes.push_back("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = 0 WHERE Id = 1");
+  PlayerDatabase(dir.Path(), changes);
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  const int video = Entrance(0, 0).bridgeEntranceType == BridgeEntranceType::VideoRewardBridge ? 0 : 1;
+  auto* entrance = Entrance(0, video).placement->GetComponent<Selvarin::Game::Obstacles::MuscleWayEntrance>();
+  auto& player = *game.Game()->RealPlayer;
+  Strength(player, 10);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(game.RunUntil([&] { return entrance->IsRewardVideoReady(); }, 60 * 6)) << "the video sign shows";
+    StandAt(player, Vec3(0, 0, 0));
+    game.RunFrames(5);
+    StepInto(player, Entrance(0, video));
+    ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 8)) << "the video plays";
+    EXPECT_TRUE(player.InputController->LockInput()) << "held still while it plays";
+    game.RunFrames(20);
+    game.TapCentre(Platform::CurrentAdOverlay()->CloseButton().GetObject());
+    ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+    game.RunFrames(60);
+    EXPECT_FALSE(player.IsInMiddle);
+    EXPECT_FALSE(player.InputController->LockInput()) << "free to run again";
+    EXPECT_FALSE(player.CharacterInGameData().IsOnRewardBridge);
+    EXPECT_EQ(Floor(player), 0);
+    EXPECT_TRUE(OnFloor(player, 0));
+    EXPECT_GE(Count(player), 10) << "nothing taken";
+  }
 }
 
 TEST(BridgeTest, TheFirstRacerPastTheLastFloorDecidesTheRaceOnce) {

@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "characters/CharacterGameLogic.h"
+#include "app/Application.h"
 #include "content/GameSession.h"
 #include "content/characters/CharacterTemplates.h"
 #include "content/scenes/LevelScene.h"
+#include "managers/LoadingController.h"
+#include "managers/SavedGameKeeper.h"
 #include "managers/SelvarinGameManager.h"
 #include "persistence/ContentRules.h"
 #include "persistence/Sqlite.h"
@@ -93,6 +96,15 @@ TEST(DamagedDataTest, RemoteValuesThatWouldBreakTheLevelAreRefusedAndEveryStartS
       {"Level_GameTheme_all_eq_3_eq", 999, "SELECT GameTheme FROM Level WHERE Id = 3"},
       {"Level_SceneName_all_eq_all_eq", "Nowhere", "SELECT SceneName FROM Level WHERE Id = 3"},
       {"GameData_NormalSpeed_all_eq_all_eq", -9, "SELECT NormalSpeed FROM GameData"},
+      // The player's own rows keep the rules a boot checks them with.
+      {"PlayerDetail_Level_all_eq_all_eq", 50000, "SELECT Level FROM PlayerDetail"},
+      {"PlayerDetail_Stage_all_eq_1_eq", 9, "SELECT Stage FROM PlayerDetail"},
+      {"PlayerDetail_SelectedCharacterId_all_eq_all_eq", 99, "SELECT SelectedCharacterId FROM PlayerDetail"},
+      {"PlayerDetail_Coin_all_eq_all_eq", -1, "SELECT Coin FROM PlayerDetail"},
+      {"PlayerDetail_Coin_all_eq_all_eq", 1e30, "SELECT Coin FROM PlayerDetail"},
+      {"PlayerAnalytics_TotalGamesCount_all_eq_all_eq", -1, "SELECT TotalGamesCount FROM PlayerAnalytics"},
+      {"PlayerAnalytics_LevelDifficulty_all_eq_all_eq", 1e30, "SELECT LevelDifficulty FROM PlayerAnalytics"},
+      {"LoginTime_Time_all_eq_all_eq", -1, "SELECT COUNT(*) FROM LoginTime WHERE Time < 0"},
   };
   for (const RemoteCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
@@ -206,6 +218,112 @@ TEST(DamagedDataTest, ASaveFromBeforeTheObstaclesGetsThemAndKeepsItsProgress) {
   }
   EXPECT_EQ(Cell(file, "SELECT Obstacles FROM PlatformDetail WHERE Id = 4"), "Trap_1#");
   EXPECT_EQ(Progress(file), progress);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DamagedDataTest, GameTablesThatLostRowsAreRestoredFromThePackageAndARunStarts) {
+  struct Case {
+    const char* damage;
+    bool shopKept;  // the bought and worn Viking head survives the damage
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"UPDATE ShopItem SET IsSelected = 0 WHERE ShopItemType = 1", true, "the packaged colour is worn again"},
+      {"DELETE FROM ShopItem WHERE ShopItemType = 1", true, "ShopItem had lost 8 packaged rows"},
+      {"DELETE FROM ShopItem", false, "ShopItem had lost 46 packaged rows"},
+      {"DELETE FROM GameTheme", true, "GameTheme had lost 8 packaged rows"},
+      {"DELETE FROM Level", true, "Level had lost 34 packaged rows"},
+      {"DELETE FROM Level WHERE Id = 3; DELETE FROM Stage WHERE LevelId = 3; DELETE FROM PlatformDetail WHERE LevelId = 3",
+       true, "Level had lost 1 packaged rows"},
+      // Without its version the save takes the packaged game tables whole, as after an update.
+      {"DELETE FROM GameData", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Testing::TempDir dir;
+    const fs::path file = ReturningPlayer(dir.Path());
+    const std::string player = Cell(file, "SELECT Coin || '/' || Level || '/' || Stage FROM PlayerDetail");
+    Database(file).Exec(c.damage);
+    const LogCapture log(dir.Path());
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun()) << "no run starts";
+    EXPECT_EQ(Cell(file, "SELECT Coin || '/' || Level || '/' || Stage FROM PlayerDetail"), player);
+    EXPECT_EQ(Cell(file, "SELECT BuyProgress || '/' || IsSelected FROM ShopItem WHERE ShopImageLocation = 'Viking'"),
+              c.shopKept ? "1/1" : "0/0");
+    EXPECT_EQ(Cell(file, "SELECT COUNT(*) FROM ShopItem WHERE ShopItemType = 1 AND IsSelected = 1"), "1");
+    if (*c.logged) {
+      EXPECT_TRUE(log.Has(c.logged)) << "the repair was not logged";
+    }
+    if (std::string(c.logged).find("had lost") != std::string::npos) {
+      const auto* keeper = Selvarin::Game::Managers::SavedGameKeeper::GetInstance();
+      ASSERT_NE(keeper, nullptr);
+      EXPECT_NE(keeper->NoticeText().find("was missing"), std::string::npos) << keeper->NoticeText();
+    }
+  }
+}
+
+TEST(DamagedDataTest, AHeadlessStartThatStillCannotReachARunExitsWithFailure) {
+  // A damaged install: the package itself has no colour a player could wear.
+  Testing::TempDir dir, package;
+  fs::copy_file(fs::path(DD_PACKAGED_DIR) / "database_release.db", package.Path() / "database_release.db");
+  Database(package.Path() / "database_release.db").Exec("DELETE FROM ShopItem WHERE ShopItemType = 1");
+  std::ofstream(dir.Path() / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
+  App::AppOptions options;
+  options.headless = true;
+  options.seconds = 20;
+  options.dataDir = dir.Path();
+  options.packagedDir = package.Path();
+  EXPECT_EQ(App::RunGame(options), 1);
+  ASSERT_TRUE(Selvarin::Game::Managers::LoadingController::BootFailure().has_value());
+  EXPECT_NE(Selvarin::Game::Managers::LoadingController::BootFailure()->find("exactly one colour item must be selected"),
+            std::string::npos)
+      << *Selvarin::Game::Managers::LoadingController::BootFailure();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DamagedDataTest, AReturningPlayersBootChecksTheLevelAboutToBePlayedAndTheRowsMadeSinceTheLastBoot) {
+  Testing::TempDir dir;
+  const fs::path file = ReturningPlayer(dir.Path());
+  {
+    // The first boot checks every row and keeps how far it got; the second makes levels past it.
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  Database(file).Exec("UPDATE PlayerDetail SET Level = 40, Stage = 1");
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+  }
+  struct Case {
+    const char* damage;
+    const char* cell;
+  };
+  const Case cases[] = {
+      // A floor of a level made since the last boot that checked the tables.
+      {"UPDATE PlayerDetail SET Level = 3, Stage = 1; UPDATE PlatformDetail SET Size = 99 WHERE Id = (SELECT MAX(Id) FROM "
+       "PlatformDetail)",
+       "SELECT Size FROM PlatformDetail WHERE Id = (SELECT MAX(Id) FROM PlatformDetail)"},
+      // A floor of the player's own level, among the rows every boot before had found sound.
+      {"UPDATE PlayerDetail SET Level = 3, Stage = 1; UPDATE PlatformDetail SET BridgeDetails = '10_-2_1_1#' WHERE Id = "
+       "(SELECT MIN(Id) FROM PlatformDetail WHERE LevelId = 3)",
+       "SELECT BridgeDetails FROM PlatformDetail WHERE Id = (SELECT MIN(Id) FROM PlatformDetail WHERE LevelId = 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Database(file).Exec(c.damage);
+    const LogCapture log(dir.Path());
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_TRUE(log.Has("Stored content: PlatformDetail row")) << "the repair was not logged";
+    EXPECT_NE(Cell(file, c.cell), "10_-2_1_1#");
+    EXPECT_NE(Cell(file, c.cell), "99.0");
+  }
 }
 
 }  // namespace

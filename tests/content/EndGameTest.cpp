@@ -2,11 +2,13 @@
 // dialogs and their widgets, coin boxes and multiplier gates.
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsData.h"
 #include "platform/core/DiskWriter.h"
 #include "characters/ActionController.h"
+#include "characters/AiController.h"
 #include "characters/CharacterGameLogic.h"
 #include "content/GameSession.h"
 #include "content/scenes/EndDialogScenes.h"
@@ -129,28 +131,78 @@ MultiplierGateController& GateAt(Platform::Vec3 at, MultiplierGateType type, int
   return gate;
 }
 
-TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffect) {
-  Testing::TempDir dir;
-  SevenPerLevel(dir.Path());
-  Testing::GameSession game(dir.Path());
-  ASSERT_TRUE(game.StartRun());
-  game.RunFrames(30);  // a dumbbell within reach of the start spot is picked up first
-  auto* player = game.Game()->RealPlayer;
-  player->ActionController->ChangeCharacterMuscle(14 - player->CharacterInGameData().CollectedItemCount);
-  game.RunFrames(2);
-  // Right where the player's punch trigger is, in front of it.
-  const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
-  auto& gate = GateAt({p.x, 0.5f, p.z}, MultiplierGateType::Multiply, 3, false);
-  game.RunFrames(25);
-  EXPECT_TRUE(gate.IsExploding());
-  EXPECT_GT(gate.destroyParticles->ParticleCount(), 0u) << "the gate bursts";
-  game.RunFrames(35);
-  EXPECT_EQ(player->CharacterInGameData().CollectedItemCount, 14 + 28);
+// Each kind of gate run into at level 2 (seven dumbbells a level): the change lands 0.3 s after
+// the touch, never below zero, and the gate is gone a second later.
+TEST(EndGameTest, APlayerRunningIntoAGateGetsItsEffectAfterAMoment) {
+  struct Case {
+    MultiplierGateType type;
+    int count, after;
+  };
+  for (const Case c : {Case{MultiplierGateType::Multiply, 3, 14 + 28}, Case{MultiplierGateType::Divide, 2, 14 - 7},
+                       Case{MultiplierGateType::Minus, 3, 0}}) {
+    SCOPED_TRACE(MultiplierGateController::Label(c.type, c.count));
+    Testing::TempDir dir;
+    SevenPerLevel(dir.Path());
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    game.RunFrames(30);  // a dumbbell within reach of the start spot is picked up first
+    auto* player = game.Game()->RealPlayer;
+    player->ActionController->ChangeCharacterMuscle(14 - player->CharacterInGameData().CollectedItemCount);
+    game.RunFrames(2);
+    // Right where the player's punch trigger is, in front of it.
+    const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
+    auto& gate = GateAt({p.x, 0.5f, p.z}, c.type, c.count, false);
+    const Platform::Ref<MultiplierGateController> standing(gate);
+    ASSERT_TRUE(game.RunUntil([&] { return gate.IsExploding(); }, 30));
+    const double touched = Platform::Time::Now();
+    ASSERT_TRUE(game.RunUntil([&] { return player->CharacterInGameData().CollectedItemCount != 14; }, 60));
+    EXPECT_NEAR(Platform::Time::Now() - touched, 0.3, 0.05);
+    EXPECT_EQ(player->CharacterInGameData().CollectedItemCount, c.after);
+    EXPECT_GT(gate.destroyParticles->ParticleCount(), 0u) << "the gate bursts";
+    const double burst = Platform::Time::Now();
+    ASSERT_TRUE(game.RunUntil([&] { return !standing; }, 120));
+    EXPECT_NEAR(Platform::Time::Now() - burst, 1, 0.05);
+  }
 }
 
 }  // namespace
 
 namespace {
+
+// Three wins make a band: eight wins' worth of thirds added as floats, then the ninth. The band
+// after it is the next whole one, and a loss and a win come back to exactly that number.
+TEST(EndGameTest, TheDifficultyMovesByExactThirdsPastTheFirstBands) {
+  Testing::TempDir dir;
+  float eightWins = 0;
+  for (int i = 0; i < 8; ++i) eightWins += 1.0f / 3;
+  {
+    const std::filesystem::path file = dir.Path() / "database.db";
+    std::filesystem::copy_file(std::filesystem::path(DD_PACKAGED_DIR) / "database_release.db", file);
+    Selvarin::Database::Sqlite::Database(file).Exec("UPDATE PlayerAnalytics SET LevelDifficulty = " +
+                                                    fmt::format("{:.9g}", eightWins));
+  }
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  auto& analytics = AnalyticsDataService::GetInstance(0);
+  ASSERT_EQ(analytics.GetLevelDifficulty(), 2);
+  struct Race {
+    WinState result;
+    const char* bandBefore;
+    int bandAfter;
+  };
+  int races = 0;
+  for (const Race race : {Race{WinState::Win, "easy", 3}, Race{WinState::Loose, "medium", 2}, Race{WinState::Win, "easy", 3}}) {
+    SCOPED_TRACE(++races);
+    ASSERT_TRUE(FinishRace(game, race.result));
+    const Platform::Ref<SelvarinGameManager> old(game.Game());
+    EXPECT_EQ(Events(dir.Path(), "level_finish").back()["params"]["level_diff"], race.bandBefore);
+    EXPECT_EQ(analytics.GetLevelDifficulty(), race.bandAfter);
+    if (race.result == WinState::Win) EXPECT_EQ(analytics.GetPlayerAnalytics().levelDifficulty, 3.0f) << "exactly";
+    Tap(game, race.result == WinState::Win ? *LevelCompleteManager::GetInstance()->levelCompleteContinueController
+                                           : *LooseDialogManager::GetInstance()->continueController);
+    ASSERT_TRUE(BackInTheMenu(game, old));
+  }
+}
 
 TEST(EndGameTest, AWinPaysTheRaceFormulaThroughContinueAndMovesThePlayerOn) {
   Testing::TempDir dir;
@@ -164,7 +216,7 @@ TEST(EndGameTest, AWinPaysTheRaceFormulaThroughContinueAndMovesThePlayerOn) {
   auto* dialog = LevelCompleteManager::GetInstance();
   EXPECT_TRUE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
   EXPECT_FALSE(dialog->gemLevelCompleteDialog->ActiveSelf());
-  EXPECT_EQ(dialog->levelCompleteContinueController->text->GetText(), "150金币") << "30 + 10 x 2 + 100";
+  EXPECT_EQ(dialog->levelCompleteContinueController->text->GetText(), "150 coins") << "30 + 10 x 2 + 100";
   EXPECT_EQ(GameState::GetCurrentState(), Selvarin::Game::Managers::GameStateType::InEndGame);
 
   // A second racer reaching the finish now changes nothing.
@@ -216,7 +268,7 @@ TEST(EndGameTest, ALossPaysAQuarterOfTheBonusKeepsTheStageAndLowersTheDifficulty
   const Platform::Ref<SelvarinGameManager> race(game.Game());
   const int before = Coins();
   auto* dialog = LooseDialogManager::GetInstance();
-  EXPECT_EQ(dialog->continueController->text->GetText(), "75金币") << "30 + 10 x 2 + 25";
+  EXPECT_EQ(dialog->continueController->text->GetText(), "75 coins") << "30 + 10 x 2 + 25";
   EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 225);
   EXPECT_NEAR(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().levelDifficulty, 1.5 - 1.0 / 3, 1e-4);
   EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().winStreak, 0);
@@ -389,51 +441,87 @@ TEST(EndGameTest, GatesChangeTheDumbbellsByTheirKind) {
   }
 }
 
-TEST(EndGameTest, OnlyTheFirstOfTwoCharactersTouchingAGateInOneFrameGetsIt) {
+// The player and an opponent run into one gate in the same step: one of them gets it, and the
+// floor counts one gate fewer.
+TEST(EndGameTest, OnlyOneOfTwoRacersTouchingAGateAtOnceGetsIt) {
   Testing::TempDir dir;
+  SevenPerLevel(dir.Path());
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
-  auto& gate = GateAt({0, 0.5f, 20}, MultiplierGateType::Plus, 2, false);
-  game.RunFrames(1);
-  int first = 0, second = 0, reduced = 0;
-  gate.ExplodeAndCollect([&](int n) { first += n; }, 3, 7, true, [&] { ++reduced; });
-  gate.ExplodeAndCollect([&](int n) { second += n; }, 3, 7, false, [&] { ++reduced; });
+  auto* generator = Selvarin::Game::Managers::LevelData::GetInstance()
+                        ->platformDetails.at(0).platformController->collectibleItemGenerator.Get();
+  generator->maxMultiplierGate = -100;  // the floor spawns no gate of its own meanwhile
   game.RunFrames(30);
-  EXPECT_EQ(first, 14);
-  EXPECT_EQ(second, 0);
-  EXPECT_EQ(reduced, 1);
-  const Platform::Ref<MultiplierGateController> burst(gate);
-  game.RunFrames(70);
-  EXPECT_FALSE(burst) << "the gate is gone a second after its effect";
+  auto* player = game.Game()->RealPlayer;
+  auto& rival = *game.Game()->AiGameLogics().at(1);
+  rival.AiController->Deactivate();
+  // Both racers' punch triggers on the same spot in front of the player, the rival beside it.
+  const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
+  Platform::Transform& body = rival.Character->GetTransform();
+  body.SetPositionAndRotation(player->Character->GetTransform().Position() + Platform::Vec3(0.6f, 0, 0),
+                              player->Character->GetTransform().Rotation());
+  game.RunFrames(1);
+  const int gates = generator->multiplierGateCount;
+  const int mine = player->CharacterInGameData().CollectedItemCount, theirs = rival.CharacterInGameData().CollectedItemCount;
+  GateAt({p.x + 0.3f, 0.5f, p.z}, MultiplierGateType::Plus, 100, false);
+  game.RunFrames(40);
+  const bool playerGot = player->CharacterInGameData().CollectedItemCount >= mine + 700;
+  const bool rivalGot = rival.CharacterInGameData().CollectedItemCount >= theirs + 700;
+  EXPECT_NE(playerGot, rivalGot) << "exactly one of them";
+  EXPECT_EQ(generator->multiplierGateCount, gates - 1);
 }
 
-TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStands) {
+// A video gate touched, its video cancelled, touched and cancelled again, then watched: the
+// floor keeps counting the gate while it stands, so it never holds more gates than it may.
+TEST(EndGameTest, APlayerWhoCancelsAGatesVideoKeepsHisDumbbellsAndTheGateStandsAndCounts) {
   Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json")
+      << R"({"ads": {"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": 1}})";
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto* generator = Selvarin::Game::Managers::LevelData::GetInstance()
                         ->platformDetails.at(0).platformController->collectibleItemGenerator.Get();
   ASSERT_NE(generator, nullptr);
   generator->maxMultiplierGate = -100;  // the floor spawns no gate of its own meanwhile
-  ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsRewardedAdReady("rewarded") ||
-                                        Selvarin::Advertising::AdMediationObjectScript::GetInstance()->IsRewardVideoReady(); },
-                            60 * 10));
-  const int gates = generator->multiplierGateCount;
+  auto videoReady = [] { return Selvarin::Advertising::AdMediationObjectScript::GetInstance()->IsRewardVideoReady(); };
+  ASSERT_TRUE(game.RunUntil(videoReady, 60 * 10));
   auto* player = game.Game()->RealPlayer;
+  Platform::Transform& body = player->Character->GetTransform();
+  const Platform::Vec3 standing = body.Position();
   const int count = player->CharacterInGameData().CollectedItemCount;
   const Platform::Vec3 p = player->ActionController->punchCollider->GetTransform().Position();
   // A gain far beyond what the racer might pick up meanwhile (the opponents drop dumbbells nearby).
   auto& gate = GateAt({p.x, 0.5f, p.z}, MultiplierGateType::Plus, 100, true);
   EXPECT_TRUE(gate.advIcon->ActiveSelf()) << "a video is ready: the badge shows";
+  const int gates = generator->multiplierGateCount;
+  // Steps out of the gate and back into it, as a player running round would.
+  auto touchAgain = [&] {
+    body.SetPosition(standing + Platform::Vec3(8, 0, 0));
+    game.RunFrames(10);
+    body.SetPosition(standing);
+  };
+  for (int cancelled = 1; cancelled <= 2; ++cancelled) {
+    SCOPED_TRACE(cancelled);
+    ASSERT_TRUE(game.RunUntil(videoReady, 60 * 10));
+    if (cancelled > 1) touchAgain();
+    ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
+    EXPECT_TRUE(gate.IsExploding());
+    game.RunFrames(10);
+    Tap(game, Platform::CurrentAdOverlay()->CloseButton());
+    ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
+    game.RunFrames(30);
+    EXPECT_FALSE(gate.IsExploding()) << "the gate can be taken again";
+    EXPECT_LT(player->CharacterInGameData().CollectedItemCount, count + 100) << "the cancelled gate paid nothing";
+    EXPECT_EQ(generator->multiplierGateCount, gates) << "the gate still stands on its floor and counts";
+  }
+  // Watched to its end the third time: the gate pays and leaves its floor's count.
+  ASSERT_TRUE(game.RunUntil(videoReady, 60 * 10));
+  touchAgain();
   ASSERT_TRUE(game.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 10));
-  EXPECT_TRUE(gate.IsExploding());
-  game.RunFrames(30);
-  Tap(game, Platform::CurrentAdOverlay()->CloseButton());
-  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60));
-  game.RunFrames(60 * 2);
-  EXPECT_FALSE(gate.IsExploding()) << "the gate can be taken again";
-  EXPECT_LT(player->CharacterInGameData().CollectedItemCount, count + 100) << "the cancelled gate paid nothing";
-  EXPECT_EQ(generator->multiplierGateCount, gates - 1) << "its floor counts one gate fewer";
+  ASSERT_TRUE(game.RunUntil([] { return !Platform::Services::LocalAds().IsShowingAd(); }, 60 * 3));
+  game.RunFrames(40);
+  EXPECT_GE(player->CharacterInGameData().CollectedItemCount, count + 100);
+  EXPECT_EQ(generator->multiplierGateCount, gates - 1);
 }
 
 }  // namespace
@@ -509,7 +597,7 @@ TEST(EndGameTest, AGemLevelPaysItsBoxesAndEndsWithTheBonusDialog) {
   EXPECT_TRUE(dialog->gemLevelCompleteDialog->ActiveSelf());
   EXPECT_FALSE(dialog->ordinaryLevelCompleteDialog->ActiveSelf());
   EXPECT_EQ(dialog->gemLevelCoinText->GetText(), std::to_string(boxes));
-  EXPECT_EQ(dialog->gemLevelContinueController->text->GetText(), std::to_string(boxes) + "金币");
+  EXPECT_EQ(dialog->gemLevelContinueController->text->GetText(), std::to_string(boxes) + " coins");
   EXPECT_EQ(dialog->x3CoinController->CoinToGet(), 3 * boxes);
   EXPECT_EQ(dialog->Reward(), 100) << "the wheel's base keeps the race formula";
   Tap(game, *dialog->gemLevelContinueController);
@@ -575,7 +663,7 @@ TEST(EndGameTest, ALostRaceReportsWhatThePlayerDidAndShowsTheLossAtOnce) {
   EXPECT_EQ(finishes[0]["params"]["progress"], 0) << "still on floor 1 of the level";
   EXPECT_EQ(AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().eatCount, eaten);
   EXPECT_EQ(LooseDialogManager::GetInstance()->continueController->text->GetText(),
-            std::to_string(eaten + 10 * AnalyticsData::HitOtherCount + 25) + "金币");
+            std::to_string(eaten + 10 * AnalyticsData::HitOtherCount + 25) + " coins");
 }
 
 }  // namespace

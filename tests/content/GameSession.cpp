@@ -16,14 +16,15 @@
 
 namespace Testing {
 
-GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed, bool testMenu) {
+GameSession::GameSession(const std::filesystem::path& dataDir, uint64_t seed, bool testMenu, bool hints) {
   App::GameHost::ResetProcessState();
   if (!std::filesystem::exists(dataDir / "services.json"))
     std::ofstream(dataDir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
   host_ = std::make_unique<App::GameHost>(App::GameHostOptions{
       // Seeded, so the device clock is virtual as with --seed: a loaded machine changes no countdown.
       .engine = {.headless = true, .seed = seed, .dataDir = dataDir, .packagedDir = DD_PACKAGED_DIR, .virtualDeviceClock = true},
-      .testMenu = testMenu});
+      .testMenu = testMenu,
+      .hints = hints});
   host_->Start(Content::kLoadingScene);
 }
 

@@ -20,7 +20,8 @@ namespace Testing {
 class GameSession {
  public:
   /// Starts the game in its loading scene; every class-level game state starts fresh.
-  explicit GameSession(const std::filesystem::path& dataDir, uint64_t seed = 1, bool testMenu = false);
+  /// `hints`: the first race's hints show, as in a player's window session.
+  explicit GameSession(const std::filesystem::path& dataDir, uint64_t seed = 1, bool testMenu = false, bool hints = false);
   ~GameSession();
 
   Platform::Engine& Engine() { return host_->Engine(); }

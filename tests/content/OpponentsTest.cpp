@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
 namespace {
@@ -86,6 +87,42 @@ TEST(OpponentsTest, OpponentsCollectTheirOwnColourAndGrowByIt) {
   EXPECT_EQ(Count(*game.Game()->RealPlayer), 0) << "the parked player collected nothing";
 }
 
+// Opponents that only chase dumbbells, the nearest or next nearest, standing on the far side of
+// the floor from where its rows of stacks begin: they pick up what is around them there.
+TEST(OpponentsTest, AnOpponentChasesTheStacksNearestToItWhereverItStands) {
+  Testing::TempDir dir;
+  SaveWith(dir.Path(), "UPDATE AiDifficulty SET StartGameScoreRangeStart = 0, StartGameScoreRangeEnd = 1, "
+                       "IncreaseScoreAmount = 0, GOAfterAllPlayerChance = 0, GOAfterRealPlayerChance = 0, "
+                       "GOAfterTargetChance = 1, GOAfterNearestTargetChance = 1, GOAfterTarget2Chance = 0, "
+                       "IdleChance = 0, CollectAfterHitChance = 0");
+  Testing::GameSession game(dir.Path(), 4);
+  ASSERT_TRUE(game.StartRun());
+  ParkPlayer(*game.Game()->RealPlayer, 0);
+  const auto floor = LevelData::GetInstance()->platformDetails.at(0).floor->Bounds();
+  const float width = floor.Max().x - floor.Min().x;
+  const float farSide = floor.Max().x - 0.1f * width;
+  float z = floor.Min().z + 0.3f * (floor.Max().z - floor.Min().z);
+  for (auto* racer : Opponents(game)) {
+    racer->Character->GetTransform().SetPosition(Platform::Vec3(farSide, 0.05f, z));
+    if (auto* body = racer->Character->GetComponent<Platform::RigidBody>()) body->SetVelocity(Platform::Vec3(0));
+    z += 3;
+  }
+  std::map<CharacterGameLogic*, float> leftmost;
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    game.RunFrames(1);
+    for (auto* racer : Opponents(game)) {
+      const float x = racer->Character->GetTransform().Position().x;
+      leftmost[racer] = leftmost.contains(racer) ? std::min(leftmost[racer], x) : x;
+    }
+  }
+  for (auto* racer : Opponents(game)) {
+    SCOPED_TRACE(racer->CharacterInGameData().ID);
+    EXPECT_GT(Ai(*racer).TaskCount(AiTask::GoAfterDumbbell), 0);
+    EXPECT_GT(leftmost[racer], floor.Max().x - 0.5f * width) << "it stays on its side of the floor";
+    EXPECT_GT(Count(*racer), 0) << "and collects there";
+  }
+}
+
 // Whether an opponent goes after the player depends on both strengths; a row that always
 // chases makes the rule the only thing that decides. Opponents decide first within 2.5 s.
 TEST(OpponentsTest, OnlyAStrongerOpponentChasesAndOnlyAPreyWithMoreThanOneUnit) {
@@ -113,10 +150,20 @@ TEST(OpponentsTest, OnlyAStrongerOpponentChasesAndOnlyAPreyWithMoreThanOneUnit) 
     auto& player = *game.Game()->RealPlayer;
     ParkPlayer(player, c.player);
     int playerChases = 0, anyChases = 0, dumbbells = 0, wanders = 0;
-    game.RunFrames(60 * 2.6);
+    // Chases count while every opponent still carries what it started with: one that has picked
+    // up a dumbbell since is stronger than the rest and may rightly go after them.
+    for (int frame = 0; frame < 60 * 2.6; ++frame) {
+      game.RunFrames(1);
+      int chases = 0;
+      bool asStarted = true;
+      for (auto* racer : Opponents(game)) {
+        chases += Chases(*racer);
+        asStarted = asStarted && Count(*racer) == c.opponents;
+      }
+      if (asStarted) anyChases = chases;
+    }
     for (auto* racer : Opponents(game)) {
       playerChases += Ai(*racer).TaskCount(AiTask::GoAfterRealPlayer);
-      anyChases += Chases(*racer);
       dumbbells += Ai(*racer).TaskCount(AiTask::GoAfterDumbbell);
       wanders += Ai(*racer).TaskCount(AiTask::MoveAround);
     }
@@ -182,20 +229,26 @@ TEST(OpponentsTest, ATurboRunHoldsItsBridgeForSevenSecondsAndReachesItsEntrance)
     double at;
     int bridge;
     int gained;
+    int shortOf;  // the levels the runner lacked for the bridge's guards
+    int id;       // its difficulty row
   };
   std::vector<Run> runs;
-  std::map<CharacterGameLogic*, int> seen, before;
+  std::map<CharacterGameLogic*, int> seen, before, levelBefore;
   int reached = 0;
-  for (auto* racer : Opponents(game)) before[racer] = Count(*racer);
+  for (auto* racer : Opponents(game)) before[racer] = Count(*racer), levelBefore[racer] = racer->CharacterInGameData().Level;
   for (int frame = 0; frame < 60 * 20; ++frame) {
     game.RunFrames(1);
     for (auto* racer : Opponents(game)) {
       auto& ai = Ai(*racer);
       if (ai.TaskCount(AiTask::TurboMode) > seen[racer]) {
         seen[racer] = ai.TaskCount(AiTask::TurboMode);
-        runs.push_back({Platform::Time::Now(), ai.EntranceBridge(), Count(*racer) - before[racer]});
+        const int bridge = ai.EntranceBridge();
+        const int need = bridge >= 0 ? entrances[static_cast<size_t>(bridge)].levelNeed : 0;
+        runs.push_back({Platform::Time::Now(), bridge, Count(*racer) - before[racer], need - levelBefore[racer],
+                        racer->CharacterInGameData().Difficulty->id});
       }
       before[racer] = Count(*racer);
+      levelBefore[racer] = racer->CharacterInGameData().Level;
       if (ai.CurrentTask() == AiTask::TurboMode && ai.EntranceBridge() >= 0) {
         const auto at = entrances[static_cast<size_t>(ai.EntranceBridge())].placement->GetTransform().Position();
         if (!AiController::DoesAiStillNeedToGo(racer->Character->GetTransform().Position(), at, 3.5f)) ++reached;
@@ -205,7 +258,12 @@ TEST(OpponentsTest, ATurboRunHoldsItsBridgeForSevenSecondsAndReachesItsEntrance)
   ASSERT_GE(runs.size(), entrances.size()) << "each bridge was taken by a turbo run";
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_GE(runs[i].bridge, 0);
-    EXPECT_EQ(runs[i].gained % LevelData::GetInstance()->dumbbellPerLevel, 0) << "whole levels of dumbbells";
+    const int per = LevelData::GetInstance()->dumbbellPerLevel;
+    EXPECT_EQ(runs[i].gained % per, 0) << "whole levels of dumbbells";
+    // Enough levels to beat the bridge at once, and at most as many more as the row's id.
+    const int levels = runs[i].gained / per, lacking = runs[i].shortOf;
+    EXPECT_GE(levels, std::max(0, lacking + 1)) << "run " << i;
+    EXPECT_LT(levels, std::max(lacking + 2, lacking + runs[i].id + 1)) << "run " << i;
     for (size_t j = i + 1; j < runs.size(); ++j)
       if (runs[i].bridge == runs[j].bridge) {
         EXPECT_GE(runs[j].at - runs[i].at, 6.95) << "bridge " << runs[i].bridge;

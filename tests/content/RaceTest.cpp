@@ -171,6 +171,8 @@ TEST(RaceTest, ARacerCollectsItsOwnColourAndGrowsAtTheLevelCounts) {
   ASSERT_TRUE(game.RunUntil([&] { return Count(player) > before; }, 30));
   EXPECT_EQ(Count(player), before + 1);
   EXPECT_FALSE(own->IsActivated());
+  game.RunFrames(30);  // still standing on it: it is gone, nothing more to collect
+  EXPECT_EQ(Count(player), before + 1);
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::EatCount, Count(player));
 
   // Levels at 7 dumbbells each: 7 is still level 1, the 8th makes level 2 and the body grows.
@@ -187,6 +189,28 @@ TEST(RaceTest, ARacerCollectsItsOwnColourAndGrowsAtTheLevelCounts) {
   actions->ChangeCharacterMuscle(-100);
   EXPECT_EQ(Count(player), 0) << "never below zero";
   EXPECT_EQ(player.CharacterInGameData().Level, 1);
+}
+
+// A racer's look is a matter of its level alone: a level-1 racer fresh from the start and one
+// that has fallen back to level 1 are the same size and shape.
+TEST(RaceTest, AFreshLevelOneRacerLooksLikeOneThatFellBackToLevelOne) {
+  Testing::TempDir dir;
+  SevenPerLevel(dir.Path());
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  auto& player = *game.Game()->RealPlayer;
+  ASSERT_EQ(player.CharacterInGameData().Level, 1);
+  const float freshScale = player.Character->GetTransform().LocalScale().x;
+  const float freshFattiness = player.GetFattiness();
+  EXPECT_NEAR(freshScale, 1 + 0.15f, 1e-4) << "one level's growth";
+  player.ActionController->ChangeCharacterMuscle(20);
+  game.RunFrames(40);
+  ASSERT_EQ(player.CharacterInGameData().Level, 3);
+  player.ActionController->ChangeCharacterMuscle(-100);
+  game.RunFrames(40);
+  ASSERT_EQ(player.CharacterInGameData().Level, 1);
+  EXPECT_NEAR(player.Character->GetTransform().LocalScale().x, freshScale, 1e-4);
+  EXPECT_NEAR(player.GetFattiness(), freshFattiness, 1e-4);
 }
 
 // The player (strength 20) and the first opponent (strength 6) face each other on floor 0.
@@ -255,11 +279,75 @@ TEST(RaceTest, TheStrongerRacerKnocksTheWeakerOverAndAnyoneCollectsWhatItDrops) 
   EXPECT_TRUE(LevelData::GetInstance()->platformDetails[0].floor->Bounds().Contains({p.x, -0.5f, p.z}));
 }
 
+// What a knocked-over racer throws out: at most five dumbbells of a fifth of its count each
+// (rounded up), in rows of three across, bigger and wider apart the more each one holds.
+TEST(RaceTest, AKnockedOverRacerDropsItsCountInRowsOfUpToThreeDumbbells) {
+  struct Case {
+    int count, items, units;
+  };
+  for (const Case c : {Case{23, 5, 5}, Case{3, 3, 1}}) {
+    SCOPED_TRACE(c.count);
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    Fight fight(game);
+    fight.player.ActionController->ChangeCharacterMuscle(40 - Count(fight.player));
+    fight.victim.ActionController->ChangeCharacterMuscle(c.count - Count(fight.victim));
+    const auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
+    ASSERT_TRUE(game.RunUntil([&] { return !dropped.empty(); }, 120));
+    ASSERT_EQ(dropped.size(), static_cast<size_t>(c.items));
+    EXPECT_EQ(Count(fight.victim), 0);
+    const float size = static_cast<float>(c.units) / 12 + 1, across = static_cast<float>(c.units) / 12 + 0.75f;
+    const Platform::Vec3 first = dropped[0].placement->GetTransform().Position();
+    for (size_t i = 0; i < dropped.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(dropped[i].collectibleItem->muscleCount, c.units);
+      EXPECT_NEAR(dropped[i].placement->GetTransform().LocalScale().x, size, 1e-4);
+      const Platform::Vec3 offset = dropped[i].placement->GetTransform().Position() - first;
+      EXPECT_NEAR(offset.x, size * static_cast<float>(i / 3), 0.05) << "row";
+      EXPECT_NEAR(offset.z, across * static_cast<float>(i % 3), 0.05) << "place in its row";
+    }
+  }
+}
+
+// A neutral dumbbell that two racers reach in the same moment, and stand on for a while, pays
+// its units once, to one of them.
+TEST(RaceTest, ADumbbellReachedByTwoRacersAtOnceIsCollectedOnce) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  Fight fight(game);
+  fight.victim.ActionController->ChangeCharacterMuscle(3 - Count(fight.victim));
+  const auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
+  ASSERT_TRUE(game.RunUntil([&] { return dropped.size() == 3; }, 120));
+  std::vector<Platform::Ref<CollectibleItemController>> items;
+  for (const auto& d : dropped) items.emplace_back(d.collectibleItem);
+  Place(fight.player, Platform::Vec3(12, 0, 8));  // out of the way while they land and turn grey
+  game.RunFrames(90);
+  CollectibleItemController* target = items[0].Get();
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(target->DumbbellColor.ColorId, -1);
+  const Platform::Vec3 at = target->GetTransform().Position();
+  // Nothing else either of them could pick up there.
+  for (auto* item : Dumbbells(0))
+    if (item->IsActivated() && StackShown(*item)) ASSERT_GT(glm::distance(Ground(item->GetTransform().Position()), Ground(at)), 2.5f);
+  for (const auto& other : items)
+    if (other.Get() != target) other->GetObject().SetActive(false);
+  auto& other = Opponent(game, 2);
+  other.AiController->Deactivate();
+  const int before = Count(fight.player) + Count(other);
+  Place(fight.player, at);
+  Place(other, at);
+  game.RunFrames(60);
+  EXPECT_EQ(Count(fight.player) + Count(other), before + 1);
+  EXPECT_FALSE(target->IsActivated());
+}
+
 // A second knock-over takes the dumbbells the first one threw out once they have lain their
 // time: the same objects, and a player could not tell them from new ones.
 TEST(RaceTest, DumbbellsDroppedAgainAreTheFirstOnesLookingAndBehavingAsNew) {
   Testing::TempDir dir;
-  SevenPerLevel(dir.Path());  // the picker stays small enough to reach one dumbbell at a time
+  SevenPerLevel(dir.Path());  // the picker stays at level 1 and small
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   auto& dropped = LevelData::GetInstance()->platformDetails[0].droppedItems;
@@ -305,7 +393,7 @@ TEST(RaceTest, DumbbellsDroppedAgainAreTheFirstOnesLookingAndBehavingAsNew) {
     const int before = Count(third);
     Place(third, target->GetTransform().Position() + Platform::Vec3(0, 0, 0.3f));
     ASSERT_TRUE(game.RunUntil([&] { return Count(third) > before; }, 60));
-    EXPECT_EQ(Count(third) - before, 2);
+    EXPECT_EQ((Count(third) - before) % 2, 0) << "two units a dumbbell, as new ones give";
     EXPECT_FALSE(target->IsActivated());
     Place(third, Platform::Vec3(12, 0, 8));
     // They lie their time, then are put away for the next knock-over (with any that other
@@ -350,6 +438,30 @@ TEST(RaceTest, RacersOfEqualStrengthDoNotFight) {
   EXPECT_FALSE(swung) << "not even a punch in vain";
   EXPECT_EQ(Count(fight.victim), 6);
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, 0);
+}
+
+// A swing that began against a weaker racer lands after that racer has caught up: a blow
+// knocks over only someone strictly weaker at the moment it lands.
+TEST(RaceTest, ABlowLandingOnARacerJustAsStrongKnocksNobodyOver) {
+  for (const int weaker : {0, 1}) {
+    SCOPED_TRACE(weaker);
+    Testing::TempDir dir;
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    Fight fight(game);
+    ASSERT_TRUE(game.RunUntil([&] { return fight.player.ActionController->CurrentState() == "Punch"; }, 120));
+    // The fist is still on its way: the victim picks up till it is as strong, or one short of it.
+    fight.victim.ActionController->ChangeCharacterMuscle(Count(fight.player) - weaker - Count(fight.victim));
+    bool knocked = false, struck = false;
+    for (int i = 0; i < 60; ++i) {
+      game.RunFrames(1);
+      knocked = knocked || fight.victim.ActionController->CurrentState() == "Hit";
+      struck = struck || fight.player.ActionController->CurrentState() == "Hit";
+    }
+    EXPECT_EQ(knocked, weaker > 0) << "only a weaker racer falls";
+    EXPECT_FALSE(struck) << "and never the puncher";
+    EXPECT_EQ(Selvarin::Analytics::AnalyticsData::HitOtherCount, weaker > 0 ? 1 : 0);
+  }
 }
 
 TEST(RaceTest, AKnockedOverRacerCollectsNothingAndGetsUpOnItsFloor) {

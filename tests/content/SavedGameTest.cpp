@@ -187,16 +187,20 @@ TEST(RepairedSaveTest, AStageTheLevelDoesNotHaveIsPutBackAndNoStartGrowsTheLevel
 
 TEST(BootFailureTest, ABootThatCannotGoOnShowsWhyInsteadOfTheBar) {
   struct Case {
+    const char* before;  // then a start, which generates the levels the player stands on
     const char* damage;
     const char* reason;
   };
   const Case cases[] = {
-      // The player stands on a level that the database lost.
-      {"UPDATE PlayerDetail SET Level = 3, Stage = 1; DELETE FROM Level WHERE Id = 3", "Level 3 is missing"},
+      // The player stands on a level made in play that the database lost: the package has no copy.
+      {"UPDATE PlayerDetail SET Level = 60, Stage = 1", "DELETE FROM Level WHERE Id = (SELECT Level FROM PlayerDetail)",
+       "is missing from the database"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
     Testing::TempDir dir;
+    fs::copy_file(fs::path(DD_PACKAGED_DIR) / "database_release.db", dir.Path() / "database.db");
+    Selvarin::Database::Sqlite::Database(dir.Path() / "database.db").Exec(c.before);
     {
       Testing::GameSession game(dir.Path());
       ASSERT_TRUE(game.WaitForMenu());

@@ -116,9 +116,11 @@ TEST_F(MigrationTest, ANewVersionReplacesGameTablesAndKeepsEveryPlayerRow) {
   EXPECT_EQ(db.GetAllRows<PlayerAnalytics>().at(0).hitOtherCount, 17);
 
   // The new column reads as its default in existing rows; the new table exists, empty.
-  Sqlite::Statement nick(db.GetConnection(), "SELECT Nickname FROM PlayerDetail WHERE Id = 1");
-  ASSERT_TRUE(nick.Step());
-  EXPECT_TRUE(nick.IsNull(0));
+  {
+    Sqlite::Statement nick(db.GetConnection(), "SELECT Nickname FROM PlayerDetail WHERE Id = 1");
+    ASSERT_TRUE(nick.Step());
+    EXPECT_TRUE(nick.IsNull(0));
+  }
   EXPECT_EQ(Count("Trophy"), 0);
   db.ExecuteRawMutation("INSERT INTO Trophy (Points, Title) VALUES (?, ?)", {int64_t{3}, std::string("ok")});
 
@@ -163,7 +165,8 @@ TEST_F(MigrationTest, EveryStartRepairsAPlayerThatCannotPlay) {
   };
   const Case cases[] = {
       {"UPDATE PlayerDetail SET Level = 2, Stage = 5", 2, 2, 777},      // past the level's two stages
-      {"UPDATE PlayerDetail SET Level = 0", 1, 1, 120},                 // a level that never exists
+      {"UPDATE PlayerDetail SET Level = 0", 1, 1, 777},                 // a level that never exists: the nearest
+      {"UPDATE PlayerDetail SET Level = 'x'", 1, 1, 777},               // no number: a new player's level
       {"DELETE FROM PlayerDetail", 1, 1, 120},                          // no player row
       {"UPDATE PlayerDetail SET Level = 2147483647", 8, 1, 777},        // beyond the last reachable level
       {"UPDATE PlayerDetail SET Level = 12, Stage = 3", 12, -1, 777},   // generated, then the stage fitted

@@ -65,11 +65,15 @@ void BuildDatabase(const AuthoredContent& content, const std::filesystem::path& 
 std::map<std::string, std::string> DumpDatabase(const std::filesystem::path& file) {
   Sqlite::Database db(file);
   std::vector<std::string> tables;
-  {
-    Sqlite::Statement s(db, "SELECT name, sql FROM sqlite_master ORDER BY name");
-    while (s.Step()) tables.push_back(s.Text(0) + "\n" + s.Text(1));
-  }
   std::map<std::string, std::string> dump;
+  {
+    // Indexes count by their definition; tables by their rows as well.
+    Sqlite::Statement s(db, "SELECT name, sql, type = 'table' FROM sqlite_master ORDER BY name");
+    while (s.Step()) {
+      if (s.Int(2)) tables.push_back(s.Text(0) + "\n" + s.Text(1));
+      else dump[s.Text(0)] = s.Text(1);
+    }
+  }
   for (const std::string& entry : tables) {
     const std::string name = entry.substr(0, entry.find('\n'));
     std::string text = entry + "\n";

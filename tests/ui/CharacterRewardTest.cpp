@@ -6,6 +6,8 @@
 #include "characters/CharacterGameLogic.h"
 #include "characters/CharacterParts.h"
 #include "persistence/MainDataService.h"
+#include "platform/services/LocalAdService.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Image.h"
 #include "ui/CharacterRewardController.h"
 #include "ui/GameCanvasManager.h"
@@ -94,7 +96,7 @@ TEST(CharacterRewardTest, ARewardOverSixLevelsOpensASixthPerLevelAndOffersCollec
     if (!open) {
       EXPECT_EQ(reward.percentIncreaseText->GetText(), "+16%");
     }
-    EXPECT_EQ(reward.continueController->text->GetText(), "不,谢谢!");
+    EXPECT_EQ(reward.continueController->text->GetText(), "No, thanks!");
     if (open) break;
     s.Tap(*reward.continueController);
     EXPECT_FALSE(reward.IsOpen());
@@ -130,7 +132,7 @@ TEST(CharacterRewardTest, TheIncreaseVideoAddsAShareAndOneThatOpensTheItemCollec
   EXPECT_EQ(PercentText(), "33 %");
   EXPECT_NEAR(MenuSession::Item(kTiger).rewardOpenPercent, 2 / 6.0f, 1e-4f);
   EXPECT_FALSE(Shows(reward.percentIncreaseButton)) << "one video per level";
-  EXPECT_EQ(reward.continueController->text->GetText(), "继续");
+  EXPECT_EQ(reward.continueController->text->GetText(), "Continue");
   const std::pair<int, int> levels[] = {{kDragon, 2}, {kAstronaut, 3}, {kTiger, 9}, {44, 14}, {45, 20}, {46, 27}};
   for (const auto& [id, level] : levels) EXPECT_EQ(MenuSession::Item(id).levelToGive, level) << "every reward a level closer: " << id;
   s.Tap(*reward.continueController);
@@ -162,6 +164,56 @@ TEST(CharacterRewardTest, TheIncreaseVideoAddsAShareAndOneThatOpensTheItemCollec
   EXPECT_FALSE(tiger.levelNeedText->GetObject().ActiveSelf());
   EXPECT_FALSE(tiger.priceBox->ActiveSelf());
   EXPECT_TRUE(tiger.selectItem->ActiveSelf()) << "the worn mark";
+}
+
+// Closing the advertisement early cancels the video: no share, no item, every reward as it was,
+// and the widget's buttons work again.
+TEST(CharacterRewardTest, ACancelledVideoGivesNothingAndLeavesTheRewardUsable) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  SetLevelToGive(kAstronaut, 4);
+  PlayARun(s);
+  auto closeTheAdEarly = [&] {
+    ASSERT_TRUE(s.RunUntil([] { return Platform::Services::LocalAds().IsShowingAd(); }, 60 * 5));
+    s.RunFrames(10);
+    Platform::Services::LocalAds().PressClose();
+    ASSERT_TRUE(s.RunUntil([] { return !Selvarin::Advertising::RewardVideoAdController::IsShowingVideo(); }, 60 * 3));
+    s.RunFrames(2);
+  };
+
+  ASSERT_TRUE(OpenLevel(s, 6));
+  CharacterRewardController& reward = Reward();
+  const float share = MenuSession::Item(kTiger).rewardOpenPercent;
+  const int tigerLevel = MenuSession::Item(kTiger).levelToGive;
+  s.Tap(ButtonOf(reward.percentIncreaseButton));
+  closeTheAdEarly();
+  EXPECT_FLOAT_EQ(MenuSession::Item(kTiger).rewardOpenPercent, share);
+  EXPECT_EQ(MenuSession::Item(kTiger).levelToGive, tigerLevel) << "no reward comes a level closer";
+  EXPECT_EQ(PercentText(), "16 %");
+  EXPECT_TRUE(Shows(reward.percentIncreaseButton));
+  EXPECT_FALSE(GameState::IsGettingReward);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InRewardDialog);
+  s.Tap(ButtonOf(reward.percentIncreaseButton));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising) << "the button asks for a video again";
+  closeTheAdEarly();
+  s.Tap(*reward.continueController);
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+
+  // The item fully open, its collect video cancelled: not owned, not worn, still offered.
+  SetOpenShare(kTiger, 0.9f);
+  ASSERT_TRUE(OpenLevel(s, 7));
+  CharacterRewardController& open = Reward();
+  ASSERT_TRUE(Shows(open.collectButton));
+  s.Tap(ButtonOf(open.collectButton));
+  closeTheAdEarly();
+  EXPECT_EQ(MenuSession::Item(kTiger).buyProgress, 0);
+  EXPECT_FALSE(MenuSession::Item(kTiger).isSelected);
+  EXPECT_TRUE(open.IsOpen());
+  EXPECT_TRUE(Shows(open.collectButton));
+  EXPECT_FALSE(GameState::IsGettingReward);
+  s.Tap(ButtonOf(open.collectButton));
+  ASSERT_TRUE(s.RunUntil([] { return MenuSession::Item(kTiger).buyProgress == 1; }, 60 * 10)) << "a watched one gives it";
 }
 
 TEST(CharacterRewardTest, NoRewardAtLevelOneNorBeforeTheFirstRunAndOnlyOncePerLevel) {

@@ -1,12 +1,15 @@
 // The dialogs over a real level scene, driven by taps on their buttons and by the saved settings.
 #include <gtest/gtest.h>
 
+#include "ads/InterstitialVideoManager.h"
 #include "analytics/AnalyticsData.h"
 #include "persistence/AnalyticsDataService.h"
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Device.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
+#include "ui/GameCanvasManager.h"
 #include "ui/MenuSession.h"
 #include "util/GameUtility.h"
 
@@ -94,6 +97,29 @@ TEST(DialogsScenarioTest, FourStarsCloseTheDialogAndItMayReturnADayLater) {
   EXPECT_EQ(rated.back()["rate_result"], 0) << "closed without a vote";
 }
 
+// Closing the stars restarts the interstitial interval, but never earlier than the pause a
+// rewarded video just set.
+TEST(DialogsScenarioTest, ClosingTheRateUsDialogKeepsTheInterstitialPauseOfARewardedVideo) {
+  using Selvarin::Advertising::InterstitialVideoManager;
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  ASSERT_TRUE(s.RunUntil([] { return InterstitialVideoManager::Exists(); }, 60 * 10));
+  WinStreakOfTwo(s);
+  auto* canvases = Selvarin::Game::UI::GameCanvasManager::GetInstance();
+  int paid = 0;
+  ASSERT_TRUE(canvases->startStrongerVideo->ShowVideo([&] { ++paid; }, [] {}));
+  ASSERT_TRUE(s.RunUntil([&] { return paid == 1; }, 60 * 10));
+  const double held = InterstitialVideoManager::GetInstance().LastShownTime();
+  EXPECT_GT(held, Platform::Time::Now() + 20) << "the rewarded video's pause";
+  RateUsDialogController* dialog = OpenRateUsIfDue(s);
+  ASSERT_NE(dialog, nullptr);
+  s.TapButton(kRateUsDialogScene, "CloseButton");
+  s.RunFrames(1);
+  ASSERT_FALSE(s.IsOpen(kRateUsDialogScene));
+  EXPECT_GE(InterstitialVideoManager::GetInstance().LastShownTime(), held);
+}
+
 TEST(DialogsScenarioTest, TheFirstWeeklyGiftCountsDownFromFifteenMinutesAndItsClaimOpensTheShop) {
   TempDir dir;
   MenuSession s(dir.Path());
@@ -106,8 +132,11 @@ TEST(DialogsScenarioTest, TheFirstWeeklyGiftCountsDownFromFifteenMinutesAndItsCl
   EXPECT_EQ(weekly->weeklyAchievementTimerText->GetText(), "00:15:00");
   EXPECT_FALSE(Shows(weekly->claimButton));
   Platform::Transform& rows = weekly->scrollViewContentsParent->GetTransform();
-  EXPECT_FALSE(rows.Child(0)->Child(0)->GetObject().ActiveSelf()) << "the first gift is uncovered";
+  EXPECT_TRUE(rows.Child(0)->Child(0)->GetObject().ActiveSelf()) << "the first gift stays covered while it waits";
   EXPECT_TRUE(rows.Child(1)->Child(0)->GetObject().ActiveSelf());
+  s.TapButton(kWeeklyAchievementScene, "Gift1");
+  s.RunFrames(1);
+  EXPECT_EQ(MenuSession::Coins(), coins) << "a waiting gift's row claims nothing";
 
   // Fifteen minutes on the device clock.
   const int64_t started = std::stoll(Platform::Settings::GetString("last_weekly_achievement_time", "0"));
@@ -115,8 +144,13 @@ TEST(DialogsScenarioTest, TheFirstWeeklyGiftCountsDownFromFifteenMinutesAndItsCl
   s.RunSeconds(1.1);
   EXPECT_TRUE(Shows(weekly->claimButton));
   EXPECT_FALSE(Shows(weekly->weeklyAchievementTimerBox));
+  EXPECT_FALSE(rows.Child(0)->Child(0)->GetObject().ActiveSelf()) << "the open gift is uncovered";
+  EXPECT_TRUE(rows.Child(1)->Child(0)->GetObject().ActiveSelf());
 
-  s.TapButton(kWeeklyAchievementScene, "ClaimButton");
+  s.TapButton(kWeeklyAchievementScene, "Gift2");  // not the open one: nothing
+  s.RunFrames(1);
+  EXPECT_EQ(MenuSession::Coins(), coins);
+  s.TapButton(kWeeklyAchievementScene, "Gift1");  // the open gift's row claims it
   s.RunFrames(2);
   EXPECT_EQ(MenuSession::Coins(), coins + 100);
   EXPECT_EQ(Platform::Settings::GetString("last_weekly_achievement", "0"), "1");
@@ -148,10 +182,35 @@ TEST(DialogsScenarioTest, AnItemGiftIsOwnedAndWornAndClaimedRowsAreGoneOnTheNext
     for (int finger : {0, 1}) s.Input().InjectTouch(finger, action, at);
     s.RunFrames(1);
   }
-  EXPECT_EQ(MenuSession::Item(item).buyProgress, 1);
-  EXPECT_TRUE(MenuSession::Item(item).isSelected);
+  const auto gift = MenuSession::Item(item);
+  ASSERT_EQ(gift.priceType, Selvarin::Database::Tables::PriceType::Video) << "a video item, priced in several videos";
+  ASSERT_GT(gift.price, 1);
+  EXPECT_EQ(gift.buyProgress, gift.price) << "every video counted: the gift is owned";
+  EXPECT_TRUE(gift.isSelected);
   EXPECT_EQ(Platform::Settings::GetString("last_weekly_achievement", "0"), "3");
   EXPECT_EQ(s.Events("daily_achievement").size(), 1u);
+
+  // The claim opened the shop: the gift's card is owned and worn, and stays owned once another
+  // item of its type is worn instead.
+  s.RunFrames(2);
+  ShopController* shop = s.Find<ShopController>("Shop", "Shop");
+  ASSERT_NE(shop, nullptr);
+  ShopItemController& card = s.Card(*shop, item);
+  EXPECT_TRUE(card.IsBought());
+  EXPECT_FALSE(card.priceBox->ActiveSelf());
+  constexpr int kStar = 1;  // a sticker for 150 coins
+  ASSERT_EQ(MenuSession::Item(kStar).shopItemType, gift.shopItemType);
+  MenuSession::SetCoins(150);
+  s.RunSeconds(0.6);
+  s.TapTab("Stickers");
+  s.RunFrames(2);
+  const int other = kStar;
+  s.Tap(*s.Card(*shop, other).button.Get());  // buy
+  s.Tap(*s.Card(*shop, other).button.Get());  // wear
+  EXPECT_TRUE(MenuSession::Item(other).isSelected);
+  EXPECT_FALSE(MenuSession::Item(item).isSelected);
+  EXPECT_EQ(MenuSession::Item(item).buyProgress, gift.price);
+  EXPECT_TRUE(card.IsBought());
 }
 
 TEST(DialogsScenarioTest, ADamagedGiftCountStartsTheGiftsOverInsteadOfBreakingTheScreen) {
@@ -186,6 +245,20 @@ TEST(DialogsScenarioTest, AWarningWithAnActionRunsItFromItsAcceptButton) {
   s.Tap(*warning->acceptButton.Get());
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu) << "accept leaves the warning state";
+}
+
+TEST(DialogsScenarioTest, TheEndOfARunClosesAWarningLeftOpen) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Game().StartRun());
+  WarningDialogController::Show("Ad is not available", "please check your internet connection", nullptr);
+  s.RunFrames(2);
+  ASSERT_TRUE(s.IsOpen(kWarningDialogScene));
+  s.Game().Game()->GameFinished(Selvarin::Game::Managers::WinState::Loose);
+  ASSERT_TRUE(s.RunUntil([&] { return s.IsOpen("LooseDialog"); }, 60 * 3));
+  s.RunFrames(2);
+  EXPECT_FALSE(s.IsOpen(kWarningDialogScene));
+  EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InEndGame);
 }
 
 TEST(DialogsScenarioTest, SkippingTheGemLevelMovesOnAStageAndALevelNumber) {
@@ -236,7 +309,7 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
     s.RunFrames(2);
     auto* levels = s.Find<LevelNumberController>("Level Number", "Level");
     ASSERT_NE(levels, nullptr);
-    EXPECT_EQ(levels->gameLevelText->GetText(), "关卡 " + std::to_string(c.level));
+    EXPECT_EQ(levels->gameLevelText->GetText(), "Level " + std::to_string(c.level));
     EXPECT_EQ(Shows(levels->contentParent4), c.fourDots);
     EXPECT_EQ(Shows(levels->contentParent6), !c.fourDots);
     const auto& dots = c.fourDots ? levels->content4Images : levels->content6Images;

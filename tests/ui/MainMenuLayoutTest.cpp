@@ -61,7 +61,7 @@ TEST(LayoutTest, MainMenuAndTestMenuFitAPhoneWindowAndADesktopScreen) {
     facts.screenHeight = height;
     game.RunFrames(1);
     const auto menu = Controls();
-    EXPECT_EQ(menu.size(), 8u) << "three switches, reset, gift, shop, start stronger and the test button";
+    EXPECT_EQ(menu.size(), 9u) << "three switches, reset, language, gift, shop, start stronger and the test button";
     ExpectUsable(menu, width, height);
     // The open panel is modal: only its own controls count then.
     Tap(game, *Testing::FindObject("ShowTestMenu"));

@@ -2,19 +2,28 @@
 // rewarded start-stronger boost, the shop's hold on the menu and the reset-level button.
 #include <fstream>
 
+#include <unistd.h>
+
 #include "analytics/AnalyticsData.h"
+#include "characters/CanvasController.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/GameState.h"
+#include "core/LevelData.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
+#include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
+#include "ui/MenuIcons.h"
+#include "support/ChildProcess.h"
 #include "ui/MenuTaps.h"
 
 namespace {
@@ -149,6 +158,42 @@ TEST(MainMenuTest, TheWeeklyGiftCountsDownFromFifteenMinutesThenOpens) {
   EXPECT_FALSE(Visible("WeeklyAchievementButton"));
 }
 
+// A damaged gift count or a start in the future (a clock set back) still gives a countdown
+// within the gift's own period, and the button never shows its ready mark and a countdown together.
+TEST(MainMenuTest, ADamagedGiftCountOrAClockSetBackStillCountsDownWithinTheGiftsPeriod) {
+  struct Case {
+    const char* name;
+    const char* claimed;
+    int64_t startFromNow;  // the stored start, seconds from the device clock's now; 0: none yet
+    const char* shows;
+  };
+  const Case cases[] = {{"DamagedCount", "abc", 0, "00:15:00"},
+                        {"StartAYearAhead", "0", 365 * 86400, "00:15:00"},
+                        {"StartAYearAheadAfterAClaim", "2", 365 * 86400, "24:00:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    {
+      Testing::GameSession game(dir.Path());
+      ASSERT_TRUE(game.WaitForMenu());
+      Settings::SetString("last_weekly_achievement", c.claimed);
+      Settings::SetString("last_weekly_achievement_time",
+                          c.startFromNow ? std::to_string(Platform::Device::UnixTimeSeconds() + c.startFromNow) : "0");
+    }
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    game.RunFrames(1);
+    const std::string text = TimerText();
+    EXPECT_LE(text, c.shows) << text;
+    EXPECT_GE(text, Selvarin::Game::UI::FormatCountdown(0)) << text;
+    EXPECT_EQ(text.size(), 8u) << text;
+    EXPECT_TRUE(Visible("WeeklyTimerBox"));
+    EXPECT_FALSE(Visible("ReadyMark"));
+    game.RunFrames(61);
+    EXPECT_LT(TimerText(), text) << "the countdown runs";
+  }
+}
+
 TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunWithThirtyDumbbells) {
   Testing::TempDir dir;
   std::ofstream(dir.Path() / "services.json")
@@ -168,6 +213,8 @@ TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunW
   Tap(game, *FindObject("StartStrongerButton"));
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);
   EXPECT_FALSE(game.Game()->isGameStarted) << "nothing before the video has been watched";
+  game.RunFrames(1);
+  EXPECT_NE(Platform::Engine::Current().Scenes().Find("Video Loading Dialog"), nullptr) << "the wait shows at once";
   // The shop stays shut while the video is on screen.
   Menu().ToggleShop();
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InAdvertising);
@@ -175,10 +222,49 @@ TEST(MainMenuTest, StartStrongerShowsFromLevelThreeAndAWatchedVideoStartsTheRunW
 
   ASSERT_TRUE(game.RunUntil([&] { return game.Game()->isGameStarted; }, 60 * 10));
   game.RunFrames(12);  // the boost lands 0.15 s after the reward
-  EXPECT_GE(game.Game()->RealPlayer->CharacterInGameData().CollectedItemCount, GameCanvasManager::kStrongerStartItems);
+  auto& player = *game.Game()->RealPlayer;
+  const auto& record = player.CharacterInGameData();
+  EXPECT_GE(record.CollectedItemCount, GameCanvasManager::kStrongerStartItems);
+  // The boost is strength like any other: the level, its label and the body follow at once.
+  const int per = Selvarin::Game::Managers::LevelData::GetInstance()->dumbbellPerLevel;
+  EXPECT_EQ(record.Level, (record.CollectedItemCount + per - 1) / per);
+  EXPECT_EQ(player.CanvasController->levelText->GetText(), std::to_string(record.Level));
+  game.RunFrames(35);  // the level-up bounce
+  EXPECT_NEAR(player.Character->GetTransform().LocalScale().x, 1 + 0.15f * std::min(record.Level, 11), 1e-3);
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InGame);
   EXPECT_FALSE(Visible("StartStrongerButton"));
   EXPECT_FALSE(Visible("MainMenuCanvas"));
+}
+
+// The cheapest coin item of the shipped shop costs 150, the coins a new player starts with.
+TEST(MainMenuTest, TheShopButtonIsMarkedWhileACoinItemIsAffordableAndWearsTheLookTheGameDataChooses) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  game.RunFrames(1);
+  auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+  ASSERT_EQ(players.GetPlayerCoin(), 150);
+  EXPECT_TRUE(Visible("AffordableMark"));
+
+  players.UpdatePlayerCoin(-1);
+  ReloadMenu(game);
+  EXPECT_FALSE(Visible("AffordableMark")) << "149 coins buy nothing";
+
+  // Coins that arrive while the shop is open light the mark when it closes.
+  Tap(game, *FindObject("ShopButton"));
+  ASSERT_TRUE(game.RunUntil([] { return Platform::Engine::Current().Scenes().Find("Shop") != nullptr; }, 60));
+  game.RunFrames(2);
+  players.UpdatePlayerCoin(1);
+  Tap(game, *Platform::Engine::Current().Scenes().Find("Shop")->FindByName("CloseButton"));
+  EXPECT_TRUE(Visible("AffordableMark"));
+
+  const auto* icon = FindObject("ShopButton")->GetTransform().Find("Icon")->GetObject().GetComponent<Platform::Ui::Image>();
+  EXPECT_EQ(icon->GetPicture(), Selvarin::Game::UI::MenuIcons::Shop());
+  Selvarin::Database::MainDataService::GetInstance(0).GetConnection().Exec("UPDATE GameData SET ShopIconIndex = 1");
+  game.RunFrames(100);  // the shop winds down before the menu reloads
+  ReloadMenu(game);
+  icon = FindObject("ShopButton")->GetTransform().Find("Icon")->GetObject().GetComponent<Platform::Ui::Image>();
+  EXPECT_EQ(icon->GetPicture(), Selvarin::Game::UI::MenuIcons::ShopGold());
 }
 
 TEST(MainMenuTest, TheShopHoldsTheMenuForOneAndAHalfSecondsAfterItCloses) {
@@ -246,6 +332,39 @@ TEST(MainMenuTest, QuittingMidRunKeepsItsPlayingTimeForTheClosedRunReport) {
   EXPECT_EQ(settings.value("Analytics_Playing_Time", -1), 12);
 }
 
+TEST(MainMenuTest, ARunTheSystemKillsReportsItsOwnPlayingTimeAtTheNextStart) {
+  Testing::TempDir dir;
+  {
+    // An earlier run the player quit 20 s in leaves 20 behind.
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    game.RunFrames(60 * 20);
+  }
+  // Killed by the system 12.3 s into a run, in the foreground or after going to the background.
+  auto killedRun = [&dir](bool paused) {
+    return Testing::RunInChild([&dir, paused]() -> Testing::ChildResult {
+      Testing::GameSession game(dir.Path());
+      if (!game.StartRun()) return {1, 0};
+      game.RunFrames(60 * 12 + 20);
+      if (paused) game.Engine().NotifyApplicationPause(true);
+      game.RunFrames(1);
+      _exit(0);  // no quit hook, no last flush
+    }).first;
+  };
+  ASSERT_EQ(killedRun(false), 0);
+  ASSERT_EQ(killedRun(true), 0);
+  {
+    Testing::GameSession next(dir.Path());
+    ASSERT_TRUE(next.WaitForMenu());
+    next.RunFrames(2);
+  }
+  std::vector<int> closedTimes;
+  for (const auto& e : Testing::MetricsEvents(dir.Path()))
+    if (e["event"] == "level_finish" && e["params"]["result"] == "game_closed") closedTimes.push_back(e["params"]["time"]);
+  // The run's seconds are kept every 5 s, and when the app goes to the background.
+  EXPECT_EQ(closedTimes, (std::vector<int>{20, 10, 12}));
+}
+
 TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
   Testing::TempDir dir;
   Testing::GameSession game(dir.Path());
@@ -257,7 +376,7 @@ TEST(MainMenuTest, CoinsFromABoxAreSavedAndCounted) {
   Menu().IncreaseCoinWithBox(25);
   EXPECT_EQ(players.GetPlayerCoin(), before + 25);
   EXPECT_EQ(FindObject("NormalMapCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>()->coinText->GetText(),
-            std::to_string(before + 25) + " 金币");
+            std::to_string(before + 25) + " coins");
 }
 
 TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
@@ -284,7 +403,7 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   ASSERT_TRUE(game.Game()->IsGemLevel());
   for (const char* name : {"GemLevelCoins", "TimerPlate"})
     EXPECT_EQ(FindObject(name)->GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition().y,
-              (name == std::string("TimerPlate") ? -200 : -60) - GameCanvasManager::kIPhoneTopInset) << name;
+              (name == std::string("TimerPlate") ? -200 : -84) - GameCanvasManager::kIPhoneTopInset) << name;
   EXPECT_FALSE(Visible("ShopButton"));
   EXPECT_FALSE(Visible("StartStrongerButton")) << "level number 6, but a gem level";
 
@@ -302,7 +421,7 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
   auto* counter = FindObject("GemLevelCoins")->GetComponent<SelvarinKit::Menu::CurrentCoinsController>();
   EXPECT_EQ(players.GetPlayerCoin(), coins + 10);
   EXPECT_EQ(Selvarin::Analytics::AnalyticsData::GemLevelCoins, runCoins + 10);
-  EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " 金币");
+  EXPECT_EQ(counter->coinText->GetText(), std::to_string(coins + 10) + " coins");
   EXPECT_TRUE(counter->IsShaking());
   const Platform::Vec2 rest = counter->GetObject().GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition();
   game.RunFrames(30);

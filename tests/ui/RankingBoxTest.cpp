@@ -1,5 +1,7 @@
 // The world ranking box as the end dialogs build it: ranks and scores from the rule and its
 // defaults, the rows around the player, and the count up to a better place.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "content/scenes/EndDialogScenes.h"
@@ -82,12 +84,16 @@ TEST_F(RankingBoxTest, TheFixedRowCountsFromTheOldPlaceToTheNewInAboutFiveSecond
   std::vector<std::string> scores{Fixed().scoreText->GetText()};
   double reached = -1;
   float listAtFirstStep = -1;
+  float placeAlpha = 1;
   while (!box->IsSettled() && Platform::Time::Now() - start < 8) {
     RunFrames(1);
     if (Fixed().Rank() != ranks.back()) {
       ranks.push_back(Fixed().Rank());
       scores.push_back(Fixed().scoreText->GetText());
-      if (ranks.size() == 2) listAtFirstStep = box->scrollRect->VerticalNormalizedPosition();
+      if (ranks.size() == 2) {
+        listAtFirstStep = box->scrollRect->VerticalNormalizedPosition();
+        placeAlpha = box->PlayerRow()->background->Color().a;
+      }
       if (Fixed().Rank() == 900) reached = Platform::Time::Now() - start;
     }
   }
@@ -101,13 +107,23 @@ TEST_F(RankingBoxTest, TheFixedRowCountsFromTheOldPlaceToTheNewInAboutFiveSecond
   EXPECT_GE(ranks.size(), 34u);
   EXPECT_LE(ranks.size(), 35u);
   EXPECT_NEAR(reached, 34 * RankingBoxController::kScrollStep, 0.05) << "34 steps of 0.15 s";
-  EXPECT_NEAR(listAtFirstStep, 0.03f, 0.005f) << "the list starts at the bottom and scrolls up";
+  // The list starts at the bottom and scrolls up by whole rows, so no row is cut at its top edge.
+  const auto rows = box->Rows();
+  ASSERT_GE(rows.size(), 2u);
+  const float rowStep = std::abs(rows[0]->GetObject().GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition().y -
+                                 rows[1]->GetObject().GetComponent<Platform::Ui::RectTransform>()->AnchoredPosition().y);
+  const float firstOffset = (1 - listAtFirstStep) * box->scrollRect->MaxScroll();
+  EXPECT_NEAR(listAtFirstStep, 0.03f, rowStep / box->scrollRect->MaxScroll() / 2 + 0.005f);
+  const float rowsDown = firstOffset / rowStep;
+  EXPECT_NEAR(rowsDown, std::round(rowsDown), 0.01f) << firstOffset << " units down";
   const auto view = box->scrollRect->GetObject().GetComponent<Platform::Ui::RectTransform>()->ScreenRect();
   const auto row = box->PlayerRow()->GetObject().GetComponent<Platform::Ui::RectTransform>()->ScreenRect();
   EXPECT_GE(row.y, view.y - 0.5f) << "the list stops with the player's row in view";
   EXPECT_LE(row.YMax(), view.YMax() + 0.5f);
   EXPECT_GT(box->scrollRect->VerticalNormalizedPosition(), 0.9f) << "near the top: three rows above the player";
   EXPECT_TRUE(box->PlayerRow()->rankText->GetObject().ActiveSelf()) << "the landed row takes over";
+  EXPECT_LT(placeAlpha, 0.5f) << "while counting, the player's place in the list is a faint empty slot, not a green bar";
+  EXPECT_EQ(box->PlayerRow()->background->Color(), box->PlayerRow()->playerColor);
 }
 
 }  // namespace

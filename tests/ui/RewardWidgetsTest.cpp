@@ -2,6 +2,7 @@
 // offers, with the player's coins behind the kit's hooks, and the flying coins.
 #include <gtest/gtest.h>
 
+#include "audio/SelvarinAudioManager.h"
 #include "core/GameState.h"
 #include "persistence/DatabaseFunctions.h"
 #include "platform/core/Object.h"
@@ -73,7 +74,10 @@ TEST_F(RewardWidgetsTest, OneRewardFlowAtATimeAndContinueOnce) {
   x3.Initialize(3, 120);
   EXPECT_EQ(x3.CoinToGet(), 360);
   std::function<void()> reward, cancel;
-  x3.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) { reward = r, cancel = c; };
+  x3.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) {
+    reward = r, cancel = c;
+    return true;
+  };
   int continued = 0;
   auto& next = Widget<ContinueController>();
   next.Initialize("120金币", 120);
@@ -97,7 +101,10 @@ TEST_F(RewardWidgetsTest, AReplayKeepsTheLevelNumberAndACancelledOneChangesNothi
   auto& replay = Widget<ReplayController>();
   replay.Initialize(40);
   std::function<void()> reward, cancel;
-  replay.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) { reward = r, cancel = c; };
+  replay.showVideoCallback = [&](std::function<void()> r, std::function<void()> c) {
+    reward = r, cancel = c;
+    return true;
+  };
   int replays = 0;
   replay.rewardGetCallback = [&] { ++replays; };
   replay.ShowVideo();
@@ -218,6 +225,23 @@ TEST_F(CoinFlyTest, APayOutFliesItsCoinsToTheCountersIcon) {
   EXPECT_FALSE(fly->IsPlaying());
   SelvarinKit::DatabaseFunctions::GETPlayerCoin = nullptr;
   SelvarinKit::DatabaseFunctions::UpdatePlayerCoin = nullptr;
+}
+
+// A pay-out that fails half-way (here content without the coin jingle) still ends its reward
+// flow: the other reward buttons keep working.
+TEST_F(RewardWidgetsTest, APayOutThatFailsEndsItsFlowSoTheOtherOffersStillWork) {
+  scene->CreateObject("Audio").AddComponent<SelvarinKit::Audio::SelvarinAudioManager>(std::vector<SelvarinKit::Audio::Sound>{});
+  auto& next = Widget<ContinueController>();
+  next.Initialize("50金币", 50);
+  next.OnContinue();
+  RunFrames(2);
+  EXPECT_EQ(coins, 1050) << "the coins were paid before the jingle failed";
+  EXPECT_FALSE(GameState::IsGettingReward);
+  auto& x3 = Widget<X3CoinController>();
+  int asked = 0;
+  x3.showVideoCallback = [&](std::function<void()>, std::function<void()>) { return ++asked > 0; };
+  x3.ShowVideo();
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

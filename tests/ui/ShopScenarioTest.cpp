@@ -92,12 +92,24 @@ TEST(ShopScenarioTest, BuyingWithExactlyThePriceLeavesNoCoinsAndASecondTapWearsT
   MenuSession::SetCoins(290);
   ShopController& shop = s.OpenShop();
   ShopItemController& cap = s.Card(shop, kCap);
+  s.RunFrames(1);
+  EXPECT_EQ(shop.currentCoinsController->text->GetText(), "290 coins");
   EXPECT_EQ(PriceLabel(cap), "290");
   EXPECT_TRUE(Shows(cap.coinIcon));
   EXPECT_FALSE(Shows(cap.adIcon));
 
+  // The shop's counter: the new balance at once and all along, the price paid beside it a moment.
   s.Tap(cap);
   EXPECT_EQ(MenuSession::Coins(), 0);
+  for (int frame = 0; frame < 50; ++frame) {
+    ASSERT_EQ(shop.currentCoinsController->text->GetText(), "0 coins") << frame;
+    if (frame == 0) {
+      ASSERT_TRUE(shop.currentCoinsController->changeText->GetObject().ActiveInHierarchy());
+      EXPECT_EQ(shop.currentCoinsController->changeText->GetText(), "-290");
+    }
+    s.RunFrames(1);
+  }
+  EXPECT_FALSE(shop.currentCoinsController->changeText->GetObject().ActiveInHierarchy()) << "the change goes after a moment";
   EXPECT_EQ(MenuSession::Item(kCap).buyProgress, 1);
   EXPECT_FALSE(MenuSession::Item(kCap).isSelected) << "buying does not wear the item";
   EXPECT_TRUE(cap.IsBought());
@@ -137,7 +149,7 @@ TEST(ShopScenarioTest, TooFewCoinsOpenTheWarningAndTheShopStaysOpenUntilItCloses
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InWarningDialog);
   auto* warning = s.Find<Selvarin::Game::UI::WarningDialogController>(Selvarin::Game::UI::kWarningDialogScene, "WarningDialogController");
   ASSERT_NE(warning, nullptr);
-  EXPECT_EQ(warning->titleText->GetText(), "Not enough coin");
+  EXPECT_EQ(warning->titleText->GetText(), "Not enough coins");
   EXPECT_EQ(warning->descriptionText->GetText(), "You don't have enough coins.");
   EXPECT_FALSE(Shows(warning->acceptButton.Get())) << "no action: no accept button";
   EXPECT_EQ(s.Events("shop_item_clicked").back()["action"], "not_enough_coin");
@@ -254,7 +266,7 @@ TEST(ShopScenarioTest, ARewardItemIsLockedUntilTheLevelAfterItsLevelToGive) {
     EXPECT_EQ(Shows(dragon.levelNeedText.Get()), locked);
     EXPECT_EQ(Shows(dragon.adIcon), !locked);
     if (locked) {
-      EXPECT_EQ(dragon.levelNeedText->GetText(), "关卡 3");
+      EXPECT_EQ(dragon.levelNeedText->GetText(), "Level 3");
       EXPECT_EQ(dragon.image->GetPicture(), Platform::Ui::PictureLibrary::Load("Shop/Skin/Locked/DragonHorns"));
       s.Tap(dragon);
       EXPECT_FALSE(Selvarin::Advertising::RewardVideoAdController::IsShowingVideo()) << "a locked card does nothing";

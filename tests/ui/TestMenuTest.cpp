@@ -50,7 +50,7 @@ TEST(TestMenuTest, AFieldThatIsNoWholeNumberIsRefusedAndAGoodOneIsApplied) {
   Tap(game, *FindObject("ShowTestMenu"));
   ASSERT_TRUE(Visible("TestMenuPanel"));
   auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
-  EXPECT_EQ(Field("LevelRow").GetText(), std::to_string(players.GetPlayer().level));
+  EXPECT_EQ(Field("LevelRow").GetText(), "1");
   EXPECT_EQ(Field("CoinRow").GetText(), std::to_string(players.GetPlayerCoin()));
   const int coins = players.GetPlayerCoin();
 
@@ -94,17 +94,23 @@ TEST(TestMenuTest, AFieldThatIsNoWholeNumberIsRefusedAndAGoodOneIsApplied) {
     EXPECT_FALSE(item.useInRewardSection);
     EXPECT_EQ(item.buyProgress, item.priceType == Selvarin::Database::Tables::PriceType::Video ? item.price : 1);
   }
-  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "关卡 10");
+  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "Level 10");
   EXPECT_TRUE(Visible("ShowTestMenu")) << "the menu lives on across scenes";
 
-  // Coins earned since the boot are what the panel offers, so an Accept keeps them.
+  // Coins earned since the boot and the level number are what the panel offers, so an Accept
+  // with nothing edited changes nothing.
   players.UpdatePlayerCoin(80);
+  auto player = players.GetPlayer();
   Tap(game, *FindObject("ShowTestMenu"));
   EXPECT_EQ(Field("CoinRow").GetText(), "580");
-  EXPECT_EQ(Field("LevelRow").GetText(), std::to_string(players.GetPlayer().level));
+  EXPECT_EQ(Field("LevelRow").GetText(), "10") << "the level number, which the field takes";
   Tap(game, *FindObject("TestMenuAccept"));
   ASSERT_TRUE(game.WaitForMenu());
   EXPECT_EQ(players.GetPlayerCoin(), 580);
+  EXPECT_EQ(Settings::GetInt("Analytics_Level_Number", 1), 10);
+  EXPECT_EQ(players.GetPlayer().level, player.level);
+  EXPECT_EQ(players.GetPlayer().stage, player.stage);
+  EXPECT_EQ(FindObject("GameLevelText")->GetComponent<Platform::Ui::Text>()->GetText(), "Level 10");
 }
 
 TEST(TestMenuTest, AdSwitchesAnswerTheAdQueriesUntilCancelPutsThemBack) {

@@ -7,9 +7,12 @@
 #include "platform/ui/UiBuilder.h"
 #include "ui/CharacterRewardController.h"
 #include "ui/CurrentCoinsController.h"
+#include "ui/Dialogs.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuIcons.h"
 #include "ui/RewardWidgets.h"
+#include "platform/core/Texts.h"
+#include "ui/ShopController.h"
 
 namespace Content {
 
@@ -29,9 +32,11 @@ const Vec4 kGreen{0.24f, 0.74f, 0.42f, 1};
 constexpr float kSide = 136;
 constexpr float kMargin = 40;
 constexpr float kGap = 24;
+// Nothing to read or tap in the top 4% of the screen (77 of 1920 units): notches and status bars live there.
+constexpr float kTopClear = 84;
 
 RectDef TopRight(int row) {
-  return {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-kMargin, -60 - row * (kSide + kGap)}, .size = {kSide, kSide}};
+  return {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-kMargin, -kTopClear - row * (kSide + kGap)}, .size = {kSide, kSide}};
 }
 RectDef TopLeft(float y, Vec2 size) {
   return {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {kMargin, y}, .size = size};
@@ -72,9 +77,9 @@ Selvarin::Game::UI::CharacterRewardController& BuildCharacterReward(Scene& scene
   Image& card = CreateImage(p, "Card", {.position = {0, 40}, .size = {900, 1240}}, {.color = {0.14f, 0.16f, 0.28f, 0.97f}, .cornerRadius = 60});
   Transform& c = card.GetTransform();
   CreateText(c, "Title", {.position = {0, 540}, .size = {800, 110}},
-             {.text = "NEW ITEM!", .fontSize = 88, .color = kGold, .wrap = false, .bestFit = true, .minFontSize = 40});
+             {.text = Tr(TextId::NewItem), .fontSize = 88, .color = kGold, .wrap = false, .bestFit = true, .minFontSize = 40});
   CreateText(c, "Subtitle", {.position = {0, 455}, .size = {800, 64}},
-             {.text = "Every level you finish opens a share", .fontSize = 44, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false,
+             {.text = Tr(TextId::RewardSubtitle), .fontSize = 44, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false,
               .bestFit = true, .minFontSize = 28});
   Image& ray = CreateImage(c, "Ray", {.position = {0, 130}, .size = {540, 540}}, {.color = {1.0f, 0.85f, 0.3f, 0.35f}, .cornerRadius = 270, .raycastTarget = false});
   CreateImage(ray.GetTransform(), "RayCore", {.size = {440, 440}}, {.color = {1.0f, 0.9f, 0.45f, 0.45f}, .cornerRadius = 220, .raycastTarget = false});
@@ -87,11 +92,11 @@ Selvarin::Game::UI::CharacterRewardController& BuildCharacterReward(Scene& scene
   Text* collectLabel = nullptr;
   Button& increase = VideoButton(c, "PercentIncreaseButton", {.position = {0, -345}, .size = {640, 150}}, increaseLabel);
   Button& collect = VideoButton(c, "CollectButton", {.position = {0, -345}, .size = {640, 150}}, collectLabel);
-  collectLabel->SetText("COLLECT");
+  collectLabel->SetText(Tr(TextId::Collect));
   Button& next = CreateButton(c, "ContinueButton", {.position = {0, -515}, .size = {480, 120}},
                               {.label = "", .background = {.color = {0.32f, 0.35f, 0.45f, 0.95f}, .cornerRadius = 60}});
   Text& nextLabel = CreateText(next.GetTransform(), "Text", kStretch,
-                               {.text = "继续", .fontSize = 54, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 28});
+                               {.text = Tr(TextId::Continue), .fontSize = 54, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 28});
   auto& carryOn = next.GetObject().AddComponent<SelvarinKit::Menu::ContinueController>();
   carryOn.text = nextLabel;
   carryOn.giveCoin = false;
@@ -123,15 +128,15 @@ Selvarin::Game::UI::CharacterRewardController& BuildCharacterReward(Scene& scene
 }  // namespace
 
 SelvarinKit::Menu::CurrentCoinsController& CreateCoinCounter(Transform& parent, const char* name) {
-  Image& pill = CreateImage(parent, name, TopLeft(-60, {360, 110}), {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
+  Image& pill = CreateImage(parent, name, TopLeft(-kTopClear, {360, 110}), {.color = kPill, .cornerRadius = 55, .raycastTarget = false});
   CreateImage(pill.GetTransform(), "CoinIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {60, 0}, .size = {76, 76}},
               {.color = kGold, .cornerRadius = 38, .raycastTarget = false});
   Text& text = CreateText(pill.GetTransform(), "CoinText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {50, 0}, .size = {-120, 0}},
-                          {.text = "0 金币", .fontSize = 52, .color = kWhite, .alignment = TextAnchor::MiddleLeft, .wrap = false,
+                          {.text = TrF(TextId::CoinsAmount, 0), .fontSize = 52, .color = kWhite, .alignment = TextAnchor::MiddleLeft, .wrap = false,
                            .bestFit = true, .minFontSize = 30});
   auto& counter = pill.GetObject().AddComponent<SelvarinKit::Menu::CurrentCoinsController>();
   counter.coinText = text;
-  counter.suffix = " 金币";
+  counter.suffix = Tr(TextId::CoinsSuffix);
   counter.UpdateCoins();
   return counter;
 }
@@ -154,6 +159,13 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager) {
   manager.colourMarksButtonImage =
       IconButton(root, "ColourMarksButton", TopRight(2), manager.colourMarksSprites.off, &GameCanvasManager::ToggleColourMarks, m);
   IconButton(root, "ResetLevelButton", TopRight(3), Icons::Reset(), &GameCanvasManager::ShowReplayDialog, m);
+  // The language shown, in its own words: a tap switches to the other one.
+  Button& language = CreateButton(root, "LanguageButton", TopRight(4), {.background = {.color = kPill, .cornerRadius = kSide * 0.3f}});
+  CreateText(language.GetTransform(), "Text", kStretch,
+             {.text = Tr(TextId::LanguageButton), .fontSize = 52, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48});
+  language.onClick.AddListener([m] {
+    if (auto* c = m.Get()) c->ToggleLanguage();
+  });
 
   // Weekly gift with its countdown, and the shop, down the left edge under the coins.
   Image& gift = IconButton(root, "WeeklyAchievementButton", TopLeft(-200, {150, 150}), Icons::Gift(), &GameCanvasManager::ShowWeeklyAchievement, m);
@@ -170,7 +182,16 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager) {
   manager.weeklyAchievementTimerText =
       CreateText(timerBox.GetTransform(), "WeeklyTimerText", kStretch, {.text = "00:15:00", .fontSize = 38, .color = kWhite, .wrap = false, .bestFit = true});
   Image& shop = IconButton(root, "ShopButton", TopLeft(-440, {150, 150}), Icons::Shop(), &GameCanvasManager::ToggleShop, m);
-  manager.shopButton = shop.GetTransform().Parent()->GetObject();
+  Transform& shopButton = *shop.GetTransform().Parent();
+  manager.shopButton = shopButton.GetObject();
+  manager.shopIconSelector =
+      shop.GetObject().AddComponent<Selvarin::Game::UI::MultipleImageSelector>(std::vector{Icons::Shop(), Icons::ShopGold()});
+  auto& affordable = shopButton.GetObject().AddComponent<Selvarin::Game::UI::IndicatorController>();
+  affordable.indicator =
+      CreateImage(shopButton, "AffordableMark", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .position = {-14, -14}, .size = {36, 36}},
+                  {.color = {0.95f, 0.25f, 0.25f, 1}, .cornerRadius = 18, .raycastTarget = false})
+          .GetObject();
+  manager.indicatorController = affordable;
 
   // The rewarded boost, above the hint.
   Button& stronger = CreateButton(root, "StartStrongerButton",
@@ -191,7 +212,7 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager) {
   // The whole screen starts the run, so the hint must not catch the tap.
   Image& hint = CreateImage(root, "TapToPlay", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 330}, .size = {640, 130}},
                             {.color = {0.1f, 0.12f, 0.2f, 0.55f}, .cornerRadius = 65, .raycastTarget = false});
-  CreateText(hint.GetTransform(), "TapText", kStretch, {.text = "Tap to play", .fontSize = 64, .color = kWhite});
+  CreateText(hint.GetTransform(), "TapText", kStretch, {.text = Tr(TextId::TapToPlay), .fontSize = 64, .color = kWhite});
 
   manager.characterRewardController = BuildCharacterReward(scene);
 }

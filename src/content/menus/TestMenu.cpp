@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/TestMenuController.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -59,7 +60,7 @@ void BuildTestMenu(Scene& scene) {
   // and the dialogs, whose cards reach that corner.
   Canvas& buttonCanvas = CreateCanvas(scene, "TestButtonCanvas", {.sortOrder = 10}, {}, &menu.GetTransform());
   Button& open = CreateButton(buttonCanvas.GetTransform(), "ShowTestMenu", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {30, 150}, .size = {170, 96}},
-                              {.label = "Test", .background = {.color = {0.1f, 0.12f, 0.2f, 0.75f}, .cornerRadius = 30},
+                              {.label = Tr(TextId::TestButton), .background = {.color = {0.1f, 0.12f, 0.2f, 0.75f}, .cornerRadius = 30},
                                .text = {.fontSize = 44, .color = {1, 1, 1, 1}}});
   open.onClick.AddListener([c] {
     if (auto* m = c.Get()) m->OnShowClicked();
@@ -71,15 +72,15 @@ void BuildTestMenu(Scene& scene) {
   Image& cardImage = CreateImage(panel.GetTransform(), "Card", {.size = {900, kCardHeight}}, {.color = {1, 1, 1, 1}, .cornerRadius = 48});
   Transform& card = cardImage.GetTransform();
   CreateText(card, "Title", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -36}, .size = {-80, 90}},
-             {.text = "Test menu", .fontSize = 64, .color = kInk, .wrap = false});
+             {.text = Tr(TextId::TestMenuTitle), .fontSize = 64, .color = kInk, .wrap = false});
 
-  controller.levelInputField = FieldRow(card, 0, "LevelRow", "Level");
-  controller.coinInputField = FieldRow(card, 1, "CoinRow", "Coins");
-  controller.bannerToggle = ToggleRow(card, 2, "BannerRow", "Banner ads", true);
-  controller.interstitialToggle = ToggleRow(card, 3, "InterstitialRow", "Interstitial ads", true);
-  controller.rewardedToggle = ToggleRow(card, 4, "RewardedRow", "Rewarded videos", true);
-  controller.disableUiToggle = ToggleRow(card, 5, "DisableUiRow", "Disable UI", false);
-  controller.unlockAllToggle = ToggleRow(card, 6, "UnlockAllRow", "Unlock all shop items", false);
+  controller.levelInputField = FieldRow(card, 0, "LevelRow", Tr(TextId::TestLevel));
+  controller.coinInputField = FieldRow(card, 1, "CoinRow", Tr(TextId::TestCoins));
+  controller.bannerToggle = ToggleRow(card, 2, "BannerRow", Tr(TextId::TestBannerAds), true);
+  controller.interstitialToggle = ToggleRow(card, 3, "InterstitialRow", Tr(TextId::TestInterstitialAds), true);
+  controller.rewardedToggle = ToggleRow(card, 4, "RewardedRow", Tr(TextId::TestRewardedVideos), true);
+  controller.disableUiToggle = ToggleRow(card, 5, "DisableUiRow", Tr(TextId::TestDisableUi), false);
+  controller.unlockAllToggle = ToggleRow(card, 6, "UnlockAllRow", Tr(TextId::TestUnlockAll), false);
 
   Text& message = CreateText(card, "TestMenuMessage", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, kFirstRow - 7 * kRowStep}, .size = {-80, 100}},
                              {.text = "", .fontSize = 36, .color = {0.85f, 0.2f, 0.2f, 1}, .bestFit = true, .minFontSize = 22});
@@ -90,10 +91,10 @@ void BuildTestMenu(Scene& scene) {
   cancelAt.position.x = -205;
   acceptAt.position.x = 205;
   Button& cancel = CreateButton(card, "TestMenuCancel", cancelAt,
-                                {.label = "Cancel", .background = {.color = {0.86f, 0.88f, 0.92f, 1}, .cornerRadius = 60},
+                                {.label = Tr(TextId::Cancel), .background = {.color = {0.86f, 0.88f, 0.92f, 1}, .cornerRadius = 60},
                                  .text = {.fontSize = 52, .color = kInk}});
   Button& accept = CreateButton(card, "TestMenuAccept", acceptAt,
-                                {.label = "Accept", .background = {.color = kBlue, .cornerRadius = 60}, .text = {.fontSize = 52, .color = {1, 1, 1, 1}}});
+                                {.label = Tr(TextId::Accept), .background = {.color = kBlue, .cornerRadius = 60}, .text = {.fontSize = 52, .color = {1, 1, 1, 1}}});
   cancel.onClick.AddListener([c] {
     if (auto* m = c.Get()) m->OnCancel();
   });

@@ -1,5 +1,6 @@
 #pragma once
-// The developer test menu of the loading scene: a small "Test" button and its panel.
+// The developer test menu of test mode: a small "Test" button and its panel, hidden until the
+// boot hands it its hooks.
 #include "platform/core/Scene.h"
 
 namespace Content {

@@ -4,7 +4,7 @@
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
-#include "content/scenes/LoadingScene.h"
+#include "content/race/StagedRun.h"
 #include "content/world/WorldTemplates.h"
 #include "managers/EndDialogManagers.h"
 #include "core/GameState.h"
@@ -31,7 +31,7 @@ using Selvarin::Game::Managers::WinState;
 using Selvarin::Game::World::MultiplierGateController;
 using Selvarin::Game::World::MultiplierGateType;
 
-enum class Staging { Win, Lose, Gate, GemLevel, Coins, Reward };
+enum class Staging { Win, Lose, Gate, GemLevel, GemOffer, Coins, Reward };
 
 bool InMenu() { return SelvarinGameManager::GetInstance() && GameState::IsRightPlaceToStartGame(); }
 
@@ -61,8 +61,21 @@ class EndDirector final : public Component {
 
  private:
   Sequence Direct() {
-    Engine::Current().Scenes().Load(kLoadingScene);
-    co_await Until(InMenu);
+    co_await BootIntoMenu();
+    if (staging_ == Staging::GemOffer) {
+      // The last stage before the first gem level: its win's Continue opens the offer inside the
+      // level-complete screen, as after any such race.
+      auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+      auto player = players.GetPlayer();
+      player.level = std::max(1, FirstGemLevel() - 1);
+      player.stage = 1;
+      players.UpdatePlayer(player);
+      player.stage = std::max(1, Selvarin::Database::LevelDataService::GetInstance(0).GetLastLevel().stageCount);
+      players.UpdatePlayer(player);
+      Selvarin::Game::Managers::SceneLoader::LoadMenu();
+      co_await NextFrame();
+      co_await Until(InMenu);
+    }
     Tap(*SelvarinGameManager::GetInstance());
     co_await NextFrame();
     if (staging_ == Staging::GemLevel) {
@@ -88,8 +101,8 @@ class EndDirector final : public Component {
     auto* game = SelvarinGameManager::GetInstance();
     if (!game) co_return;
     if (staging_ == Staging::Gate) {
-      // The player at level 2 walks into an x3 gate; beside it stand a +12 with the video badge
-      // and a ÷2.
+      // The player with 14 dumbbells walks into an x3 gate; beside it stand a +12 with the video
+      // badge and a ÷2.
       if (auto* actions = game->RealPlayer->ActionController.Get()) actions->ChangeCharacterMuscle(14);
       const Vec3 p = game->RealPlayer->Character->GetTransform().Position();
       Gate(Vec3(p.x + 5.5f, 0.5f, p.z + 7), MultiplierGateType::Plus, 12, true);
@@ -105,11 +118,11 @@ class EndDirector final : public Component {
     }
     // The first racer onto the finish: the player, or an opponent.
     game->GameFinished(staging_ == Staging::Lose ? WinState::Loose : WinState::Win);
-    if (staging_ != Staging::Coins && staging_ != Staging::Reward) co_return;
+    if (staging_ != Staging::Coins && staging_ != Staging::Reward && staging_ != Staging::GemOffer) co_return;
     using Selvarin::Game::Managers::LevelCompleteManager;
     co_await Until([] { return LevelCompleteManager::GetInstance() != nullptr; });
     // The ranking has counted up and landed before the coins are taken.
-    co_await Seconds(staging_ == Staging::Coins ? 5.5 : 0.5);
+    co_await Seconds(staging_ == Staging::Reward ? 0.5 : 5.5);
     if (auto* dialog = LevelCompleteManager::GetInstance())
       if (auto* next = dialog->levelCompleteContinueController.Get()) next->OnContinue();
   }
@@ -132,6 +145,7 @@ void RegisterEndScenes() {
   Register(kLoseScene, Staging::Lose);
   Register(kGateScene, Staging::Gate);
   Register(kGemLevelScene, Staging::GemLevel);
+  Register(kGemOfferScene, Staging::GemOffer);
   Register(kCoinsScene, Staging::Coins);
   Register(kRewardScene, Staging::Reward);
 }

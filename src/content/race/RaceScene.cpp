@@ -1,5 +1,6 @@
 #include "content/race/RaceScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "characters/InputController.h"
 #include "content/race/StagedRun.h"
 #include "core/GameState.h"
+#include "core/LevelData.h"
 #include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Engine.h"
@@ -102,28 +104,35 @@ class RaceDirector final : public Component {
 
  private:
 
-  // The player near the camera at level 1, a level-8 racer beside it, the others at their stacks.
+  // Dumbbells for a level over the head: the level's own count per level decides.
+  static int LevelOf(int level) {
+    const auto* layout = Selvarin::Game::Managers::LevelData::GetInstance();
+    return level * std::max(1, layout ? layout->dumbbellPerLevel : 1);
+  }
+
+  // The player near the camera at level 1, a level-8 racer beside it, racers of levels 4 and 5
+  // at their stacks.
   static void Stage(SelvarinGameManager& game) {
     Stand(*game.RealPlayer, Vec3(-1.6f, 0.05f, -14), 0);
     if (auto* strong = Racer(game, 1)) {
       Stand(*strong, Vec3(1.6f, 0.05f, -14), 0);
-      Strength(*strong, 52);
+      Strength(*strong, LevelOf(8));
     }
     const Vec3 places[] = {{-7, 0.05f, -5}, {7, 0.05f, -4}};
     for (int id = 4; id < 6; ++id)
       if (auto* racer = Racer(game, id)) {
         Stand(*racer, places[id - 4], 200);
-        Strength(*racer, 4 + 6 * id);
+        Strength(*racer, LevelOf(id));
       }
   }
 
-  // A strong racer meets a weak one in front of the player: one punch and its burst.
+  // A level-4 racer meets a level-1 one in front of the player: one punch and its burst.
   static void StageFight(SelvarinGameManager& game) {
     auto* a = Racer(game, 2);
     auto* b = Racer(game, 3);
     if (!a || !b) return;
-    Strength(*a, 24);
-    Strength(*b, 6);
+    Strength(*a, LevelOf(4));
+    Strength(*b, LevelOf(1));
     Stand(*a, Vec3(-3.5f, 0.05f, -6), 90);
     Stand(*b, Vec3(-2.45f, 0.05f, -6), 270);
   }

@@ -1,7 +1,6 @@
 #include "content/race/StateHash.h"
 
 #include <algorithm>
-#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "characters/CharacterGameLogic.h"
 #include "managers/SelvarinGameManager.h"
 #include "persistence/MainDataService.h"
+#include "platform/core/BitCast.h"
 #include "platform/core/Object.h"
 
 namespace Content {
@@ -22,7 +22,7 @@ using namespace Selvarin::Database::Tables;
 class Hasher {
  public:
   void Add(int64_t v) { Bytes(&v, sizeof v); }
-  void Add(float v) { Add(int64_t{std::bit_cast<int32_t>(v)}); }
+  void Add(float v) { Add(int64_t{Platform::BitCast<int32_t>(v)}); }
   void Add(std::string_view s) {
     Add(static_cast<int64_t>(s.size()));
     Bytes(s.data(), s.size());

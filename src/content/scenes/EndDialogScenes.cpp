@@ -14,10 +14,12 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/Loading.h"
+#include "ui/MenuIcons.h"
 #include "ui/RankingBox.h"
 #include "ui/RewardWidgets.h"
 #include "ui/UIParticleSystem.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -107,9 +109,8 @@ Canvas& DialogCanvas(Scene& scene, const char* name) {
 // A video button: a play badge and a label.
 Button& VideoButton(Transform& parent, const char* name, Vec2 at, Vec2 size, Vec4 color, const std::string& label) {
   Button& button = CreateButton(parent, name, Centre(at, size), {.label = "", .background = {.color = color, .cornerRadius = size.y / 2}});
-  Image& badge = CreateImage(button.GetTransform(), "Video Icon", Centre({-size.x / 2 + size.y / 2 + 10, 0}, {size.y - 44, size.y - 44}),
-                             {.color = kWhite, .cornerRadius = 22, .raycastTarget = false});
-  Label(badge.GetTransform(), "Play", kStretch, "▶", 56, color);
+  CreateImage(button.GetTransform(), "Video Icon", Centre({-size.x / 2 + size.y / 2 + 10, 0}, {size.y - 50, size.y - 50}),
+              {.picture = Selvarin::Game::UI::MenuIcons::Video(), .raycastTarget = false});
   Label(button.GetTransform(), "Text", Centre({size.y / 2 - 10, 0}, {size.x - size.y, size.y}), label, 64, kWhite);
   return button;
 }
@@ -118,7 +119,7 @@ Button& VideoButton(Transform& parent, const char* name, Vec2 at, Vec2 size, Vec
 ContinueController& ContinueButton(Transform& parent, const char* name, Vec2 at, CurrentCoinsController& counter) {
   Button& button = CreateButton(parent, name, Centre(at, {560, 140}),
                                 {.label = "", .background = {.color = kGrey, .cornerRadius = 70}, .text = {.fontSize = 58, .color = kWhite}});
-  Label(button.GetTransform(), "Continue", Centre({0, 100}, {560, 60}), "继续", 44, {0.8f, 0.84f, 0.95f, 1});
+  Label(button.GetTransform(), "Continue", Centre({0, 100}, {560, 60}), Tr(TextId::Continue), 48, {0.8f, 0.84f, 0.95f, 1});
   Text& text = Label(button.GetTransform(), "Text", kStretch, "", 58, kWhite);
   auto& next = button.GetObject().AddComponent<ContinueController>();
   next.text = text;
@@ -127,19 +128,21 @@ ContinueController& ContinueButton(Transform& parent, const char* name, Vec2 at,
   return next;
 }
 
+// The video loading screen comes up at once: the end screen shows that it waits for a video.
 ShowVideoEvent VideoOf(RewardVideoAdController& video) {
   Ref<RewardVideoAdController> ref(video);
   return [ref](std::function<void()> onReward, std::function<void()> onCancel) {
-    if (auto* v = ref.Get()) v->ShowVideo(std::move(onReward), std::move(onCancel));
+    auto* v = ref.Get();
+    return v && v->ShowVideo(std::move(onReward), std::move(onCancel), true);
   };
 }
 
-// The x3 offer: the coins it pays and its "= X 3".
+// The x3 offer, read left to right: "X 3 =", the coins it pays, the coin.
 X3CoinController& X3Offer(Transform& parent, Vec2 at, CurrentCoinsController& counter, RewardVideoAdController& video) {
   Button& button = VideoButton(parent, "X3 Coins", at, {700, 170}, kOrange, "");
-  Text& coins = Label(button.GetTransform(), "CoinToGet", Centre({-10, 0}, {300, 150}), "0", 72, kWhite);
-  Coin(button.GetTransform(), "CoinIcon", {140, 0}, 64);
-  Text& times = Label(button.GetTransform(), "XTime", Centre({270, 0}, {200, 150}), "", 52, kWhite);
+  Text& times = Label(button.GetTransform(), "XTime", Centre({-50, 0}, {190, 150}), "", 56, kWhite);
+  Text& coins = Label(button.GetTransform(), "CoinToGet", Centre({120, 0}, {170, 150}), "0", 72, kWhite);
+  Coin(button.GetTransform(), "CoinIcon", {260, 0}, 64);
   auto& x3 = button.GetObject().AddComponent<X3CoinController>();
   x3.xTimeText = times;
   x3.coinToGetText = coins;
@@ -169,11 +172,6 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
     CreateImage(t, "Segment", Centre({0, 0}, {2 * kWheelRadius, 2 * kWheelRadius}),
                 {.color = SegmentColour(kWheelSegments[k]), .cornerRadius = kWheelRadius, .fill = FillMethod::Radial360,
                  .fillAmount = static_cast<float>(k + 1) / static_cast<float>(n), .raycastTarget = false});
-  for (int k = 0; k < n; ++k) {
-    const float a = glm::radians((static_cast<float>(k) + 0.5f) * 360.0f / static_cast<float>(n));
-    const float r = kWheelRadius * 0.66f;
-    Label(t, "Segment Label", Centre({r * std::sin(a), r * std::cos(a)}, {140, 90}), "x" + std::to_string(kWheelSegments[k]), 64, kWhite);
-  }
   auto& wheel = root.GetObject().AddComponent<WheelAnimation>();
   wheel.segments.assign(std::begin(kWheelSegments), std::end(kWheelSegments));
   wheel.radius = kWheelRadius - 30;
@@ -186,6 +184,12 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   }
   CreateImage(t, "Hub", Centre({0, 0}, {130, 130}), {.color = {0.12f, 0.12f, 0.2f, 1}, .cornerRadius = 65, .raycastTarget = false});
   Coin(t, "Hub Coin", {0, 0}, 84);
+  // The labels last: the hand sweeps under them, so each stays readable.
+  for (int k = 0; k < n; ++k) {
+    const float a = glm::radians((static_cast<float>(k) + 0.5f) * 360.0f / static_cast<float>(n));
+    const float r = kWheelRadius * 0.66f;
+    Label(t, "Segment Label", Centre({r * std::sin(a), r * std::cos(a)}, {140, 90}), "x" + std::to_string(kWheelSegments[k]), 64, kWhite);
+  }
 
   Image& pill = CreateImage(parent, "Wheel Reward", Centre({at.x, at.y - kWheelRadius - 90}, {420, 120}),
                             {.color = kPill, .cornerRadius = 60, .raycastTarget = false});
@@ -195,7 +199,7 @@ SpinWheelEOL& Wheel(Transform& parent, Vec2 at, CurrentCoinsController& counter,
   spin.coinText = coins;
   spin.currentCoinsController = counter;
   spin.showVideoEvent = VideoOf(video);
-  Button& claim = VideoButton(parent, "Claim", {at.x, at.y - kWheelRadius - 245}, {640, 160}, kGreen, "CLAIM");
+  Button& claim = VideoButton(parent, "Claim", {at.x, at.y - kWheelRadius - 245}, {640, 160}, kGreen, Tr(TextId::Claim));
   claim.onClick.AddListener([&spin] { spin.ShowVideo(); });
   return spin;
 }
@@ -212,7 +216,7 @@ void BuildLevelComplete(Scene& scene) {
   auto load = [&manager] { manager.LoadMenu(); };
 
   RectTransform& ordinary = CreateElement(root, "Ordinary Level Complete", kStretch);
-  Label(ordinary.GetTransform(), "Title", Centre({0, 735}, {1000, 120}), "LEVEL COMPLETE!", 88, kGold);
+  Label(ordinary.GetTransform(), "Title", Centre({0, 735}, {1000, 120}), Tr(TextId::LevelComplete), 88, kGold);
   manager.rankingBox = CreateRankingBox(ordinary.GetTransform(), Centre({0, 449}, {940, RankingBoxHeight(3)}));
   SpinWheelEOL& wheel = Wheel(ordinary.GetTransform(), {kWheelCentre.x, kWheelCentre.y}, counter, video);
   wheel.getRewardEvent = load;
@@ -223,7 +227,7 @@ void BuildLevelComplete(Scene& scene) {
   manager.ordinaryLevelCompleteDialog = ordinary.GetObject();
 
   RectTransform& gem = CreateElement(root, "Gem Level Complete", kStretch);
-  Label(gem.GetTransform(), "Title", Centre({0, 620}, {1000, 160}), "BONUS COLLECTED!", 96, kGold);
+  Label(gem.GetTransform(), "Title", Centre({0, 620}, {1000, 160}), Tr(TextId::BonusCollected), 96, kGold);
   Coin(gem.GetTransform(), "Big Coin", {0, 250}, 300);
   manager.gemLevelCoinText = Label(gem.GetTransform(), "Gem Coins", Centre({0, 20}, {800, 170}), "0", 150, kWhite);
   X3CoinController& x3 = X3Offer(gem.GetTransform(), {0, -260}, counter, x3Video);
@@ -238,16 +242,16 @@ void BuildLevelComplete(Scene& scene) {
   RectTransform& offer = CreateElement(root, "Gem Level Dialog", kStretch);
   auto& offerVideo = offer.GetObject().AddComponent<RewardVideoAdController>("gem_level");
   Image& card = CreateImage(offer.GetTransform(), "Card", Centre({0, 0}, {900, 900}), {.color = {0.16f, 0.18f, 0.3f, 1}, .cornerRadius = 60});
-  Label(card.GetTransform(), "Title", Centre({0, 300}, {820, 140}), "BONUS LEVEL!", 96, kGold);
+  Label(card.GetTransform(), "Title", Centre({0, 300}, {820, 140}), Tr(TextId::BonusLevelTitle), 96, kGold);
   CreateText(card.GetTransform(), "Text", Centre({0, 110}, {760, 220}),
-             {.text = "Burst coin boxes\nfor 30 seconds", .fontSize = 56, .color = kWhite});
-  Button& play = VideoButton(card.GetTransform(), "Play", {0, -120}, {640, 170}, kGreen, "PLAY");
+             {.text = Tr(TextId::BurstBoxes), .fontSize = 56, .color = kWhite});
+  Button& play = VideoButton(card.GetTransform(), "Play", {0, -120}, {640, 170}, kGreen, Tr(TextId::Play));
   play.onClick.AddListener([&offerVideo] {
     Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("load_gem_level");
-    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {});
+    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {}, true);
   });
   Button& skip = CreateButton(card.GetTransform(), "Skip", Centre({0, -320}, {480, 120}),
-                              {.label = "不,谢谢!", .background = {.color = {0, 0, 0, 0}}, .text = {.fontSize = 54, .color = {0.8f, 0.84f, 0.95f, 1}}});
+                              {.label = Tr(TextId::NoThanks), .background = {.color = {0, 0, 0, 0}}, .text = {.fontSize = 54, .color = {0.8f, 0.84f, 0.95f, 1}}});
   skip.onClick.AddListener([] {
     Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("skip_gem_level");
     Platform::Settings::SetInt("Analytics_Level_Number", SelvarinKit::Utility::GameUtility::GetLevelNumber() + 1);
@@ -273,10 +277,10 @@ void BuildLoose(Scene& scene) {
   manager.currentCoinsController = counter;
   auto load = [&manager] { manager.LoadMenu(); };
 
-  Label(root, "Title", Centre({0, 700}, {1000, 150}), "YOU LOST!", 116, {1.0f, 0.42f, 0.45f, 1});
-  Label(root, "Subtitle", Centre({0, 575}, {1000, 80}), "Another racer reached the finish first", 50, {0.8f, 0.84f, 0.95f, 1});
+  Label(root, "Title", Centre({0, 700}, {1000, 150}), Tr(TextId::YouLost), 116, {1.0f, 0.42f, 0.45f, 1});
+  manager.firstFinisherText = Label(root, "Subtitle", Centre({0, 575}, {1000, 80}), Tr(TextId::AnotherRacerFirst), 56, {0.8f, 0.84f, 0.95f, 1});
   manager.rankingBox = CreateRankingBox(root, Centre({0, 250}, {940, RankingBoxHeight(4)}));
-  Label(root, "Keep", Centre({0, -100}, {900, 90}), "Keep your coins, or triple them:", 52, kWhite);
+  Label(root, "Keep", Centre({0, -100}, {900, 90}), Tr(TextId::KeepOrTriple), 52, kWhite);
   X3CoinController& x3 = X3Offer(root, {0, -280}, counter, video);
   x3.rewardGetCallback = load;
   manager.x3CoinController = x3;
@@ -293,7 +297,7 @@ void BuildVideoLoading(Scene& scene) {
   CreateImage(root, "Backdrop", kStretch, {.color = kBackdrop});
   Image& spinner = CreateImage(root, "Loading", Centre({0, 80}, {160, 160}), {.color = kWhite, .cornerRadius = 80, .raycastTarget = false});
   auto& loading = spinner.GetObject().AddComponent<Loading>();
-  Label(root, "Text", Centre({0, -100}, {900, 100}), "Loading video...", 60, kWhite);
+  Label(root, "Text", Centre({0, -100}, {900, 100}), Tr(TextId::LoadingVideo), 60, kWhite);
   canvas.GetObject().AddComponent<VideoLoadingDialog>().loading = loading;
 }
 

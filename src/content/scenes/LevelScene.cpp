@@ -1,6 +1,7 @@
 #include "content/scenes/LevelScene.h"
 
 #include "audio/GameAudioManager.h"
+#include "characters/ActionController.h"
 #include "characters/CharacterCreator.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
@@ -9,7 +10,9 @@
 #include "content/menus/MainMenu.h"
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
+#include "managers/FirstRaceHints.h"
 #include "managers/GameTimeManager.h"
+#include "managers/RaceStanding.h"
 #include "managers/SelvarinGameManager.h"
 #include "obstacles/SeeThrough.h"
 #include "persistence/PlayerDataService.h"
@@ -26,6 +29,7 @@
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
 #include "util/GameUtility.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -57,7 +61,10 @@ void ConnectMenuToGame(Selvarin::Game::UI::GameCanvasManager& canvases) {
   canvases.startRunStronger = [] {
     auto* game = SelvarinGameManager::GetInstance();
     if (!game || !game->RealPlayer) return;
-    game->RealPlayer->CharacterInGameData().CollectedItemCount = Selvarin::Game::UI::GameCanvasManager::kStrongerStartItems;
+    // Through the strength rule, so the level, its label and the body follow at once.
+    if (auto* actions = game->RealPlayer->ActionController.Get())
+      actions->ChangeCharacterMuscle(Selvarin::Game::UI::GameCanvasManager::kStrongerStartItems -
+                                     game->RealPlayer->CharacterInGameData().CollectedItemCount);
     if (auto* input = game->RealPlayer->InputController.Get()) input->StartTheGame();
   };
   canvases.leaveShopPose = [] {
@@ -112,6 +119,53 @@ Object& BuildConfetti(Scene& scene) {
   return confetti;
 }
 
+// The player's place at the top right, and under the top row the floors as a bar with a marker per
+// racer between the start and the finish.
+void BuildRaceStanding(Transform& root) {
+  auto& standing = root.GetObject().AddComponent<Selvarin::Game::Managers::RaceStanding>();
+  Image& plate = CreateImage(root, "Place", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -84}, .size = {300, 130}},
+                             {.color = {0.1f, 0.12f, 0.2f, 0.7f}, .cornerRadius = 65, .raycastTarget = false});
+  standing.placeText = CreateText(plate.GetTransform(), "PlaceText", kStretch,
+                                  {.text = "", .fontSize = 80, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48});
+  Image& track = CreateImage(root, "FloorProgress",
+                             {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -262}, .size = {900, 22}},
+                             {.color = {0.1f, 0.12f, 0.2f, 0.6f}, .cornerRadius = 11, .raycastTarget = false});
+  for (float at : {0.0f, 1.0f})
+    CreateImage(track.GetTransform(), at == 0 ? "Start" : "Finish", {.anchorMin = {at, 0.5f}, .anchorMax = {at, 0.5f}, .size = {12, 56}},
+                {.color = {1, 1, 1, 0.9f}, .cornerRadius = 6, .raycastTarget = false});
+  standing.bar = track.GetObject().GetComponent<RectTransform>();
+}
+
+// The first race's hints over the run: the hand on the joystick, the line under the standing and
+// the mark over the stack to collect. They stay hidden unless the hints are shown.
+void BuildFirstRaceHints(Canvas& canvas) {
+  Transform& root = canvas.GetTransform();
+  auto& hints = canvas.GetObject().AddComponent<Selvarin::Game::Managers::FirstRaceHints>();
+  hints.canvas = canvas;
+  RectTransform& drag = CreateElement(root, "DragHint", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 330}, .size = {600, 400}});
+  CreateImage(drag.GetTransform(), "Start", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 60}, .size = {150, 150}},
+              {.color = {1, 1, 1, 0.35f}, .cornerRadius = 75, .raycastTarget = false});
+  Image& finger = CreateImage(drag.GetTransform(), "Hand", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .pivot = {0.5f, 0}, .size = {110, 110}},
+                              {.color = {1, 1, 1, 0.92f}, .cornerRadius = 55, .raycastTarget = false});
+  CreateText(drag.GetTransform(), "Caption", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 0}, .position = {0, 10}, .size = {900, 90}},
+             {.text = Tr(TextId::HintDrag), .fontSize = 60, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48});
+  Image& banner = CreateImage(root, "HintBanner",
+                              {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -320}, .size = {1000, 160}},
+                              {.color = {0.1f, 0.12f, 0.2f, 0.8f}, .cornerRadius = 50, .raycastTarget = false});
+  hints.bannerText = CreateText(banner.GetTransform(), "HintText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-50, -20}},
+                                {.text = "", .fontSize = 52, .color = kWhite, .bestFit = true, .minFontSize = 48});
+  Image& mark = CreateImage(root, "CollectPointer", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0.5f, 0}, .size = {90, 90}},
+                            {.color = {1.0f, 0.8f, 0.22f, 0.95f}, .cornerRadius = 45, .raycastTarget = false});
+  CreateText(mark.GetTransform(), "Arrow", kStretch, {.text = "▼", .fontSize = 56, .color = {0.1f, 0.12f, 0.2f, 1}, .wrap = false});
+  hints.dragHint = drag.GetObject();
+  hints.hand = finger.GetObject();
+  hints.banner = banner.GetObject();
+  hints.pointer = mark.GetObject();
+  drag.GetObject().SetActive(false);
+  banner.GetObject().SetActive(false);
+  mark.GetObject().SetActive(false);
+}
+
 void BuildLevelScene(Scene& scene) {
   ApplyLevelLighting();
   ApplyDumbbellLayerSettings();
@@ -147,8 +201,10 @@ void BuildLevelScene(Scene& scene) {
 
   Canvas& inGame = CreateCanvas(scene, "InGameCanvas");
   auto& joystick = CreateJoyStickWidget(inGame.GetTransform());
+  BuildFirstRaceHints(inGame);
   Canvas& normalMap = CreateCanvas(scene, "NormalMapCanvas", {.sortOrder = 1});
   auto& normalCoins = CreateCoinCounter(normalMap.GetTransform(), "NormalMapCoins");
+  BuildRaceStanding(normalMap.GetTransform());
   normalMap.GetObject().SetActive(false);
   Canvas& gemLevel = CreateCanvas(scene, "GemLevelCanvas", {.sortOrder = 1});
   auto& gemCoins = CreateCoinCounter(gemLevel.GetTransform(), "GemLevelCoins");
@@ -158,7 +214,7 @@ void BuildLevelScene(Scene& scene) {
   Image& timerPlate = CreateImage(gemLevel.GetTransform(), "TimerPlate",
                                   {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {440, 140}},
                                   {.color = {0.1f, 0.12f, 0.2f, 1}, .cornerRadius = 70, .raycastTarget = false});
-  Text& timer = CreateText(timerPlate.GetTransform(), "TimerText", kStretch, {.text = "00:30 s", .fontSize = 96, .color = kWhite, .wrap = false});
+  Text& timer = CreateText(timerPlate.GetTransform(), "TimerText", kStretch, {.text = TrF(TextId::RaceTimer, 30), .fontSize = 96, .color = kWhite, .wrap = false});
   gemLevel.GetObject().SetActive(false);
 
   // The game manager's object carries the run's other managers; it comes last so the map and

@@ -2,7 +2,6 @@
 
 #include "ads/AdMediationObjectScript.h"
 #include "audio/SelvarinAudioManager.h"
-#include "content/menus/TestMenu.h"
 #include "managers/LoadingController.h"
 #include "persistence/CreateDBScript.h"
 #include "platform/audio/SoundSource.h"
@@ -11,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -21,7 +21,6 @@ namespace {
 const Platform::Vec4 kSky{0.36f, 0.62f, 0.98f, 1};
 const Platform::Vec4 kInk{1, 1, 1, 1};
 const Platform::Vec4 kGold{1.0f, 0.8f, 0.22f, 1};
-bool g_testMenu = false;
 
 // The sound-effect player lives from the first scene to the end of the process. The coin
 // jingle cycles through three sources so each repeat can ring over the one before.
@@ -49,7 +48,7 @@ void BuildLoadingScene(Platform::Scene& scene) {
     CreateImage(bar.GetTransform(), "LogoWeight", {.position = {x, 0}, .size = {150, 260}},
                 {.color = kGold, .cornerRadius = 50, .raycastTarget = false});
   CreateText(root, "Title", {.position = {0, 100}, .size = {1000, 200}},
-             {.text = "Dumbbell Dash", .fontSize = 120, .color = kInk, .bestFit = true});
+             {.text = Platform::Tr(Platform::TextId::GameTitle), .fontSize = 120, .color = kInk, .bestFit = true});
   Slider& slider = CreateSlider(root, "LoadingBar", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 360}, .size = {820, 64}},
                                 {.track = {1, 1, 1, 0.35f}, .fill = kGold, .handle = {1, 1, 1, 0}, .value = 0});
   slider.SetInteractable(false);
@@ -70,12 +69,9 @@ void BuildLoadingScene(Platform::Scene& scene) {
   // consent step and then lets the menu accept taps.
   Selvarin::Advertising::AdMediationObjectScript::CreateInstance();
   if (!SelvarinKit::Audio::SelvarinAudioManager::GetInstance()) CreateAudioManager();
-  if (g_testMenu) BuildTestMenu(scene);
 }
 
 }  // namespace
-
-void SetTestMenuEnabled(bool enabled) { g_testMenu = enabled; }
 
 void RegisterLoadingScene() { Platform::SceneManager::Register(kLoadingScene, BuildLoadingScene); }
 

@@ -6,7 +6,5 @@ inline constexpr const char* kLoadingScene = "Loading";
 
 /// Registers the loading scene.
 void RegisterLoadingScene();
-/// Test mode: the loading scene brings the developer test menu (off by default).
-void SetTestMenuEnabled(bool enabled);
 
 }  // namespace Content

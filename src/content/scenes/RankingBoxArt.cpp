@@ -10,6 +10,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/RankingBox.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -49,7 +50,7 @@ RankingItemController& BuildRowParts(Object& root, Image& background) {
                           {.text = "", .fontSize = 46, .color = kWhite, .alignment = TextAnchor::MiddleLeft, .wrap = false,
                            .bestFit = true, .minFontSize = 28});
   Text& score = CreateText(t, "ScoreText", {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .position = {-28, 0}, .size = {230, -16}},
-                           {.text = "0 m", .fontSize = 46, .color = kWhite, .alignment = TextAnchor::MiddleRight, .wrap = false,
+                           {.text = TrF(TextId::Metres, 0), .fontSize = 48, .color = kWhite, .alignment = TextAnchor::MiddleRight, .wrap = false,
                             .bestFit = true, .minFontSize = 28});
   auto& row = root.AddComponent<RankingItemController>();
   row.rankText = rank;
@@ -99,7 +100,7 @@ RankingBoxController& CreateRankingBox(Transform& parent, const RectDef& rect) {
   Image& box = CreateImage(parent, "Ranking Box", rect, {.color = kBox, .cornerRadius = 40, .raycastTarget = false});
   Transform& b = box.GetTransform();
   CreateText(b, "Title", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -8}, .size = {-60, 60}},
-             {.text = "WORLD RANKING", .fontSize = 42, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false, .bestFit = true, .minFontSize = 28});
+             {.text = Tr(TextId::WorldRanking), .fontSize = 48, .color = {0.8f, 0.84f, 0.95f, 1}, .wrap = false, .bestFit = true, .minFontSize = 28});
   ScrollList& list = CreateScrollList(b, "Ranking List", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -kListTop}, .size = {-40, -kListTop - kListBottom}},
                                       kRowGap);
   // The fixed row lies over the list's bottom row, in a frame of the box's colour as tall as a
@@ -111,7 +112,7 @@ RankingBoxController& CreateRankingBox(Transform& parent, const RectDef& rect) {
   Image& pill = CreateImage(frame.GetTransform(), "Background", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-2 * kRowGap, -2 * kRowGap}},
                             {.color = {0.24f, 0.74f, 0.42f, 1}, .cornerRadius = 30, .raycastTarget = false});
   RankingItemController& fixed = BuildRowParts(frame.GetObject(), pill);
-  fixed.SetUserName("You");
+  fixed.SetUserName(Tr(TextId::You));
   auto& controller = box.GetObject().AddComponent<RankingBoxController>();
   controller.realPlayerRankingItem = fixed;
   controller.rankingItemTemplate = g_rowTemplate;

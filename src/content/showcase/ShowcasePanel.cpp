@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/UiBuilder.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -27,17 +28,17 @@ void BuildShowcasePanel(Platform::Scene& scene) {
   CreateImage(coins.GetTransform(), "CoinIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {60, 0}, .size = {76, 76}},
               {.color = kGold, .cornerRadius = 38, .raycastTarget = false});
   CreateText(coins.GetTransform(), "CoinText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {50, 0}, .size = {-120, 0}},
-             {.text = "100 金币", .fontSize = 52, .color = {1, 1, 1, 1}, .alignment = TextAnchor::MiddleLeft, .wrap = false});
+             {.text = Platform::TrF(Platform::TextId::CoinsAmount, 100), .fontSize = 52, .color = {1, 1, 1, 1}, .alignment = TextAnchor::MiddleLeft, .wrap = false});
   CreateText(root, "LevelText", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -190}, .size = {600, 110}},
-             {.text = "关卡 1", .fontSize = 80, .color = {1, 1, 1, 1}});
+             {.text = Platform::TrF(Platform::TextId::LevelNumber, 1), .fontSize = 80, .color = {1, 1, 1, 1}});
 
   // The card with the widgets.
   Image& card = CreateImage(root, "Card", {.position = {0, -180}, .size = {900, 1000}}, {.color = kCard, .cornerRadius = 60});
   Platform::Transform& c = card.GetTransform();
   CreateText(c, "Title", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -50}, .size = {-80, 120}},
-             {.text = "Dumbbell Dash", .fontSize = 84, .color = kInk, .bestFit = true});
+             {.text = Platform::Tr(Platform::TextId::GameTitle), .fontSize = 84, .color = kInk, .bestFit = true});
   CreateText(c, "SliderLabel", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -210}, .size = {-120, 70}},
-             {.text = "Strength", .fontSize = 44, .color = kInk, .alignment = TextAnchor::MiddleLeft});
+             {.text = Platform::Tr(Platform::TextId::ShowcaseStrength), .fontSize = 48, .color = kInk, .alignment = TextAnchor::MiddleLeft});
   Slider& slider = CreateSlider(c, "Slider", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .position = {0, -320}, .size = {760, 70}},
                                 {.track = kSoft, .fill = kGreen, .value = 0.6f});
   slider.onValueChanged.AddListener([](float v) { Platform::Debug::Log("Showcase slider at {:.2f}", v); });
@@ -46,13 +47,13 @@ void BuildShowcasePanel(Platform::Scene& scene) {
                                 {.box = kSoft, .check = kGreen, .isOn = true});
   toggle.onValueChanged.AddListener([](bool on) { Platform::Debug::Log("Showcase sound {}", on ? "on" : "off"); });
   CreateText(c, "ToggleLabel", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 0.5f}, .position = {190, -450}, .size = {-260, 80}},
-             {.text = "Sound", .fontSize = 44, .color = kInk, .alignment = TextAnchor::MiddleLeft});
+             {.text = Platform::Tr(Platform::TextId::ShowcaseSound), .fontSize = 48, .color = kInk, .alignment = TextAnchor::MiddleLeft});
 
   Button& go = CreateButton(c, "ContinueButton", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 300}, .size = {640, 150}},
-                            {.label = "继续", .background = {.color = kGreen, .cornerRadius = 75}, .text = {.fontSize = 68, .color = {1, 1, 1, 1}}});
+                            {.label = Platform::Tr(Platform::TextId::Continue), .background = {.color = kGreen, .cornerRadius = 75}, .text = {.fontSize = 68, .color = {1, 1, 1, 1}}});
   go.onClick.AddListener([] { Platform::Debug::Log("Showcase: 继续"); });
   Button& no = CreateButton(c, "NoThanksButton", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 120}, .size = {480, 110}},
-                            {.label = "不,谢谢!", .background = {.color = kSoft, .cornerRadius = 55}, .text = {.fontSize = 50, .color = {0.45f, 0.48f, 0.56f, 1}}});
+                            {.label = Platform::Tr(Platform::TextId::NoThanks), .background = {.color = kSoft, .cornerRadius = 55}, .text = {.fontSize = 50, .color = {0.45f, 0.48f, 0.56f, 1}}});
   no.onClick.AddListener([] { Platform::Debug::Log("Showcase: 不,谢谢!"); });
 }
 

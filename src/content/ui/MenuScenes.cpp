@@ -6,7 +6,7 @@
 
 #include "ads/RewardVideoAdController.h"
 #include "characters/CharacterGameLogic.h"
-#include "content/scenes/LoadingScene.h"
+#include "content/race/StagedRun.h"
 #include "core/GameState.h"
 #include "core/SceneLoader.h"
 #include "managers/SelvarinGameManager.h"
@@ -20,6 +20,8 @@
 #include "ui/Dialogs.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/ShopController.h"
+#include "platform/core/Texts.h"
+#include "util/GameUtility.h"
 
 namespace Content {
 
@@ -117,7 +119,7 @@ std::shared_ptr<Picture> VideoIcon() {
 
 Button& CloseButton(Transform& parent, Vec2 inset = {30, 30}) {
   return CreateButton(parent, "CloseButton", TopRight(inset, {120, 120}),
-                      {.label = "X", .background = {.color = kCloseGrey, .cornerRadius = 60}, .text = {.fontSize = 60, .color = kInk}});
+                      {.label = "✕", .background = {.color = kCloseGrey, .cornerRadius = 60}, .text = {.fontSize = 60, .color = kInk}});
 }
 
 Button& WideButton(Transform& parent, const char* name, const std::string& label, const RectDef& rect, const Vec4& color) {
@@ -284,7 +286,7 @@ Text& CoinPill(Transform& parent, const RectDef& rect) {
   CreateImage(pill.GetTransform(), "CoinIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {60, 0}, .size = {76, 76}},
               {.picture = coin, .raycastTarget = false});
   return CreateText(pill.GetTransform(), "CoinText", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {50, 0}, .size = {-130, 0}},
-                    {.text = "0 金币", .fontSize = 52, .color = kWhite, .alignment = TextAnchor::MiddleLeft, .wrap = false,
+                    {.text = TrF(TextId::CoinsAmount, 0), .fontSize = 52, .color = kWhite, .alignment = TextAnchor::MiddleLeft, .wrap = false,
                      .bestFit = true, .minFontSize = 28});
 }
 
@@ -296,8 +298,8 @@ void BuildShopScene(Scene& scene) {
   Transform& root = canvas.GetTransform();
 
   // The top part stays clear: the player's character stands there as the preview.
-  Button& close = CreateButton(root, "CloseButton", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {40, -60}, .size = {130, 130}},
-                               {.label = "X", .background = {.color = kPill, .cornerRadius = 65}, .text = {.fontSize = 64, .color = kWhite}});
+  Button& close = CreateButton(root, "CloseButton", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {40, -84}, .size = {130, 130}},
+                               {.label = "✕", .background = {.color = kPill, .cornerRadius = 65}, .text = {.fontSize = 64, .color = kWhite}});
   Text& coins = CoinPill(root, {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -70}, .size = {400, 110}});
 
   Image& panel = CreateImage(root, "Panel", {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 940}},
@@ -311,22 +313,27 @@ void BuildShopScene(Scene& scene) {
   shop.preview = std::make_shared<LevelShopPreview>();
   auto& counter = coins.GetObject().AddComponent<CoinCounter>();
   counter.text = coins;
+  Text& change = CreateText(root, "CoinChange", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-60, -185}, .size = {300, 70}},
+                            {.text = "", .fontSize = 52, .color = {1.0f, 0.45f, 0.4f, 1}, .alignment = TextAnchor::MiddleRight, .wrap = false});
+  change.GetObject().SetActive(false);
+  counter.changeText = change;
   shop.currentCoinsController = counter;
   shop.tabTextActiveColor = kWhite;
   shop.tabTextDeActiveColor = kMuted;
 
   struct TabLook {
     ShopItemType type;
-    const char* label;
+    const char* label;  // names the tab's objects
+    TextId text;
   };
-  const TabLook looks[] = {{ShopItemType::Sticker, "Stickers"}, {ShopItemType::Color, "Colours"}, {ShopItemType::Head, "Heads"}};
+  const TabLook looks[] = {{ShopItemType::Sticker, "Stickers", TextId::TabStickers}, {ShopItemType::Color, "Colours", TextId::TabColours}, {ShopItemType::Head, "Heads", TextId::TabHeads}};
   float x = -340;
   for (const TabLook& look : looks) {
     Button& tabButton = CreateButton(p, std::string("Tab") + look.label, FromTop(-36, {310, 124}, x),
                                      {.label = "", .background = {.color = {0.86f, 0.88f, 0.93f, 1}, .cornerRadius = 62}});
     Image& highlight = CreateImage(tabButton.GetTransform(), "UpperTabBg", kStretch, {.color = kBlue, .cornerRadius = 62, .raycastTarget = false});
     Text& label = CreateText(tabButton.GetTransform(), "TabText", kStretch,
-                             {.text = look.label, .fontSize = 50, .color = kMuted, .wrap = false, .bestFit = true, .minFontSize = 28});
+                             {.text = Tr(look.text), .fontSize = 50, .color = kMuted, .wrap = false, .bestFit = true, .minFontSize = 28});
     const int type = static_cast<int>(look.type);
     tabButton.onClick.AddListener([&shop, type] { shop.ToggleTab(type); });
 
@@ -348,8 +355,8 @@ void BuildWarningDialog(Scene& scene) {
   Transform& c = card.GetTransform();
   Text& title = Title(c, "", -80);
   Text& text = Body(c, "", -220, 250);
-  Button& accept = WideButton(c, "AcceptButton", "继续", FromBottom(60, {560, 140}), kGreen);
-  Button& ok = WideButton(c, "OkButton", "OK", FromBottom(60, {560, 140}), kBlue);
+  Button& accept = WideButton(c, "AcceptButton", Tr(TextId::Continue), FromBottom(60, {560, 140}), kGreen);
+  Button& ok = WideButton(c, "OkButton", Tr(TextId::Ok), FromBottom(60, {560, 140}), kBlue);
   Button& close = CloseButton(c);
   Object& o = scene.CreateObject("WarningDialogController");
   auto& dialog = o.AddComponent<WarningDialogController>();
@@ -372,21 +379,21 @@ void BuildRateUsDialog(Scene& scene) {
   dialog.deactivateStarSprite = inactive;
 
   RectTransform& vote = CreateElement(c, "VoteDialog", kStretch);
-  Title(vote.GetTransform(), "Enjoying Dumbbell Dash?", -90);
-  Body(vote.GetTransform(), "Tap the stars to rate the game.", -220, 120);
+  Title(vote.GetTransform(), Tr(TextId::RateTitle), -90);
+  Body(vote.GetTransform(), Tr(TextId::RateBody), -220, 120);
   for (int k = 0; k < 5; ++k) {
     Image& star = CreateImage(vote.GetTransform(), "Star" + std::to_string(k + 1), FromTop(-370, {140, 140}, (k - 2) * 160.0f),
                               {.picture = inactive});
     dialog.stars.emplace_back(star.GetObject().AddComponent<Button>());
   }
-  Button& submit = WideButton(vote.GetTransform(), "SubmitButton", "Submit", FromBottom(70, {560, 140}), kGreen);
+  Button& submit = WideButton(vote.GetTransform(), "SubmitButton", Tr(TextId::Submit), FromBottom(70, {560, 140}), kGreen);
   Button& close = CloseButton(vote.GetTransform());
   dialog.voteDialog = vote.GetObject();
 
   Image& thanks = CreateImage(c, "ThanksUs", kStretch, {.color = kWhite, .cornerRadius = 60});
-  Title(thanks.GetTransform(), "Thank you!", -150);
-  Body(thanks.GetTransform(), "Your stars help other players find the game.", -300, 200);
-  Button& thanksClose = WideButton(thanks.GetTransform(), "ThanksCloseButton", "OK", FromBottom(70, {560, 140}), kBlue);
+  Title(thanks.GetTransform(), Tr(TextId::ThankYou), -150);
+  Body(thanks.GetTransform(), Tr(TextId::ThanksBody), -300, 200);
+  Button& thanksClose = WideButton(thanks.GetTransform(), "ThanksCloseButton", Tr(TextId::Ok), FromBottom(70, {560, 140}), kBlue);
   dialog.thanksUs = thanks.GetObject();
 
   submit.onClick.AddListener([&dialog] { dialog.ShowStore(); });
@@ -408,39 +415,41 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   static const auto gift = StarPicture({0.95f, 0.4f, 0.55f, 1});
   Image& card = ModalCard(scene, "WeeklyAchievementCanvas", kDialogSortOrder, {960, 1600});
   Transform& c = card.GetTransform();
-  Title(c, "Weekly Gifts", -70);
+  Title(c, Tr(TextId::WeeklyTitle), -70);
   Button& close = CloseButton(c);
   ScrollList& list = CreateScrollList(c, "Gifts", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -200}, .size = {-80, -470}}, 16);
   Transform& rows = list.Content()->GetTransform();
+  std::vector<Button*> giftRows;
   int day = 1;
   for (const WeeklyAchievement& g : WeeklyGifts()) {
-    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 140}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40, .raycastTarget = false});
+    Image& row = CreateImage(rows, "Gift" + std::to_string(day), {.size = {0, 140}}, {.color = {1, 0.92f, 0.62f, 1}, .cornerRadius = 40});
     Transform& r = row.GetTransform();
+    giftRows.push_back(&row.GetObject().AddComponent<Button>());
     // The cover lies under the row's content: a locked gift reads grey with a lock mark.
     Image& cover = CreateImage(r, "Cover", kStretch, {.color = {0.84f, 0.86f, 0.9f, 1}, .cornerRadius = 40, .raycastTarget = false});
     CreateText(cover.GetTransform(), "Locked", {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .position = {-30, 0}, .size = {200, 0}},
-               {.text = "Locked", .fontSize = 40, .color = kMuted, .alignment = TextAnchor::MiddleRight, .wrap = false});
-    std::string what = std::to_string(g.amount) + " 金币";
+               {.text = Tr(TextId::Locked), .fontSize = 40, .color = kMuted, .alignment = TextAnchor::MiddleRight, .wrap = false});
+    std::string what = TrF(TextId::CoinsAmount, g.amount);
     std::shared_ptr<Picture> icon = coin;
     if (g.type == WeeklyAchievementType::Item) {
-      what = "Shop item";
+      what = Tr(TextId::ShopItem);
       icon = gift;
       if (auto item = Selvarin::Database::ShopDataService::GetInstance(0).GetShopItem(g.id)) {
-        static const char* const kinds[] = {" sticker", " colour", " head"};
-        what = item->shopImageLocation + kinds[static_cast<int>(item->shopItemType)];
+        static const TextId kinds[] = {TextId::GiftSticker, TextId::GiftColour, TextId::GiftHead};
+        what = Tr(kinds[static_cast<int>(item->shopItemType)]);
         if (auto picture = PictureLibrary::Load(CardPicturePath(*item, false))) icon = picture;
       }
     }
     CreateImage(r, "Icon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {90, 0}, .size = {100, 100}},
                 {.picture = icon, .raycastTarget = false});
     CreateText(r, "Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0, 0.5f}, .position = {170, 0}, .size = {-420, 0}},
-               {.text = "Day " + std::to_string(day) + ": " + what, .fontSize = 48, .color = kInk, .alignment = TextAnchor::MiddleLeft,
+               {.text = TrF(TextId::WeeklyDay, day, what), .fontSize = 48, .color = kInk, .alignment = TextAnchor::MiddleLeft,
                 .wrap = false, .bestFit = true, .minFontSize = 28});
     ++day;
   }
   Image& timerBox = CreateImage(c, "TimerBox", FromBottom(80, {600, 150}), {.color = kPill, .cornerRadius = 75, .raycastTarget = false});
   Text& timer = CreateText(timerBox.GetTransform(), "Timer", kStretch, {.text = "00:00:00", .fontSize = 72, .color = kWhite, .wrap = false});
-  Button& claim = WideButton(c, "ClaimButton", "Claim", FromBottom(80, {600, 150}), kGreen);
+  Button& claim = WideButton(c, "ClaimButton", Tr(TextId::Claim), FromBottom(80, {600, 150}), kGreen);
   claim.GetObject().SetActive(false);
 
   Object& o = scene.CreateObject("WeeklyAchievementDialogManager");
@@ -458,6 +467,11 @@ void BuildWeeklyAchievementScene(Scene& scene) {
     return game && game->isGameStarted;
   };
   claim.onClick.AddListener([&manager] { manager.GetAchievement(); });
+  // The open gift's row claims it too; the other rows are only shown.
+  for (size_t i = 0; i < giftRows.size(); ++i)
+    giftRows[i]->onClick.AddListener([&manager, i] {
+      if (SelvarinKit::Utility::GameUtility::GetClaimedWeeklyAchievements() == static_cast<int64_t>(i)) manager.GetAchievement();
+    });
   close.onClick.AddListener([&manager] { manager.Unload(); });
 }
 
@@ -465,13 +479,13 @@ void BuildGemLevelDialog(Scene& scene) {
   static const auto video = VideoIcon();
   Image& card = ModalCard(scene, "GemLevelDialog", kDialogSortOrder, {920, 900});
   Transform& c = card.GetTransform();
-  Title(c, "Bonus level!", -80);
-  Body(c, "Watch a video to play the gem level and burst boxes full of coins.", -210, 220);
-  Button& play = WideButton(c, "PlayButton", "Play", FromBottom(230, {600, 150}), kGreen);
+  Title(c, Tr(TextId::BonusLevel), -80);
+  Body(c, Tr(TextId::GemOffer), -210, 220);
+  Button& play = WideButton(c, "PlayButton", Tr(TextId::Play), FromBottom(230, {600, 150}), kGreen);
   CreateImage(play.GetTransform(), "AdIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {80, 0}, .size = {72, 72}},
               {.picture = video, .raycastTarget = false});
   Button& skip = CreateButton(c, "SkipButton", FromBottom(70, {600, 120}),
-                              {.label = "不,谢谢!", .background = {.color = kCloseGrey, .cornerRadius = 60},
+                              {.label = Tr(TextId::NoThanks), .background = {.color = kCloseGrey, .cornerRadius = 60},
                                .text = {.fontSize = 50, .color = kMuted, .wrap = false, .bestFit = true, .minFontSize = 28}});
   Object& o = scene.CreateObject("GemLevelDialogController");
   auto& dialog = o.AddComponent<GemLevelDialogController>();
@@ -501,14 +515,11 @@ class PreviewOpener final : public Component {
   explicit PreviewOpener(Preview preview) : preview_(std::move(preview)) {}
 
  protected:
-  void OnStart() override {
-    Engine::Current().Scenes().Load(kLoadingScene);
-    StartSequence(Open());
-  }
+  void OnStart() override { StartSequence(Open()); }
 
  private:
   Sequence Open() {
-    co_await Until([] { return SelvarinGameManager::GetInstance() && GameState::IsRightPlaceToStartGame(); });
+    co_await BootIntoMenu();
     preview_.open();
     if (preview_.tab < 0) co_return;
     co_await Seconds(0.6);  // tabs change at most every half second
@@ -525,16 +536,16 @@ const std::vector<Preview>& Previews() {
       {"shop-stickers", [] { SceneLoader::LoadShop(); }, static_cast<int>(ShopItemType::Sticker)},
       {"shop-colours", [] { SceneLoader::LoadShop(); }, static_cast<int>(ShopItemType::Color)},
       {"shop-heads", [] { SceneLoader::LoadShop(); }},
-      {"dialog-warning", [] { WarningDialogController::Show("重置当前关卡", "你确定吗?", [] {}); }},
-      {"dialog-notenoughcoin", [] { WarningDialogController::Show("Not enough coin", "You don't have enough coins.", nullptr); }},
+      {"dialog-warning", [] { WarningDialogController::Show(Tr(TextId::ResetTitle), Tr(TextId::ResetQuestion), [] {}); }},
+      {"dialog-notenoughcoin", [] { WarningDialogController::Show(Tr(TextId::NotEnoughCoinsTitle), Tr(TextId::NotEnoughCoinsBody), nullptr); }},
       {"dialog-rateus",
        [] {
          GameState::ChangeGameState(GameStateType::InRateUs, true);
          SceneLoader::AddOverlayScene(kRateUsDialogScene);
        }},
       {"dialog-weekly", [] { SceneLoader::LoadWeeklyAchievement(); }},
-      {"dialog-gemlevel", [] { SceneLoader::AddOverlayScene(kGemLevelDialogScene); }},
-      {"dialog-levelnumber", [] { SceneLoader::AddOverlayScene(kLevelNumberScene); }},
+      // The menu's own level label with its dots: nothing more to open.
+      {"dialog-levelnumber", [] {}},
   };
   return previews;
 }

@@ -44,6 +44,7 @@
 #include "world/FinishStageController.h"
 #include "world/MapGenerator.h"
 #include "world/PlatformController.h"
+#include "platform/core/Texts.h"
 
 namespace Content {
 
@@ -150,6 +151,10 @@ std::shared_ptr<Mesh> WindowsMesh(float height) {
   return s.Done();
 }
 
+// A bigger box is raised by 3 x (its scale - 1): its pivot stands this far above its base, so
+// boxes of every size stand on the floor, within a punch's reach.
+constexpr float kCoinBoxPivotHeight = 3;
+
 // The gem level's box places: a 6 x 5 grid over the near half of the floor, where the player
 // starts, found row by row; the first wave (places 16 to 18) stands in the middle of it.
 void BuildBoxPlaces(Object& root) {
@@ -162,7 +167,7 @@ void BuildBoxPlaces(Object& root) {
     for (int column = 0; column < columns; ++column) {
       const float x = -13 + 5.2f * static_cast<float>(column) + (row % 2 ? 1.3f : -1.3f);
       const float z = -18 + 4.2f * static_cast<float>(row);
-      Object& place = Child(generator, "Box Place", Vec3(x, 0, z));
+      Object& place = Child(generator, "Box Place", Vec3(x, kCoinBoxPivotHeight, z));
       auto& box = place.AddComponent<BoxCollider>(Vec3(1));
       box.SetTrigger(true);
       box.SetEnabled(false);  // only a place: it meets nothing
@@ -654,12 +659,12 @@ void BuildCoinCube(Object& root) {
 void BuildCoinBox(Object& root) {
   root.SetName("Coin Box");
   root.SetTag("ItemsBox");
-  root.AddComponent<BoxCollider>(Vec3(2.2f)).SetCenter(Vec3(0, 1.1f, 0));
+  root.AddComponent<BoxCollider>(Vec3(2.2f)).SetCenter(Vec3(0, 1.1f - kCoinBoxPivotHeight, 0));
   root.GetComponent<BoxCollider>()->SetTrigger(true);
-  Object& crate = Child(root, "Crate");
+  Object& crate = Child(root, "Crate", Vec3(0, -kCoinBoxPivotHeight, 0));
   crate.GetTransform().SetLocalScale(Vec3(6.5f));
   Draw(crate, CrateMesh(), Paint("Coin Crate", Color(1)));
-  Object& label = Child(root, "Label");
+  Object& label = Child(root, "Label", Vec3(0, -kCoinBoxPivotHeight, 0));
   auto& box = root.AddComponent<CoinBoxController>();
   // Small enough that a field of boxes keeps its labels apart and clear of the timer above.
   Ui::Canvas& canvas = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.0065f},
@@ -671,7 +676,7 @@ void BuildCoinBox(Object& root) {
   box.objsToHideWhenExploding = {crate, label};
   box.objsToShowAfterSpawn = {crate, label};
   box.explodeEffectTemplate = g_ids.coinBurst;
-  Object& puff = Child(root, "Spawn Puff", Vec3(0, 0.5f, 0));
+  Object& puff = Child(root, "Spawn Puff", Vec3(0, 0.5f - kCoinBoxPivotHeight, 0));
   auto& spawn = puff.AddComponent<ParticleSystem>();
   spawn.startColor = Rgb(255, 255, 255);
   spawn.startSize = 0.6f;
@@ -736,7 +741,7 @@ void BuildMultiplierGate(Object& root) {
   Ui::Canvas& badge = Ui::CreateCanvas(root.GetScene(), "Canvas", {.mode = Ui::RenderMode::WorldSpace, .worldUnitsPerUnit = 0.01f},
                                        {.size = {240, 130}}, &icon.GetTransform());
   Ui::Image& back = Ui::CreateImage(badge.GetTransform(), "Badge", Ui::kStretch, {.color = Rgb(255, 70, 90), .cornerRadius = 40, .raycastTarget = false});
-  Ui::CreateText(back.GetTransform(), "Play", Ui::kStretch, {.text = "▶ AD", .fontSize = 80, .color = Color(1), .wrap = false});
+  Ui::CreateText(back.GetTransform(), "Play", Ui::kStretch, {.text = Tr(TextId::GateVideo), .fontSize = 80, .color = Color(1), .wrap = false});
   gate.advIcon = icon;
   Object& sparks = Child(root, "Burst", Vec3(0, height / 2, 0));
   auto& burst = sparks.AddComponent<ParticleSystem>();
@@ -840,7 +845,7 @@ void BuildRewardEntrance(Object& root) {
   auto& loading = spinner.AddComponent<SelvarinKit::Menu::Loading>();
   spinner.SetActive(false);
   Object& offline = AddLabel(root, Vec3(0, 2.35f, 0), Rgb(255, 90, 90)).GetObject();
-  offline.GetComponent<Ui::Text>()->SetText("No Internet");
+  offline.GetComponent<Ui::Text>()->SetText(Tr(TextId::NoInternet));
   Object& offlineCanvas = offline.GetTransform().Parent()->GetObject();
   offlineCanvas.SetActive(false);
   root.AddComponent<Selvarin::Advertising::RewardVideoAdController>("MuscleWay", &spinner);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <SDL_locale.h>
+
 #include "platform/core/Engine.h"
 
 namespace Platform {
@@ -17,8 +19,28 @@ double VirtualNow() {
 
 void Device::UseVirtualClock(bool on) { g_virtualClock = on; }
 
+namespace {
+// The system's first preferred locale, as the platform reports it (the environment on Linux, the
+// browser's languages on the web, the device's settings on phones).
+std::string PreferredLocale() {
+  std::string found;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language) {
+      found = locales[0].language;
+      if (locales[0].country) found += std::string("-") + locales[0].country;
+    }
+    SDL_free(locales);
+  }
+  return found;
+}
+}  // namespace
+
 DeviceFacts& Device::MutableFacts() {
-  static DeviceFacts facts;
+  static DeviceFacts facts = [] {
+    DeviceFacts f;
+    f.preferredLocale = PreferredLocale();
+    return f;
+  }();
   return facts;
 }
 const DeviceFacts& Device::Facts() { return MutableFacts(); }

@@ -15,6 +15,7 @@ struct DeviceFacts {
   int screenWidth = 540;
   int screenHeight = 960;
   float dotsPerInch = 96;
+  std::string preferredLocale;  // the system's first preferred locale ("zh-CN", "en"); empty when unknown
 };
 
 class Device {

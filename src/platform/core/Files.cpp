@@ -9,6 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fmt/format.h>
 
 namespace Platform::Files {
@@ -50,6 +53,10 @@ bool SyncToDisk(const fs::path& file) {
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
   ::close(fd);
+#ifdef __EMSCRIPTEN__
+  // The browser's files live in memory: the page copies the data folder into its storage.
+  EM_ASM({ if (Module.ddPersist) Module.ddPersist(); });
+#endif
   return synced;
 }
 

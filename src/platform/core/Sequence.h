@@ -8,12 +8,13 @@
 //
 // A sequence runs until its first wait as soon as it is started, then resumes at the frame
 // points the frame driver documents. It ends when it returns, is stopped, or its owner dies.
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace Platform {
 
@@ -26,14 +27,14 @@ class [[nodiscard]] Sequence {
  public:
   struct promise_type {
     SequenceState* state = nullptr;
-    std::coroutine_handle<promise_type> continuation;
+    Coro::coroutine_handle<promise_type> continuation;
     std::exception_ptr error;
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    Sequence get_return_object() { return Sequence(Coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    Coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      Coro::coroutine_handle<> await_suspend(Coro::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -44,7 +45,7 @@ class [[nodiscard]] Sequence {
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = Coro::coroutine_handle<promise_type>;
 
   Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Sequence& operator=(Sequence&& o) noexcept {
@@ -60,7 +61,7 @@ class [[nodiscard]] Sequence {
 
   /// Awaiting a sequence runs it as a child and resumes when it ends.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  Coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
   void await_resume();
 
   Handle Release() { return std::exchange(handle_, {}); }

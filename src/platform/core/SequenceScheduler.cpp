@@ -40,17 +40,17 @@ void Sequence::promise_type::operator delete(void* frame, std::size_t size) noex
   t_freeFrames[c] = f;
 }
 
-std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+Coro::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+    Coro::coroutine_handle<promise_type> h) noexcept {
   auto& p = h.promise();
   if (p.continuation) {
     if (p.state) p.state->current = p.continuation;
     return p.continuation;
   }
-  return std::noop_coroutine();
+  return Coro::noop_coroutine();
 }
 
-std::coroutine_handle<> Sequence::await_suspend(Handle parent) noexcept {
+Coro::coroutine_handle<> Sequence::await_suspend(Handle parent) noexcept {
   auto& child = handle_.promise();
   child.state = parent.promise().state;
   child.continuation = parent;

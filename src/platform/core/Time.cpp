@@ -22,9 +22,23 @@ uint64_t Time::FrameCount() { return C().frame; }
 int Time::TargetFrameRate() { return C().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { C().targetFrameRate = fps; }
 
+namespace {
+double NowSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+double DisplayClock::NextFrame(int targetFrameRate) {
+  const double now = NowSeconds();
+  const double dt = last_ < 0 ? 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60) : now - last_;
+  last_ = now;
+  return dt;
+}
+
 double RealClock::NextFrame(int targetFrameRate) {
   using namespace std::chrono;
-  auto nowSeconds = [] { return duration<double>(steady_clock::now().time_since_epoch()).count(); };
+  auto nowSeconds = NowSeconds;
   double now = nowSeconds();
   if (last_ < 0) {
     last_ = now;

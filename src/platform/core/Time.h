@@ -48,6 +48,16 @@ class RealClock final : public FrameClock {
   double last_ = -1;
 };
 
+/// Measures real time and never waits: something outside paces the frames (the browser calls
+/// one frame per display refresh).
+class DisplayClock final : public FrameClock {
+ public:
+  double NextFrame(int targetFrameRate) override;
+
+ private:
+  double last_ = -1;
+};
+
 /// Held to real time like RealClock, yet every frame lasts exactly 1/60 s as on the virtual
 /// clock: a recorded window session replays headless frame for frame.
 class PacedClock final : public FrameClock {

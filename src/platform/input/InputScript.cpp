@@ -1,12 +1,12 @@
 #include "platform/input/InputScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
 
+#include "platform/core/NumberText.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
@@ -14,10 +14,10 @@ namespace Platform {
 
 namespace {
 
-// A finite decimal number: from_chars also reads "nan" and "inf", which no touch can happen at.
+// A finite decimal number: the parse also reads "nan" and "inf", which no touch can happen at.
 bool ParseNumber(const std::string& word, double& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = NumberText::Parse(word.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

@@ -772,6 +772,41 @@ void PhysicsWorld::FixedStep(float dt) {
   w.DeliverEnters(engine_);
 }
 
+void PhysicsWorld::StepSimulationAlone(float dt) {
+  Impl& w = *impl_;
+  struct Saved {
+    btTransform pose, interpolation, motion;
+    btVector3 velocity, spin, interpolationVelocity, interpolationSpin;
+    int activation;
+    btScalar deactivationTime;
+  };
+  thread_local std::vector<Saved> saved;
+  saved.clear();
+  for (BodyState* b : w.bodies) {
+    const btRigidBody& rb = *b->rb;
+    btTransform motion;
+    b->motion.getWorldTransform(motion);
+    saved.push_back({rb.getWorldTransform(), rb.getInterpolationWorldTransform(), motion, rb.getLinearVelocity(),
+                     rb.getAngularVelocity(), rb.getInterpolationLinearVelocity(), rb.getInterpolationAngularVelocity(),
+                     rb.getActivationState(), rb.getDeactivationTime()});
+  }
+  w.world.stepSimulation(dt, 0, dt);
+  for (size_t i = 0; i < w.bodies.size(); ++i) {
+    btRigidBody& rb = *w.bodies[i]->rb;
+    const Saved& s = saved[i];
+    rb.setWorldTransform(s.pose);
+    rb.setInterpolationWorldTransform(s.interpolation);
+    w.bodies[i]->motion.setWorldTransform(s.motion);
+    rb.setLinearVelocity(s.velocity);
+    rb.setAngularVelocity(s.spin);
+    rb.setInterpolationLinearVelocity(s.interpolationVelocity);
+    rb.setInterpolationAngularVelocity(s.interpolationSpin);
+    rb.forceActivationState(s.activation);
+    rb.setDeactivationTime(s.deactivationTime);
+    if (rb.getBroadphaseHandle()) w.world.updateSingleAabb(&rb);
+  }
+}
+
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** out, int capacity, uint32_t layerMask,
                                 QueryView view) {
   if (!(radius >= 0)) throw std::invalid_argument("OverlapSphere radius must be 0 or more");

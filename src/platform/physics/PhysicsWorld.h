@@ -53,6 +53,9 @@ class PhysicsWorld final : public EngineSystem {
   size_t ColliderCount() const;
   /// Steps taken and their steady-clock time, trigger-enter callbacks excluded.
   PhysicsStepTime StepTime() const { return stepTime_; }
+  /// Steps Bullet's world alone by dt, without the sync or the triggers, then puts every body
+  /// back where it was (contact caches aside): what a frame costs against bare simulation.
+  void StepSimulationAlone(float dt);
 
   struct Impl;
 

@@ -1,7 +1,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
@@ -27,18 +27,21 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;  // per instance, locations 4 to 7
+layout(location = 8) in vec4 aTint;   // per instance: the material's colour
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vTint;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(uModel) * aNormal;
+  vNormal = mat3(aModel) * aNormal;
   vUv = aUv;
   vColor = aColor;
+  vTint = aTint;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -48,7 +51,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
+flat in vec4 vTint;
 uniform sampler2D uMainTex;
 uniform sampler2D uBumpMap;
 uniform float uBump;
@@ -62,7 +65,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 outColor;
 void main() {
-  vec4 albedo = uColor * vColor * texture(uMainTex, vUv);
+  vec4 albedo = vTint * vColor * texture(uMainTex, vUv);
   if (uLit < 0.5) { outColor = albedo; return; }
   // Flat shading: the face normal from the screen-space slope of the position.
   vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
@@ -129,12 +132,23 @@ struct GlRenderer::Gl {
   uint64_t id = 0;
   GLuint lit = 0, unlit = 0;
   struct {
-    GLint model, viewProjection, color, mainTex, bumpMap, bump, lit, towardsLight, lightColor, ambientSky,
+    GLint viewProjection, mainTex, bumpMap, bump, lit, towardsLight, lightColor, ambientSky,
         ambientGround, eye, fogColor, fog;
   } litU{};
   GLint unlitViewProjection = -1, unlitTex = -1;
   GLuint streamVao = 0, streamVbo = 0;
   size_t streamCapacity = 0;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;
+  // What the context holds now, so unchanged state is not sent again; forgotten at each frame's
+  // start, as the canvases draw in between.
+  struct {
+    GLuint textures[2] = {0, 0};
+    int activeUnit = -1;
+    GLuint vao = 0;
+    GLenum frontFace = 0;
+    float lit = -1, bump = -1;
+  } bound;
   std::shared_ptr<Texture> white, disc;
   RenderQueue queue;
   std::vector<UnlitVertex> sky;
@@ -159,11 +173,16 @@ struct GlRenderer::Gl {
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
       glEnableVertexAttribArray(3);
       glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+      for (GLuint a = 4; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+      bound.vao = made->vao;
       g = made.get();
       mesh.gpu.resource = std::move(made);
       mesh.gpu.version = 0;
     }
-    glBindVertexArray(g->vao);
+    BindVao(g->vao);
     if (mesh.gpu.version != mesh.Version()) {
       glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
@@ -175,7 +194,21 @@ struct GlRenderer::Gl {
     return g->vao;
   }
 
-  GLuint TextureId(const Texture& t) {
+  void BindVao(GLuint vao) {
+    if (bound.vao == vao) return;
+    bound.vao = vao;
+    glBindVertexArray(vao);
+  }
+
+  void ActiveUnit(int unit) {
+    if (bound.activeUnit == unit) return;
+    bound.activeUnit = unit;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  }
+
+  // Binds the texture on `unit`, uploading it first when it is new or changed.
+  void BindTexture(int unit, const Texture* texture) {
+    const Texture& t = texture ? *texture : *white;
     auto* g = static_cast<GlTexture*>(t.gpu.resource.get());
     if (!g || g->owner != id) {
       auto made = std::make_unique<GlTexture>();
@@ -185,8 +218,12 @@ struct GlRenderer::Gl {
       t.gpu.resource = std::move(made);
       t.gpu.version = 0;
     }
+    const bool upload = t.gpu.version != t.Version();
+    if (bound.textures[unit] == g->id && !upload) return;
+    ActiveUnit(unit);
     glBindTexture(GL_TEXTURE_2D, g->id);
-    if (t.gpu.version != t.Version()) {
+    bound.textures[unit] = g->id;
+    if (upload) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
       glGenerateMipmap(GL_TEXTURE_2D);
@@ -197,33 +234,56 @@ struct GlRenderer::Gl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
       t.gpu.version = t.Version();
     }
-    return g->id;
   }
 
-  void BindTexture(int unit, const Texture* t) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    TextureId(t ? *t : *white);
+  void Forget() { bound = {}; }
+
+  void StreamInstances(const std::vector<Instance>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > instanceCapacity) {
+      instanceCapacity = std::max(bytes, instanceCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
   }
 
-  void DrawItems(const std::vector<DrawItem>& items) {
-    for (const DrawItem& item : items) {
-      const Material& m = *item.material;
-      glUniformMatrix4fv(litU.model, 1, GL_FALSE, &item.model[0][0]);
-      glUniform4fv(litU.color, 1, &m.color[0]);
-      glUniform1f(litU.lit, m.lit ? 1.0f : 0.0f);
+  void SetUniform(GLint location, float& cached, float value) {
+    if (cached == value) return;
+    cached = value;
+    glUniform1f(location, value);
+  }
+
+  void DrawLit(const std::vector<DrawBatch>& batches) {
+    for (const DrawBatch& b : batches) {
+      const Material& m = *b.material;
+      SetUniform(litU.lit, bound.lit, m.lit ? 1.0f : 0.0f);
+      SetUniform(litU.bump, bound.bump, m.bumpMap ? m.bumpStrength : 0.0f);
       BindTexture(0, m.mainTexture.get());
-      glUniform1f(litU.bump, m.bumpMap ? m.bumpStrength : 0.0f);
       BindTexture(1, m.bumpMap.get());
       // The view mirrors x, so outward faces wind clockwise on screen.
-      glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-      MeshVao(*item.mesh);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(item.range.firstIndex) * sizeof(uint32_t)));
+      const GLenum front = b.mirrored ? GL_CCW : GL_CW;
+      if (bound.frontFace != front) {
+        bound.frontFace = front;
+        glFrontFace(front);
+      }
+      MeshVao(*b.mesh);
+      // No base instance in GLES 3.0: the batch's copies are found by moving the pointers.
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(Instance);
+      const auto stride = static_cast<GLsizei>(sizeof(Instance));
+      for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(Vec4)));
+      glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.range.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(b.range.firstIndex) * sizeof(uint32_t)),
+                              static_cast<GLsizei>(b.count));
     }
   }
 
   void Stream(const std::vector<UnlitVertex>& vertices) {
-    glBindVertexArray(streamVao);
+    BindVao(streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
     const size_t bytes = vertices.size() * sizeof(UnlitVertex);
     if (bytes > streamCapacity) {
@@ -249,9 +309,7 @@ GlRenderer::GlRenderer(Window& window) : window_(window), gl_(std::make_unique<G
   gl_->unlit = ::Platform::Gl::LinkProgram("unlit", kUnlitVertex, kUnlitFragment);
   auto& u = gl_->litU;
   const GLuint p = gl_->lit;
-  u.model = glGetUniformLocation(p, "uModel");
   u.viewProjection = glGetUniformLocation(p, "uViewProjection");
-  u.color = glGetUniformLocation(p, "uColor");
   u.mainTex = glGetUniformLocation(p, "uMainTex");
   u.bumpMap = glGetUniformLocation(p, "uBumpMap");
   u.bump = glGetUniformLocation(p, "uBump");
@@ -266,6 +324,7 @@ GlRenderer::GlRenderer(Window& window) : window_(window), gl_(std::make_unique<G
   gl_->unlitViewProjection = glGetUniformLocation(gl_->unlit, "uViewProjection");
   gl_->unlitTex = glGetUniformLocation(gl_->unlit, "uTex");
 
+  glGenBuffers(1, &gl_->instanceVbo);
   glGenVertexArrays(1, &gl_->streamVao);
   glGenBuffers(1, &gl_->streamVbo);
   glBindVertexArray(gl_->streamVao);
@@ -290,6 +349,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(gl_->unlit);
   glDeleteVertexArrays(1, &gl_->streamVao);
   glDeleteBuffers(1, &gl_->streamVbo);
+  glDeleteBuffers(1, &gl_->instanceVbo);
   gl_->white.reset();
   gl_->disc.reset();
   if (g_liveRenderer == gl_->id) g_liveRenderer = 0;
@@ -314,6 +374,7 @@ void GlRenderer::Render() {
   drawn_ = drawing_;
   if (!drawing_) return;
   g.queue.Build(view, pose);
+  g.Forget();
 
   const Lighting& light = Lighting::Current();
   glViewport(0, 0, w, h);
@@ -357,7 +418,8 @@ void GlRenderer::Render() {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  g.DrawItems(g.queue.opaque);
+  g.StreamInstances(g.queue.instances);
+  g.DrawLit(g.queue.opaqueBatches);
 
   // Blob shadows sit on the ground: test depth, write none, and win the tie with the floor.
   glUseProgram(g.unlit);
@@ -374,11 +436,11 @@ void GlRenderer::Render() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(g.lit);
   glEnable(GL_CULL_FACE);
-  g.DrawItems(g.queue.transparent);
+  g.DrawLit(g.queue.transparentBatches);
 
   glUseProgram(g.unlit);
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(g.streamVao);
+  g.BindVao(g.streamVao);
   g.DrawBatches(g.queue.effects);
 
   // Leave a plain state for the canvases that draw next.
@@ -389,6 +451,7 @@ void GlRenderer::Render() {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glUseProgram(0);
+  g.Forget();
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {

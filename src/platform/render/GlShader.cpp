@@ -8,7 +8,7 @@ namespace Platform::Gl {
 namespace {
 
 std::string VersionLine() {
-  return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+  return IsDesktopGl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 GLuint Compile(const char* what, GLenum kind, const std::string& source) {

@@ -1,7 +1,7 @@
 #pragma once
 // Shader programs for every GL drawer (world and UI): one source, with the version line of the
 // context in use (desktop GL 3.3 core or GLES 3.0) put in front.
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 namespace Platform::Gl {
 

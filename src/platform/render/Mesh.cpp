@@ -5,6 +5,7 @@
 
 namespace Platform {
 
+
 bool Aabb::Contains(const Vec3& p) const {
   return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
 }
@@ -31,6 +32,23 @@ void Mesh::MarkChanged() {
     hi = glm::max(hi, v.position);
   }
   bounds_ = {lo, hi};
+}
+
+uint64_t Mesh::GeometryKey() const {
+  if (geometryKeyVersion_ == version_) return geometryKey_;
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  auto mix = [&h](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  const uint64_t counts[3] = {vertices.size(), indices.size(), submeshes.size()};
+  mix(counts, sizeof counts);
+  mix(vertices.data(), vertices.size() * sizeof(Vertex));
+  mix(indices.data(), indices.size() * sizeof(uint32_t));
+  mix(submeshes.data(), submeshes.size() * sizeof(Submesh));
+  geometryKey_ = h;
+  geometryKeyVersion_ = version_;
+  return h;
 }
 
 int Mesh::BlendShapeIndex(std::string_view name) const {

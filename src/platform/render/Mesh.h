@@ -52,6 +52,8 @@ class Mesh {
   /// Recomputes the bounds and tells back ends to upload again; call after editing the data.
   void MarkChanged();
   uint64_t Version() const { return version_; }
+  /// A hash of the vertices, indices and sub-meshes: meshes built alike draw as one batch.
+  uint64_t GeometryKey() const;
   const Aabb& Bounds() const { return bounds_; }
   /// Index of the blend shape with this name, or -1.
   int BlendShapeIndex(std::string_view name) const;
@@ -73,6 +75,8 @@ class Mesh {
   std::string name_;
   Aabb bounds_;
   uint64_t version_ = 1;
+  mutable uint64_t geometryKey_ = 0;
+  mutable uint64_t geometryKeyVersion_ = 0;
 };
 
 }  // namespace Platform

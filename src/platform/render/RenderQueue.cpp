@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/Object.h"
 #include "platform/render/Lighting.h"
@@ -12,9 +13,16 @@
 
 namespace Platform {
 
+namespace {
+uint64_t TextureSerial(const Texture* t) { return t ? t->Serial() : 0; }
+}  // namespace
+
 void RenderQueue::Build(const ViewState& view, const CameraPose& pose) {
   opaque.clear();
   transparent.clear();
+  instances.clear();
+  opaqueBatches.clear();
+  transparentBatches.clear();
   unlit.clear();
   shadows.clear();
   effects.clear();
@@ -22,10 +30,16 @@ void RenderQueue::Build(const ViewState& view, const CameraPose& pose) {
   casters_.clear();
 
   const Lighting& light = Lighting::Current();
-  const Vec3 forward = pose.rotation * kForward;
-  const float cosHalf = std::cos(glm::radians(std::min(89.0f, pose.fieldOfView * 0.5f *
-                                                                 std::max(1.0f, float(view.width) / view.height)) +
-                                              25.0f));
+  // The view volume's six planes (Gribb and Hartmann), normals inward and made unit length.
+  const Mat4 clip = view.projection * view.view;
+  Vec4 planes[6];
+  for (int i = 0; i < 3; ++i) {
+    const Vec4 row(clip[0][i], clip[1][i], clip[2][i], clip[3][i]);
+    const Vec4 w(clip[0][3], clip[1][3], clip[2][3], clip[3][3]);
+    planes[2 * i] = w + row;
+    planes[2 * i + 1] = w - row;
+  }
+  for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
   for (MeshRenderer* r : RenderWorld::Current().renderers.Items()) {
     const Mesh* mesh = r->DrawMesh();
     if (!mesh || mesh->indices.empty() || r->Materials().empty()) continue;
@@ -36,9 +50,12 @@ void RenderQueue::Build(const ViewState& view, const CameraPose& pose) {
     const float distance = glm::length(toCentre);
     if (r->receiveShadows) receivers_.push_back({bounds});
     if (r->castShadows) casters_.emplace_back(bounds, r->shadowScale);
-    // Beyond the fog or well outside the view cone: nothing to see.
+    // Beyond the fog or wholly outside the view: nothing to see.
     if (distance - radius > light.fogEnd) continue;
-    if (distance > radius && glm::dot(toCentre, forward) < distance * cosHalf - radius) continue;
+    const Vec3 centre = bounds.Center();
+    bool outside = false;
+    for (const Vec4& p : planes) outside = outside || glm::dot(Vec3(p), centre) + p.w < -radius;
+    if (outside) continue;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     for (size_t i = 0; i < r->Materials().size(); ++i) {
       const Material* material = r->Materials()[i].get();
@@ -47,9 +64,21 @@ void RenderQueue::Build(const ViewState& view, const CameraPose& pose) {
       (material->transparent ? transparent : opaque).push_back(item);
     }
   }
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  // Opaque surfaces meet in the depth buffer whatever their order, so they go in runs of one
+  // state each; front to back within a run. Ids, not addresses: the same order every run.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    const auto key = [](const DrawItem& d) {
+      const Material& m = *d.material;
+      return std::tuple(!m.lit, TextureSerial(m.mainTexture.get()), TextureSerial(m.bumpMap.get()),
+                        m.bumpMap ? m.bumpStrength : 0.0f, d.mesh->GeometryKey(), d.range.firstIndex, d.range.indexCount,
+                        d.mirrored, d.distance);
+    };
+    return key(a) < key(b);
+  });
   std::sort(transparent.begin(), transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  Batch(opaque, opaqueBatches);
+  Batch(transparent, transparentBatches);
 
   if (light.shadowStrength > 0 && !casters_.empty()) {
     const auto first = static_cast<uint32_t>(unlit.size());
@@ -58,6 +87,39 @@ void RenderQueue::Build(const ViewState& view, const CameraPose& pose) {
   }
   AddParticles(pose);
   AddTrails(pose);
+  // Effects lie one after another in the triangle list: neighbours that look alike draw at once.
+  size_t kept = 0;
+  for (const UnlitBatch& b : effects) {
+    if (kept > 0) {
+      UnlitBatch& last = effects[kept - 1];
+      if (last.texture == b.texture && last.additive == b.additive && last.first + last.count == b.first) {
+        last.count += b.count;
+        continue;
+      }
+    }
+    effects[kept++] = b;
+  }
+  effects.resize(kept);
+}
+
+// Neighbours that differ only in place and colour join one batch.
+void RenderQueue::Batch(const std::vector<DrawItem>& items, std::vector<DrawBatch>& batches) {
+  for (const DrawItem& d : items) {
+    const auto index = static_cast<uint32_t>(instances.size());
+    instances.push_back({d.model, d.material->color});
+    if (!batches.empty()) {
+      DrawBatch& last = batches.back();
+      const Material& a = *last.material;
+      const Material& b = *d.material;
+      if ((last.mesh == d.mesh || last.mesh->GeometryKey() == d.mesh->GeometryKey()) && last.range.firstIndex == d.range.firstIndex &&
+          last.range.indexCount == d.range.indexCount && last.mirrored == d.mirrored && a.lit == b.lit &&
+          a.mainTexture == b.mainTexture && a.bumpMap == b.bumpMap && (!a.bumpMap || a.bumpStrength == b.bumpStrength)) {
+        ++last.count;
+        continue;
+      }
+    }
+    batches.push_back({d.mesh, d.material, d.range, d.mirrored, index, 1});
+  }
 }
 
 void RenderQueue::AddQuad(const Vec3& c, const Vec3& right, const Vec3& up, const Color& color) {

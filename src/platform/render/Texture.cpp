@@ -1,10 +1,16 @@
 #include "platform/render/Texture.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
 namespace Platform {
+
+uint64_t Texture::NextSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
     : width_(width), height_(height), pixels_(std::move(rgba)), name_(std::move(name)) {

@@ -23,6 +23,8 @@ class Texture {
   /// Replaces the pixels (same size) and tells back ends to upload again.
   void SetPixels(std::vector<uint8_t> rgba);
   uint64_t Version() const { return version_; }
+  /// A number of its own, in creation order: draw lists sort on it, the same way every run.
+  uint64_t Serial() const { return serial_; }
 
   bool smooth = true;  // linear filtering; false keeps hard pixel edges
   bool repeat = true;  // wrap uv outside 0..1
@@ -34,6 +36,8 @@ class Texture {
   std::vector<uint8_t> pixels_;
   std::string name_;
   uint64_t version_ = 1;
+  uint64_t serial_ = NextSerial();
+  static uint64_t NextSerial();
 };
 
 }  // namespace Platform

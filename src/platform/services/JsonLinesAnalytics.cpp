@@ -34,7 +34,7 @@ ordered_json Line(const char* kind, double time) {
 ordered_json Params(const AnalyticsParams& params) {
   ordered_json j = ordered_json::object();
   for (const auto& [name, value] : params)
-    std::visit([&](const auto& v) { j[name] = v; }, value);
+    std::visit([&j, &name = name](const auto& v) { j[name] = v; }, value);
   return j;
 }
 

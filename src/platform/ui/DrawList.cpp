@@ -16,6 +16,7 @@ void DrawList::Reset(Font* font, float unitScale, float pixelsPerDrawUnit) {
   unitScale_ = unitScale;
   pixelsPerDrawUnit_ = pixelsPerDrawUnit;
   clip_ = {-1e9f, -1e9f, 2e9f, 2e9f};
+  minTextPixels_ = 0;
 }
 
 void DrawList::AddQuad(const Rect& rect, const Vec4& uv, const Vec4& color, const Picture* picture, const QuadShape& shape) {
@@ -27,8 +28,8 @@ void DrawList::AddGlyphQuad(const Rect& rect, const Vec4& uv, const Vec4& color)
 void DrawList::Push(const Rect& rect, const Vec4& uv, const Vec4& color, const Picture* picture, bool glyph,
                     const QuadShape& shape) {
   if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
-  if (runs_.empty() || runs_.back().picture != picture || runs_.back().glyphs != glyph || !(runs_.back().clip == clip_))
-    runs_.push_back({picture, glyph, clip_, static_cast<uint32_t>(indices_.size()), 0});
+  if (runs_.empty() || runs_.back().picture != picture || !(runs_.back().clip == clip_))
+    runs_.push_back({picture, clip_, static_cast<uint32_t>(indices_.size()), 0});
   const auto base = static_cast<uint32_t>(vertices_.size());
   const float hw = rect.width * 0.5f, hh = rect.height * 0.5f;
   const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
@@ -40,6 +41,21 @@ void DrawList::Push(const Rect& rect, const Vec4& uv, const Vec4& color, const P
   vertices_.push_back({rect.x, rect.YMax(), uv.x, uv.y, -hw, hh, hw, hh, shape.radius, shape.radial, gl, r, g, b, a});
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
   runs_.back().indexCount += 6;
+}
+
+}  // namespace Platform::Ui
+
+namespace Platform::Ui {
+
+DrawList::Mark DrawList::GetMark() const {
+  return {vertices_.size(), indices_.size(), runs_.size(), runs_.empty() ? 0u : runs_.back().indexCount};
+}
+
+void DrawList::Rewind(const Mark& mark) {
+  vertices_.resize(mark.vertices);
+  indices_.resize(mark.indices);
+  runs_.resize(mark.runs);
+  if (!runs_.empty()) runs_.back().indexCount = mark.lastRunCount;
 }
 
 }  // namespace Platform::Ui

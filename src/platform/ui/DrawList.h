@@ -22,9 +22,10 @@ struct UiVertex {
   uint8_t r, g, b, a;
 };
 
+// Glyphs read the atlas, which is always bound beside the run's picture, so text and the
+// quads of one picture share a run.
 struct DrawRun {
-  const Picture* picture;  // null: white (plain colour) or the glyph atlas
-  bool glyphs;
+  const Picture* picture;  // null: white (plain colour and glyphs)
   Rect clip;
   uint32_t firstIndex, indexCount;
 };
@@ -41,9 +42,19 @@ class DrawList {
   /// (of the drawable) per draw unit.
   void Reset(Font* font, float unitScale, float pixelsPerDrawUnit);
   void SetClip(const Rect& clip) { clip_ = clip; }
+  /// Text on this canvas is never drawn smaller than this many pixels a line (0: no floor).
+  void SetMinTextPixels(int pixels) { minTextPixels_ = pixels; }
+  int MinTextPixels() const { return minTextPixels_; }
   /// A rectangle with texture coordinates (u0, v0, u1, v1), tinted by `color`.
   void AddQuad(const Rect& rect, const Vec4& uv, const Vec4& color, const Picture* picture, const QuadShape& shape = {});
   void AddGlyphQuad(const Rect& rect, const Vec4& uv, const Vec4& color);
+  /// How far the list has grown, to take back what was added after it.
+  struct Mark {
+    size_t vertices, indices, runs;
+    uint32_t lastRunCount;
+  };
+  Mark GetMark() const;
+  void Rewind(const Mark& mark);
 
   Font* GetFont() const { return font_; }
   float UnitScale() const { return unitScale_; }
@@ -61,6 +72,7 @@ class DrawList {
   Font* font_ = nullptr;
   float unitScale_ = 1;
   float pixelsPerDrawUnit_ = 1;
+  int minTextPixels_ = 0;
 };
 
 }  // namespace Platform::Ui

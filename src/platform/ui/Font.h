@@ -18,6 +18,8 @@ struct FontFile {
 /// The font that covers the game's Chinese strings: fontconfig on desktop, a bundled file on phones.
 /// Throws std::runtime_error when there is none.
 FontFile FindUiFontFile();
+/// The bundled font's file name in the packaged folder (phones, the browser).
+inline constexpr const char* kBundledFontName = "ui-font.ttc";
 
 /// Decodes UTF-8; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

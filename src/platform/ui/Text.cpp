@@ -1,9 +1,9 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "platform/core/BitCast.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Font.h"
 
@@ -91,10 +91,12 @@ void Text::SetAlignment(TextAnchor a) {
 
 void Text::Draw(DrawList& list, const Rect& rect) {
   Font* font = list.GetFont();
+  drawnInk_ = {};
   if (!font || text_.empty()) return;
   const float ppu = list.PixelsPerDrawUnit();
-  const uint64_t key[4] = {revision_, std::bit_cast<uint32_t>(rect.width) | (uint64_t(std::bit_cast<uint32_t>(rect.height)) << 32),
-                           std::bit_cast<uint32_t>(list.UnitScale() * ppu), font->AtlasGeneration()};
+  const uint64_t key[4] = {revision_ ^ (uint64_t(list.MinTextPixels()) << 48),
+                           BitCast<uint32_t>(rect.width) | (uint64_t(BitCast<uint32_t>(rect.height)) << 32),
+                           BitCast<uint32_t>(list.UnitScale() * ppu), font->AtlasGeneration()};
   if (!std::equal(key, key + 4, layoutKey_)) {
     Layout(list, rect);
     // The atlas may have started over while laying out: the early glyphs moved.
@@ -105,6 +107,8 @@ void Text::Draw(DrawList& list, const Rect& rect) {
   const Vec4 color = DrawColor();
   const float ox = std::round(rect.x * ppu) / ppu, oy = std::round(rect.y * ppu) / ppu;
   for (const Placed& p : placed_) list.AddGlyphQuad({ox + p.offset.x, oy + p.offset.y, p.size.x, p.size.y}, p.uv, color);
+  if (!placed_.empty()) drawnInk_ = {ox + ink_.x, oy + ink_.y, ink_.width, ink_.height};
+  drawnEm_ = em_;
 }
 
 void Text::Layout(DrawList& list, const Rect& rect) {
@@ -115,7 +119,9 @@ void Text::Layout(DrawList& list, const Rect& rect) {
   const std::u32string text = DecodeUtf8(text_);
   std::vector<Line> lines;
 
-  auto pixelSize = [&](float size) { return std::clamp(static_cast<int>(std::lround(size * pxPerCanvasUnit)), 4, 256); };
+  // A phone's reader needs a floor: the canvas sets it (a fortieth of the screen's height).
+  const int floor = std::max(4, list.MinTextPixels());
+  auto pixelSize = [&](float size) { return std::clamp(static_cast<int>(std::lround(size * pxPerCanvasUnit)), floor, 256); };
   int px = pixelSize(fontSize_);
   float widest = BreakLines(font, text, px, wrap_, boxW, lines);
   if (bestFit_) {
@@ -161,6 +167,15 @@ void Text::Layout(DrawList& list, const Rect& rect) {
       pen += std::round(g.advance);
     }
   }
+  em_ = float(px) / ppu;
+  ink_ = {};
+  if (placed_.empty()) return;
+  Vec2 lo = placed_.front().offset, hi = lo;
+  for (const Placed& p : placed_) {
+    lo = glm::min(lo, p.offset);
+    hi = glm::max(hi, p.offset + p.size);
+  }
+  ink_ = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 }  // namespace Platform::Ui

@@ -33,6 +33,10 @@ class Text final : public Graphic {
   void SetAlignment(TextAnchor a);
 
   void Draw(DrawList& list, const Rect& rect) override;
+  /// Where the last draw put ink, in its canvas's draw units; empty when it drew nothing.
+  const Rect& DrawnInk() const { return drawnInk_; }
+  /// The font size of the last draw (one em), in draw units.
+  float DrawnEmSize() const { return drawnEm_; }
 
  private:
   struct Placed {
@@ -49,6 +53,10 @@ class Text final : public Graphic {
   float minFontSize_;
   // The glyphs placed by the last layout, kept until something they depend on changes.
   std::vector<Placed> placed_;
+  Rect ink_{};  // the placed glyphs' bounds, from the rectangle's bottom-left corner
+  float em_ = 0;
+  Rect drawnInk_{};
+  float drawnEm_ = 0;
   uint64_t layoutKey_[4] = {0, 0, 0, 0};
   uint64_t revision_ = 1;
 };

@@ -1,7 +1,8 @@
 #include "platform/ui/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -18,10 +19,15 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/ScreenContent.h"
+#include "platform/ui/Text.h"
 
 namespace Platform::Ui {
 
 namespace {
+
+constexpr float kMinTextShare = 0.025f;
 
 // One source for desktop GL 3.3 core and GLES 3.0; the version line is chosen at start.
 constexpr const char* kVertex = R"(
@@ -49,6 +55,7 @@ void main() {
 
 constexpr const char* kFragment = R"(
 uniform sampler2D uTex;
+uniform sampler2D uAtlas;  // glyph coverage in red
 in vec2 vUV;
 in vec2 vLocal;
 in vec4 vShape;  // half width, half height, corner radius, radial fill (-1: none)
@@ -57,7 +64,8 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uTex, vUV);
-  vec4 c = vGlyph > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+  float coverage = texture(uAtlas, vUV).r;
+  vec4 c = vGlyph > 0.5 ? vec4(vColor.rgb, vColor.a * coverage) : vColor * t;
   if (vShape.z > 0.0) {
     vec2 q = abs(vLocal) - (vShape.xy - vec2(vShape.z));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -77,7 +85,8 @@ void main() {
 
 struct UiRenderer::Gl {
   GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0, atlas = 0;
-  GLint mvp = -1, tex = -1;
+  GLint mvp = -1, tex = -1, atlasUnit = -1;
+  GLuint bound = 0;  // on unit 0 during the canvas pass; 0 when not known
   uint64_t atlasRevision = 0;
   size_t vboBytes = 0, eboBytes = 0;
   struct Texture {
@@ -92,6 +101,7 @@ UiRenderer::UiRenderer() : gl_(std::make_unique<Gl>()) {
   gl_->program = ::Platform::Gl::LinkProgram("UI", kVertex, kFragment);
   gl_->mvp = glGetUniformLocation(gl_->program, "uMvp");
   gl_->tex = glGetUniformLocation(gl_->program, "uTex");
+  gl_->atlasUnit = glGetUniformLocation(gl_->program, "uAtlas");
 
   glGenVertexArrays(1, &gl_->vao);
   glGenBuffers(1, &gl_->vbo);
@@ -161,11 +171,17 @@ void UiRenderer::DrawCanvases() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(gl_->program);
   glUniform1i(gl_->tex, 0);
+  glUniform1i(gl_->atlasUnit, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, gl_->atlas);
   glActiveTexture(GL_TEXTURE0);
+  gl_->bound = 0;
   glBindVertexArray(gl_->vao);
   glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ebo);
 
+  if (ListingShownTexts()) BeginShownTexts();
+  GatherHud();
   const auto& canvases = Canvas::ActiveCanvases();
   for (Canvas* c : canvases)
     if (c->Mode() == RenderMode::WorldSpace) DrawCanvas(*c);
@@ -192,29 +208,73 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
   const bool overlay = canvas.Mode() == RenderMode::ScreenOverlay;
   const float pixelsPerDrawUnit = overlay && facts.screenWidth > 0 ? float(view.width) / float(facts.screenWidth) : 1;
   list_.Reset(GetFont(), overlay ? canvas.ScaleFactor() : 1, pixelsPerDrawUnit);
+  // Nothing on the screen reads smaller than 2.5% of its height; world labels scale with distance.
+  if (overlay) list_.SetMinTextPixels(static_cast<int>(std::ceil(float(view.height) * kMinTextShare)));
+  const Mat4 mvp = overlay ? glm::ortho(0.0f, float(facts.screenWidth), 0.0f, float(facts.screenHeight))
+                           : view.projection * view.view * canvas.WorldMatrix();
+  const bool listing = ListingShownTexts();
   Walk::VisitCanvas(canvas, [&](RectTransform& rect, const Rect& drawRect, const Rect& clip) {
     auto* g = rect.GetObject().GetComponent<Graphic>();
     if (!g || !g->Enabled()) return;
+    const auto* text = dynamic_cast<const Text*>(g);
     list_.SetClip(clip);
+    const DrawList::Mark before = list_.GetMark();
     g->Draw(list_, drawRect);
+    // A head, box or guard number never covers the timer, the coin pills or a button.
+    if (text && !overlay && OverHud(*text, mvp)) {
+      list_.Rewind(before);
+      return;
+    }
+    if (listing && text) NoteShownText(*text, mvp, clip, !overlay);
   });
   if (list_.Runs().empty()) return;
-  const Mat4 mvp = overlay ? glm::ortho(0.0f, float(facts.screenWidth), 0.0f, float(facts.screenHeight))
-                           : view.projection * view.view * canvas.WorldMatrix();
   Flush(glm::value_ptr(mvp), overlay);
 }
 
-unsigned UiRenderer::TextureFor(const DrawRun& run) {
-  if (run.glyphs) {
-    if (font_ && gl_->atlasRevision != font_->AtlasRevision()) {
-      glBindTexture(GL_TEXTURE_2D, gl_->atlas);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                      font_->AtlasPixels().data());
-      gl_->atlasRevision = font_->AtlasRevision();
-    }
-    return gl_->atlas;
+void UiRenderer::GatherHud() {
+  hud_.clear();
+  for (Canvas* c : Canvas::ActiveCanvases()) {
+    if (c->Mode() != RenderMode::ScreenOverlay) continue;
+    Walk::VisitCanvas(*c, [&](RectTransform& rect, const Rect& drawRect, const Rect&) {
+      const Object& o = rect.GetObject();
+      if (const auto* s = o.GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) hud_.push_back(drawRect);
+      // Overlay texts as they were last drawn: they move rarely, and a frame late is soon enough.
+      if (const auto* t = o.GetComponent<Text>(); t && t->Enabled() && t->DrawnInk().width > 0) hud_.push_back(t->DrawnInk());
+    });
   }
+}
+
+bool UiRenderer::OverHud(const Text& label, const Mat4& mvp) const {
+  const Rect& ink = label.DrawnInk();
+  if (ink.width <= 0 || hud_.empty()) return false;
+  const auto& facts = Device::Facts();
+  Vec2 lo{1e9f}, hi{-1e9f};
+  for (const Vec2 corner : {Vec2{ink.x, ink.y}, Vec2{ink.XMax(), ink.y}, Vec2{ink.x, ink.YMax()}, Vec2{ink.XMax(), ink.YMax()}}) {
+    const Vec4 c = mvp * Vec4(corner.x, corner.y, 0, 1);
+    if (c.w <= 1e-4f) return false;
+    const Vec2 screen{(c.x / c.w * 0.5f + 0.5f) * float(facts.screenWidth), (c.y / c.w * 0.5f + 0.5f) * float(facts.screenHeight)};
+    lo = glm::min(lo, screen);
+    hi = glm::max(hi, screen);
+  }
+  const Rect shown{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  for (const Rect& r : hud_) {
+    const Rect overlap = shown.Intersect(r);
+    if (overlap.width > 0 && overlap.height > 0) return true;
+  }
+  return false;
+}
+
+void UiRenderer::UploadAtlas() {
+  if (!font_ || gl_->atlasRevision == font_->AtlasRevision()) return;
+  glActiveTexture(GL_TEXTURE1);  // where the atlas stays bound through the canvas pass
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                  font_->AtlasPixels().data());
+  glActiveTexture(GL_TEXTURE0);
+  gl_->atlasRevision = font_->AtlasRevision();
+}
+
+unsigned UiRenderer::TextureFor(const DrawRun& run) {
   if (!run.picture) return gl_->white;
   const Picture& p = *run.picture;
   auto [it, added] = gl_->pictures.try_emplace(p.Id(), Gl::Texture{0, 0, frame_});
@@ -223,6 +283,7 @@ unsigned UiRenderer::TextureFor(const DrawRun& run) {
   if (added) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    gl_->bound = t.id;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -230,6 +291,7 @@ unsigned UiRenderer::TextureFor(const DrawRun& run) {
   }
   if (t.revision != p.Revision()) {
     glBindTexture(GL_TEXTURE_2D, t.id);
+    gl_->bound = t.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.Width(), p.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, p.Pixels().data());
     t.revision = p.Revision();
@@ -253,6 +315,7 @@ void UiRenderer::Flush(const float* mvp, bool scissor) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
   glUniformMatrix4fv(gl_->mvp, 1, GL_FALSE, mvp);
+  UploadAtlas();
 
   const ViewState& view = CurrentView();
   const auto& facts = Device::Facts();
@@ -266,7 +329,10 @@ void UiRenderer::Flush(const float* mvp, bool scissor) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glBindTexture(GL_TEXTURE_2D, TextureFor(run));
+    if (const GLuint texture = TextureFor(run); texture != gl_->bound) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      gl_->bound = texture;
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<size_t>(run.firstIndex) * sizeof(uint32_t)));
   }

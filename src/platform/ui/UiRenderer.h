@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ui/DrawList.h"
 
@@ -11,6 +12,7 @@ namespace Platform::Ui {
 
 class Canvas;
 class Font;
+class Text;
 
 class UiRenderer {
  public:
@@ -26,13 +28,17 @@ class UiRenderer {
 
  private:
   void DrawCanvas(Canvas& canvas);
+  void GatherHud();
+  bool OverHud(const Text& label, const Mat4& mvp) const;
   void Flush(const float* mvp, bool scissor);
   unsigned TextureFor(const DrawRun& run);
+  void UploadAtlas();
   struct Gl;
   std::unique_ptr<Gl> gl_;
   std::unique_ptr<Font> font_;
   bool fontFailed_ = false;
   DrawList list_;
+  std::vector<Rect> hud_;  // screen rectangles of the overlays' texts and buttons, kept clear of world labels
   uint64_t frame_ = 0;
 };
 

@@ -286,7 +286,54 @@ TEST_F(RenderSceneTest, FrameListsShadowsOnTheGroundAndSortsGlassBackToFront) {
   ASSERT_EQ(queue.transparent.size(), 2u);
   EXPECT_GT(queue.transparent[0].distance, queue.transparent[1].distance);
   for (const DrawItem& item : queue.opaque) EXPECT_LT(item.distance, 300) << "fogged-out meshes are not drawn";
-  EXPECT_EQ(queue.opaque.size(), 3u);
+  EXPECT_EQ(queue.opaque.size(), 2u) << "the floor and the crate; the box off the floor is outside the narrow view";
+}
+
+// Copies of one mesh and material that differ only in place and colour are drawn as one
+// batch, with each copy's own matrix and colour; a mesh built alike from the same recipe joins
+// them; glass keeps its back-to-front order and joins only its neighbours.
+TEST_F(RenderSceneTest, RepeatedMeshesDrawAsInstancesAndGlassKeepsItsOrder) {
+  Lighting::Current() = Lighting{};
+  const auto box = Meshes::Box();
+  const auto painted = [](const Color& c) { return std::make_shared<Material>("Paint", c); };
+  for (int i = 0; i < 4; ++i) MeshObject("Dumbbell", box, Vec3(-1.5f + i, 0, 5), painted(Color(0.2f * i, 1, 0, 1)));
+  MeshObject("Built alike", Meshes::Box(), Vec3(0, 1, 5), painted(Color(1)));
+  MeshObject("Other shape", Meshes::Box(Vec3(2, 1, 1)), Vec3(0, -1, 5), painted(Color(1)));
+  auto textured = painted(Color(1));
+  textured->mainTexture = Textures::Solid(Color(1, 0, 0, 1));
+  MeshObject("Textured", box, Vec3(0, 2, 5), textured);
+  auto glass = Resources::LoadMaterial("Materials/Transparent");
+  MeshObject("Glass far", box, Vec3(0, 0, 9), glass);
+  MeshObject("Glass middle", box, Vec3(0, 0, 8), glass);
+  MeshObject("Glass near", box, Vec3(0, 0, 7), glass);
+  CameraAt(Vec3(0, 0, -2), Vec3(0, 0, 5));
+  RunFrames(1);
+
+  CameraPose pose;
+  const ViewState view = ViewOfMainCamera(540, 960, &pose);
+  RenderQueue queue;
+  queue.Build(view, pose);
+  ASSERT_EQ(queue.opaque.size(), 7u);
+  ASSERT_EQ(queue.opaqueBatches.size(), 3u) << "boxes alike, the wide box, the textured box";
+  const auto boxes = std::find_if(queue.opaqueBatches.begin(), queue.opaqueBatches.end(),
+                                  [](const DrawBatch& b) { return b.count > 1; });
+  ASSERT_NE(boxes, queue.opaqueBatches.end());
+  EXPECT_EQ(boxes->count, 5u);
+  std::vector<Color> tints;
+  for (uint32_t i = 0; i < boxes->count; ++i) {
+    const Instance& copy = queue.instances[boxes->firstInstance + i];
+    EXPECT_EQ(copy.model, queue.opaque[boxes->firstInstance + i].model);
+    tints.push_back(copy.tint);
+  }
+  EXPECT_NE(std::find(tints.begin(), tints.end(), Color(0.6f, 1, 0, 1)), tints.end()) << "each copy keeps its colour";
+  EXPECT_EQ(queue.opaqueBatches[2].material->mainTexture, textured->mainTexture);
+
+  ASSERT_EQ(queue.transparentBatches.size(), 1u) << "three neighbours alike";
+  const DrawBatch& panes = queue.transparentBatches[0];
+  ASSERT_EQ(panes.count, 3u);
+  for (uint32_t i = 0; i + 1 < panes.count; ++i)
+    EXPECT_GT(queue.instances[panes.firstInstance + i].model[3].z, queue.instances[panes.firstInstance + i + 1].model[3].z)
+        << "back to front";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/services/ViewsFixture.h"
 #include "platform/core/Log.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFixture.h"
 
 using namespace Platform;
@@ -107,8 +109,24 @@ TEST_F(ViewsTest, ConsentCardIsModalAndAcceptClosesItOnce) {
   Services::Consent().ShowTermsOfServiceDialog([&] { ++closed; });
   EXPECT_TRUE(dialog->IsVisible());
   Tap({20, 20});  // the dimmed backdrop
-  Tap(CentreOf(dialog->TermsButton()));
-  Tap(CentreOf(dialog->PrivacyButton()));
+  // Each link opens its text on a page of the game, which its Back button closes.
+  for (bool privacy : {false, true}) {
+    SCOPED_TRACE(privacy ? "privacy" : "terms");
+    Tap(CentreOf(privacy ? dialog->PrivacyButton() : dialog->TermsButton()));
+    EXPECT_TRUE(dialog->IsPageOpen(privacy));
+    EXPECT_FALSE(dialog->IsPageOpen(!privacy));
+    Object& page = dialog->Page(privacy);
+    EXPECT_EQ(page.GetTransform().Find("Title")->GetObject().GetComponent<Text>()->GetText(),
+              privacy ? "Privacy Policy" : "Terms of Service");
+    auto* list = page.GetTransform().Find("Text")->GetObject().GetComponent<ScrollList>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->Content()->GetTransform().ChildCount(), 3u) << "the text itself, paragraph by paragraph";
+    Tap(CentreOf(privacy ? dialog->TermsButton() : dialog->PrivacyButton()));  // covered by the page: nothing
+    EXPECT_TRUE(dialog->IsPageOpen(privacy));
+    EXPECT_FALSE(dialog->IsPageOpen(!privacy));
+    Tap(CentreOf(*page.GetTransform().Find("Back")->GetObject().GetComponent<Button>()));
+    EXPECT_FALSE(dialog->IsPageOpen(privacy));
+  }
   EXPECT_TRUE(dialog->IsVisible());
   EXPECT_EQ(gameClicks, 0);
   Tap(CentreOf(dialog->AcceptButton()));

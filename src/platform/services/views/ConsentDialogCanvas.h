@@ -1,5 +1,6 @@
 #pragma once
-// The terms-of-service and privacy dialog on screen: a modal card with the two links and Accept.
+// The terms-of-service and privacy dialog on screen: a modal card with the two links and Accept;
+// each link opens its text on a page of its own over the card.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/services/ConsentDialog.h"
@@ -23,6 +24,10 @@ class ConsentDialogCanvas final : public Component, public ConsentDialogView {
   Ui::Button& TermsButton() { return *terms_; }
   Ui::Button& PrivacyButton() { return *privacy_; }
   Ui::Button& AcceptButton() { return *accept_; }
+  /// The page of the privacy text (true) or of the terms is up.
+  bool IsPageOpen(bool privacy) const;
+  /// The page of the privacy text (true) or of the terms.
+  Object& Page(bool privacy) { return privacy ? *privacyPage_ : *termsPage_; }
 
  protected:
   void OnCreate() override;
@@ -36,6 +41,8 @@ class ConsentDialogCanvas final : public Component, public ConsentDialogView {
   Ui::Button* terms_ = nullptr;
   Ui::Button* privacy_ = nullptr;
   Ui::Button* accept_ = nullptr;
+  Object* termsPage_ = nullptr;
+  Object* privacyPage_ = nullptr;
 };
 
 }  // namespace Platform

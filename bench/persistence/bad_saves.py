@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Starts the game on damaged saves, one case a data folder, and tabulates what a player meets.
+
+A career is played first (the bot, so the save has progress and a last good copy); each case
+copies its folder, damages the database there and starts the game headless. For each case:
+crash (a signal), hang (no exit in 60 s), lock-out (the start fails), the damaged file kept
+(".bad"), a message naming the damage (the log), the exit status, and whether the progress the
+good copy held is still there. A second start on the same folder must come up as well.
+
+  bench/persistence/bad_saves.py build/default/bin/dumbbell-dash [--jobs 4]
+"""
+import argparse
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+VALUES = ["0", "-1", "NULL", "'x'", "1.5", "1e308", "x'00ff'", "2147483648", "-9223372036854775808", "''"]
+PLAYER_COLUMNS = ["Level", "Stage", "Coin", "HighScore", "SelectedCharacterId",
+                  "UpgradeType1Level", "UpgradeType2Level", "UpgradeType3Level"]
+
+
+def sql_case(statements, good=True):
+    return ("sql", statements, good)
+
+
+def cases():
+    out = {}
+    for column in PLAYER_COLUMNS:
+        for value in VALUES:
+            out[f"PlayerDetail.{column} = {value}"] = sql_case(f"UPDATE PlayerDetail SET {column} = {value}")
+    for column in ["Coin", "Level"]:
+        for value in ["NULL", "'x'", "-5"]:
+            out[f"PlayerDetail.{column} = {value}, no good copy"] = sql_case(
+                f"UPDATE PlayerDetail SET {column} = {value}", good=False)
+    for column in ["WinStreak", "LevelDifficulty", "TotalGamesCount"]:
+        for value in ["-1", "'x'", "1e30"]:
+            out[f"PlayerAnalytics.{column} = {value}"] = sql_case(f"UPDATE PlayerAnalytics SET {column} = {value}")
+    for value in ["-1", "'x'", "1e30"]:
+        out[f"LoginTime.Time = {value}"] = sql_case(f"UPDATE LoginTime SET Time = {value}")
+        out[f"LevelAnalytics.StartCount = {value}"] = sql_case(f"UPDATE LevelAnalytics SET StartCount = {value}")
+    for table in ["PlayerDetail", "PlayerAnalytics", "LoginTime", "LevelAnalytics"]:
+        out[f"no {table} rows"] = sql_case(f"DELETE FROM {table}")
+    out["no PlayerDetail rows, no good copy"] = sql_case("DELETE FROM PlayerDetail", good=False)
+    for table in ["PlayerAnalytics", "LoginTime", "LevelAnalytics", "ShopItem", "PlayerDetail", "Level", "GameTheme"]:
+        out[f"table {table} dropped"] = sql_case(f"DROP TABLE {table}")
+    for table in ["Level", "Stage", "PlatformDetail", "GameTheme", "ShopItem", "AiDifficulty", "Upgrade", "GameData"]:
+        out[f"every {table} row lost"] = sql_case(f"DELETE FROM {table}")
+    out["level 3 lost"] = sql_case("DELETE FROM Level WHERE Id = 3")
+    out["no colour worn"] = sql_case("UPDATE ShopItem SET IsSelected = 0 WHERE ShopItemType = 1")
+    out["two heads worn"] = sql_case("UPDATE ShopItem SET IsSelected = 1 WHERE ShopItemType = 2")
+    out["a floor's bridges junk"] = sql_case("UPDATE PlatformDetail SET BridgeDetails = 'junk' WHERE Id = 2")
+    out["a theme's colours junk"] = sql_case("UPDATE GameTheme SET WallColor = 'junk'")
+    out["game data version junk"] = sql_case("UPDATE GameData SET DBVersion = 'x'")
+    for name, damage in [("truncated to a third", "truncate"), ("empty", "empty"), ("junk bytes", "junk"),
+                         ("a folder", "folder"), ("junk in a page", "page"), ("another app's database", "other"),
+                         ("a stale journal beside it", "journal"), ("good copy damaged too", "both"),
+                         ("only a good copy left", "gone"), ("good copy junk, save sound", "goodjunk")]:
+        out[f"file: {name}"] = ("file", damage, True)
+    return out
+
+
+def damage_file(folder, how):
+    save = os.path.join(folder, "database.db")
+    good = save + ".good"
+    if how == "truncate":
+        os.truncate(save, os.path.getsize(save) // 3)
+    elif how == "empty":
+        open(save, "wb").close()
+    elif how == "junk":
+        open(save, "wb").write(b"the phone wrote a photo here" * 10)
+    elif how == "folder":
+        os.remove(save)
+        os.makedirs(os.path.join(save, "inside"))
+    elif how == "page":
+        with open(save, "r+b") as f:
+            f.seek(4096 * 3 + 8)
+            f.write(b"\xab" * 300)
+    elif how == "other":
+        os.remove(save)
+        sqlite3.connect(save).execute("CREATE TABLE Notes (Id integer primary key, Text varchar)").connection.close()
+    elif how == "journal":
+        open(save + "-journal", "wb").write(b"\xd9\xd5\x05\xf9\x20\xa1\x63\xd7" + b"\x00" * 504)
+    elif how == "both":
+        open(save, "wb").write(b"junk")
+        open(good, "wb").write(b"junk too")
+    elif how == "gone":
+        os.remove(save)
+    elif how == "goodjunk":
+        open(good, "wb").write(b"junk")
+
+
+def progress(db):
+    try:
+        con = sqlite3.connect(f"file:{db}?mode=ro", uri=True)
+        row = con.execute("SELECT Level, Stage, Coin FROM PlayerDetail WHERE Id = 1").fetchone()
+        con.close()
+        return tuple(int(v) for v in row) if row else None
+    except Exception:
+        return None
+
+
+def start(binary, folder):
+    try:
+        p = subprocess.run([binary, "--headless", "--seconds", "3", "--seed", "1", "--data-dir", folder],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        return p.returncode, p.stderr.decode(errors="replace")
+    except subprocess.TimeoutExpired:
+        return "hang", ""
+
+
+def run_case(binary, career, name, case):
+    kind, what, keep_good = case
+    folder = tempfile.mkdtemp(prefix="dd-bad-save-")
+    shutil.copytree(career, folder, dirs_exist_ok=True)
+    good_before = progress(os.path.join(folder, "database.db.good"))
+    if not keep_good:
+        os.remove(os.path.join(folder, "database.db.good"))
+    if kind == "sql":
+        con = sqlite3.connect(os.path.join(folder, "database.db"))
+        con.executescript(what)
+        con.close()
+    else:
+        damage_file(folder, what)
+    status, err = start(binary, folder)
+    second, _ = start(binary, folder) if status != "hang" else ("-", "")
+    log = open(os.path.join(folder, "logs", "game.log"), errors="replace").read() if os.path.exists(
+        os.path.join(folder, "logs", "game.log")) else ""
+    new_log = log.split("Dumbbell Dash starting")[-2] if log.count("Dumbbell Dash starting") >= 2 else log
+    message = any(w in new_log for w in ("damaged", "Stored content", "no statistics row", "no player row",
+                                         "brought back", "had lost", "not the game's database"))
+    kept = any(f.startswith("database.db.bad") for f in os.listdir(folder))
+    after = progress(os.path.join(folder, "database.db"))
+    crash = isinstance(status, int) and status < 0
+    row = {"case": name, "exit": status, "second": second, "crash": crash, "hang": status == "hang",
+           "lockout": status not in (0, "hang") and not crash, "kept": kept, "message": message,
+           "progress": f"{good_before} -> {after}"}
+    shutil.rmtree(folder, ignore_errors=True)
+    return row
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("binary")
+    ap.add_argument("--jobs", type=int, default=4)
+    a = ap.parse_args()
+    career = tempfile.mkdtemp(prefix="dd-bad-save-career-")
+    open(os.path.join(career, "services.json"), "w").write('{"ads": {"consent": "not_applicable"}}')
+    subprocess.run([a.binary, "--headless", "--autoplay", "--seconds", "400", "--seed", "7", "--data-dir", career],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    all_cases = cases()
+    with ThreadPoolExecutor(a.jobs) as pool:
+        rows = list(pool.map(lambda kv: run_case(a.binary, career, *kv), all_cases.items()))
+    shutil.rmtree(career, ignore_errors=True)
+    print(f"{'case':48} exit 2nd crash hang lock-out kept message  progress (good copy -> after)")
+    for r in rows:
+        print(f"{r['case']:48} {str(r['exit']):4} {str(r['second']):3} {'yes' if r['crash'] else 'no':5} "
+              f"{'yes' if r['hang'] else 'no':4} {'yes' if r['lockout'] else 'no':8} {'yes' if r['kept'] else 'no':4} "
+              f"{'yes' if r['message'] else 'no':8} {r['progress']}")
+    bad = [r for r in rows if r["crash"] or r["hang"] or r["lockout"] or r["second"] not in (0,)]
+    print(f"{len(rows)} cases: {sum(r['crash'] for r in rows)} crashes, {sum(r['hang'] for r in rows)} hangs, "
+          f"{sum(r['lockout'] for r in rows)} lock-outs, {sum(r['kept'] for r in rows)} damaged files kept, "
+          f"{sum(r['message'] for r in rows)} with a message")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,220 @@
+#include "managers/FirstRaceHints.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "analytics/AnalyticsData.h"
+#include "characters/CharacterGameLogic.h"
+#include "core/EndGameManager.h"
+#include "core/LevelData.h"
+#include "managers/SelvarinGameManager.h"
+#include "platform/core/Device.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Texts.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "util/FirstTimeHints.h"
+#include "world/BridgeCube.h"
+#include "world/CollectibleItemController.h"
+#include "world/MultiplierGateController.h"
+
+namespace Selvarin::Game::Managers {
+
+namespace {
+
+using Analytics::AnalyticsData;
+using Platform::TextId;
+using Platform::Tr;
+using Platform::TrF;
+using SelvarinKit::Utility::FirstTimeHints::Hint;
+namespace Hints = SelvarinKit::Utility::FirstTimeHints;
+
+constexpr double kLookSeconds = 0.25;     // how often the hints look at the race
+constexpr double kMessageSeconds = 3.5;   // how long a message stays
+constexpr float kMovedUnits = 1.5f;       // the player has moved: the drag is learnt
+constexpr float kBridgeNear = 14;         // the first bridge is near: its guards are shown
+constexpr float kAtEntrance = 3;          // standing at a bridge's entrance
+constexpr float kGateNear = 4;            // a gate bursting this close was the player's
+constexpr float kHandTravel = 240;        // canvas units the hand's drag runs
+constexpr double kHandLoop = 1.4;
+
+void Show(const Platform::Ref<Platform::Object>& o, bool visible) {
+  if (auto* object = o.Get(); object && object->ActiveSelf() != visible) object->SetActive(visible);
+}
+
+float Flat(Platform::Vec3 a, Platform::Vec3 b) { return glm::length(Platform::Vec2(a.x - b.x, a.z - b.z)); }
+
+int LabelNumber(const Platform::Object& cube) {
+  const auto* label = cube.GetComponentInChildren<Platform::Ui::Text>(true);
+  int n = 0;
+  if (!label) return n;
+  const std::string& t = label->GetText();
+  std::from_chars(t.data(), t.data() + t.size(), n);
+  return n;
+}
+
+}  // namespace
+
+void FirstRaceHints::Say(const std::string& text, double now, double seconds) {
+  _message = text;
+  _messageUntil = now + seconds;
+}
+
+void FirstRaceHints::PointAt(const Platform::Vec3* world) {
+  Platform::Camera* camera = Platform::Camera::Main();
+  Platform::Object* marker = pointer.Get();
+  const Platform::Ui::Canvas* c = canvas.Get();
+  if (!world || !camera || !marker || !c) {
+    Show(pointer, false);
+    return;
+  }
+  const Platform::Vec3 screen = camera->WorldToScreenPoint(*world + Platform::Vec3(0, 1.6f, 0));
+  if (screen.z <= 0) {
+    Show(pointer, false);
+    return;
+  }
+  const auto& facts = Platform::Device::Facts();
+  const Platform::ViewState& view = Platform::CurrentView();
+  const float toScreen = view.width > 0 ? float(facts.screenWidth) / float(view.width) : 1;
+  const float toCanvas = toScreen / std::max(1e-3f, c->ScaleFactor());
+  if (auto* rect = marker->GetComponent<Platform::Ui::RectTransform>())
+    rect->SetAnchoredPosition({screen.x * toCanvas, screen.y * toCanvas});
+  Show(pointer, true);
+}
+
+void FirstRaceHints::OnUpdate() {
+  auto* game = SelvarinGameManager::GetInstance();
+  const auto* end = EndGameManager::GetInstance();
+  const bool racing = shown && game && game->isGameStarted && game->RealPlayer && game->RealPlayer->Character &&
+                      !game->IsGemLevel() && !(end && end->IsGameFinished());
+  if (!racing) {
+    Show(dragHint, false);
+    Show(banner, false);
+    Show(pointer, false);
+    _banner.clear();
+    _shownLine.clear();
+    return;
+  }
+  const double now = Platform::Time::Now();
+  auto& player = *game->RealPlayer;
+  const Platform::Vec3 here = player.Character->GetTransform().Position();
+  if (!_started) {
+    _started = true;
+    _start = here;
+    _hitsTaken = AnalyticsData::HitByOtherCount;
+  }
+
+  if (!Hints::IsLearnt(Hint::Drag) && Flat(here, _start) > kMovedUnits) Hints::Learn(Hint::Drag);
+  const bool drag = !Hints::IsLearnt(Hint::Drag);
+  Show(dragHint, drag);
+  if (drag)
+    if (auto* rect = hand.Get() ? hand->GetComponent<Platform::Ui::RectTransform>() : nullptr) {
+      const double t = std::fmod(now, kHandLoop) / kHandLoop;
+      rect->SetAnchoredPosition({0, static_cast<float>(std::min(1.0, t * 1.4) * kHandTravel)});
+    }
+
+  if (now >= _nextLook) {
+    _nextLook = now + kLookSeconds;
+    Look(now);
+  }
+  PointAt(_hasTarget && !drag ? &_target : nullptr);
+
+  const bool message = now < _messageUntil;
+  if (!message) _message.clear();
+  _shownLine = message ? _message : _banner;
+  if (auto* text = bannerText.Get(); text && !_shownLine.empty()) text->SetText(_shownLine);
+  Show(banner, !_shownLine.empty());
+}
+
+void FirstRaceHints::Look(double now) {
+  auto& game = *SelvarinGameManager::GetInstance();
+  auto& player = *game.RealPlayer;
+  const auto& data = player.CharacterInGameData();
+  const Platform::Vec3 here = player.Character->GetTransform().Position();
+  const LevelData* layout = LevelData::GetInstance();
+  const bool onBridge = player.IsInMiddle;
+  _banner.clear();
+  _hasTarget = false;
+
+  // What the game did to the player, told once each.
+  if (AnalyticsData::HitByOtherCount > _hitsTaken && !Hints::IsLearnt(Hint::Punched)) {
+    Say(Tr(TextId::HintPunched), now, kMessageSeconds);
+    Hints::Learn(Hint::Punched);
+  }
+  _hitsTaken = AnalyticsData::HitByOtherCount;
+  if (_wasOnBridge && !onBridge && data.FloorNumber == _floorBeforeBridge && !Hints::IsLearnt(Hint::ThrownBack)) {
+    Say(Tr(TextId::HintThrownBack), now, kMessageSeconds);
+    Hints::Learn(Hint::ThrownBack);
+  }
+  if (!onBridge) _floorBeforeBridge = data.FloorNumber;
+  _wasOnBridge = onBridge;
+  if (!Hints::IsLearnt(Hint::Gate))
+    for (const auto& o : player.Character->GetScene().Objects()) {
+      if (!o->CompareTag("MultiplierGate")) continue;
+      const auto* gate = o->GetComponent<World::MultiplierGateController>();
+      if (!gate || !gate->IsExploding() || Flat(o->GetTransform().Position(), here) > kGateNear) continue;
+      const bool gain = gate->type == World::MultiplierGateType::Multiply || gate->type == World::MultiplierGateType::Plus;
+      Say(TrF(gain ? TextId::HintGateGain : TextId::HintGateLoss, World::MultiplierGateController::Label(gate->type, gate->count)), now,
+          kMessageSeconds);
+      Hints::Learn(Hint::Gate);
+      break;
+    }
+  if (!layout || data.FloorNumber < 0 || data.FloorNumber >= static_cast<int>(layout->platformDetails.size())) return;
+  const PlatformDetailData& floor = layout->platformDetails[static_cast<size_t>(data.FloorNumber)];
+
+  // The nearest bridge entrance, for the guards and for a bridge that will not take the player.
+  const EntranceData* nearest = nullptr;
+  float nearestDistance = std::numeric_limits<float>::max();
+  for (const EntranceData& e : floor.entrances)
+    if (const auto* at = e.placement.Get()) {
+      const float d = Flat(at->GetTransform().Position(), here);
+      if (d < nearestDistance) nearestDistance = d, nearest = &e;
+    }
+  if (nearest && !onBridge && nearestDistance < kAtEntrance && data.CollectedItemCount <= 0 && !Hints::IsLearnt(Hint::Refused)) {
+    Say(Tr(TextId::HintBridgeRefused), now, kMessageSeconds);
+    Hints::Learn(Hint::Refused);
+  }
+
+  if (!Hints::IsLearnt(Hint::Guards) && data.FloorNumber > 0) Hints::Learn(Hint::Guards);
+  if (!Hints::IsLearnt(Hint::Guards) && nearest && nearest->levelNeed > 0 && nearestDistance < kBridgeNear) {
+    // The guards of that bridge stand on its cubes, their numbers on the cubes' labels.
+    const Platform::Vec3 door = nearest->placement->GetTransform().Position();
+    std::string numbers;
+    int strongest = 0;
+    for (const auto& ref : layout->bodyGuardCubes)
+      if (const auto* cube = ref.Get(); cube && cube->GetObject().ActiveInHierarchy()) {
+        const Platform::Vec3 at = cube->GetObject().GetTransform().Position();
+        if (std::abs(at.x - door.x) > 3 || at.z < door.z || at.z > door.z + 60) continue;
+        const int n = LabelNumber(cube->GetObject());
+        if (n <= 0) continue;
+        numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
+        strongest = std::max(strongest, n);
+      }
+    if (!numbers.empty()) {
+      _banner = TrF(TextId::HintGuards, numbers, data.Level);
+      if (data.Level <= strongest) _banner += std::string("\n") + Tr(TextId::HintBeatGuards);
+      return;
+    }
+  }
+
+  if (!Hints::IsLearnt(Hint::Collect) && AnalyticsData::EatCount > 0) Hints::Learn(Hint::Collect);
+  if (!Hints::IsLearnt(Hint::Collect)) {
+    _banner = Tr(TextId::HintCollect);
+    float best = std::numeric_limits<float>::max();
+    for (const CollectibleItemData& item : floor.collectibleItemsData) {
+      const auto* stack = item.collectibleItem.Get();
+      if (!stack || !stack->IsActivated() || stack->DumbbellColor.ColorId != data.ColorId) continue;
+      const Platform::Vec3 at = stack->GetObject().GetTransform().Position();
+      const float d = Flat(at, here);
+      if (d < best) best = d, _target = at, _hasTarget = true;
+    }
+  }
+}
+
+}  // namespace Selvarin::Game::Managers

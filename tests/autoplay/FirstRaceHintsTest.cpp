@@ -1,0 +1,239 @@
+// The first race's hints on a fresh save, driven by touches: each shows on the first race, leaves
+// once its action is done, and stays away on the second race; a bot's run never shows them.
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsData.h"
+#include "characters/CharacterGameLogic.h"
+#include "core/LevelData.h"
+#include "content/GameSession.h"
+#include "managers/EndDialogManagers.h"
+#include "managers/FirstRaceHints.h"
+#include "managers/SelvarinGameManager.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "ui/RewardWidgets.h"
+#include "util/FirstTimeHints.h"
+#include "world/CollectibleItemController.h"
+
+namespace {
+
+using Platform::PointerAction;
+using Selvarin::Game::Managers::FirstRaceHints;
+using SelvarinKit::Utility::FirstTimeHints::Hint;
+namespace Hints = SelvarinKit::Utility::FirstTimeHints;
+
+FirstRaceHints& HintsOf(Testing::GameSession& game) {
+  for (const auto& scene : game.Engine().Scenes().Open())
+    for (const auto& o : scene->Objects())
+      if (auto* h = o->GetComponent<FirstRaceHints>()) return *h;
+  throw std::logic_error("no hints in the level scene");
+}
+
+bool Shown(const Platform::Ref<Platform::Object>& o) { return o.Get() && o->ActiveInHierarchy(); }
+
+// What a player saw over some frames: the hand, the pointer, and every line of the banner.
+struct Seen {
+  bool hand = false, pointer = false;
+  std::set<std::string> lines;
+};
+
+void Watch(Testing::GameSession& game, int frames, Seen& seen) {
+  for (int i = 0; i < frames; ++i) {
+    game.RunFrames(1);
+    FirstRaceHints& h = HintsOf(game);
+    seen.hand = seen.hand || Shown(h.dragHint);
+    seen.pointer = seen.pointer || Shown(h.pointer);
+    if (Shown(h.banner)) seen.lines.insert(h.BannerMessage());
+  }
+}
+
+bool SawLineStarting(const Seen& seen, const std::string& start) {
+  for (const std::string& line : seen.lines)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+using Selvarin::Game::Managers::LevelData;
+
+// Where the player should head: the nearest stack of its colour on its floor, or the entrance of
+// the nearest bridge with guards.
+std::optional<Platform::Vec3> NearestOwnStack(Testing::GameSession& game) {
+  const auto& player = *game.Game()->RealPlayer;
+  const auto& floor = LevelData::GetInstance()->platformDetails[static_cast<size_t>(player.CharacterInGameData().FloorNumber)];
+  const Platform::Vec3 here = player.Character->GetTransform().Position();
+  std::optional<Platform::Vec3> best;
+  for (const auto& item : floor.collectibleItemsData) {
+    const auto* stack = item.collectibleItem.Get();
+    if (!stack || !stack->IsActivated() || stack->DumbbellColor.ColorId != player.CharacterInGameData().ColorId) continue;
+    const Platform::Vec3 at = stack->GetObject().GetTransform().Position();
+    if (!best || glm::distance(at, here) < glm::distance(*best, here)) best = at;
+  }
+  return best;
+}
+
+std::optional<Platform::Vec3> NearestGuardedEntrance(Testing::GameSession& game) {
+  const auto& player = *game.Game()->RealPlayer;
+  const auto& floor = LevelData::GetInstance()->platformDetails[static_cast<size_t>(player.CharacterInGameData().FloorNumber)];
+  const Platform::Vec3 here = player.Character->GetTransform().Position();
+  std::optional<Platform::Vec3> best;
+  for (const auto& e : floor.entrances)
+    if (const auto* at = e.placement.Get(); at && e.levelNeed > 0) {
+      const Platform::Vec3 p = at->GetTransform().Position();
+      if (!best || glm::distance(p, here) < glm::distance(*best, here)) best = p;
+    }
+  return best;
+}
+
+// A finger held down on the joystick, steered every few frames towards `target`, while watching.
+template <class Target>
+void Steer(Testing::GameSession& game, int frames, Seen& seen, Target target, const std::function<bool()>& done = {}) {
+  constexpr Platform::Vec2 kDown{0.5f, 0.75f};
+  // The joystick takes its base where the finger first moves, a moment after it went down.
+  game.Touch(PointerAction::Down, kDown);
+  game.RunFrames(12);
+  game.Touch(PointerAction::Move, kDown);
+  game.RunFrames(1);
+  for (int i = 0; i < frames; i += 6) {
+    if (done && done()) break;
+    const auto* player = game.Game()->RealPlayer;
+    if (const auto to = target(game); to && player && player->Character) {
+      const Platform::Vec3 d = *to - player->Character->GetTransform().Position();
+      const Platform::Vec2 flat = glm::length(Platform::Vec2(d.x, d.z)) > 1e-3f ? glm::normalize(Platform::Vec2(d.x, d.z)) : Platform::Vec2(0, 1);
+      // Screen right is the world's +x, screen up its +z.
+      game.Touch(PointerAction::Move, {kDown.x + flat.x * 0.1f, kDown.y - flat.y * 0.1f});
+    }
+    Watch(game, 6, seen);
+  }
+  game.Touch(PointerAction::Up, kDown);
+  game.RunFrames(2);
+}
+
+// Loses the race at once and goes on to the next menu through the lose dialog's continue.
+bool LoseAndContinue(Testing::GameSession& game) {
+  game.Game()->GameFinished(Selvarin::Game::Managers::WinState::Loose);
+  using Selvarin::Game::Managers::LooseDialogManager;
+  if (!game.RunUntil([] { return LooseDialogManager::GetInstance() != nullptr; }, 60 * 10)) return false;
+  game.RunFrames(60 * 3);
+  auto* next = LooseDialogManager::GetInstance()->continueController.Get();
+  if (!next) return false;
+  game.TapCentre(next->GetObject());
+  return game.WaitForMenu();
+}
+
+TEST(FirstRaceHintsTest, TheHandShowsUntilTheFirstMoveAndCollectUntilTheFirstPickupThenNeverAgain) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path(), 3, false, true);
+  ASSERT_TRUE(game.StartRun());
+  Seen before;
+  Watch(game, 30, before);
+  EXPECT_TRUE(before.hand) << "the hand draws the drag until the player moves";
+  EXPECT_TRUE(before.lines.contains("Collect your colour!"));
+  EXPECT_FALSE(before.pointer) << "the pointer waits for the hand to go";
+  EXPECT_FALSE(Hints::IsLearnt(Hint::Drag));
+
+  // A drag towards the nearest stack of the player's colour: the hand goes, the pointer shows it.
+  Seen running;
+  Steer(game, 60 * 60, running, NearestOwnStack, [] { return Selvarin::Analytics::AnalyticsData::EatCount > 0; });
+  EXPECT_TRUE(Hints::IsLearnt(Hint::Drag));
+  EXPECT_FALSE(Shown(HintsOf(game).dragHint));
+  ASSERT_GT(Selvarin::Analytics::AnalyticsData::EatCount, 0) << "the run picked a dumbbell up";
+  EXPECT_TRUE(running.pointer) << "the pointer showed the nearest stack of the player's colour";
+  game.RunFrames(20);  // the hints look at the race four times a second
+  Seen after;
+  Watch(game, 30, after);
+  EXPECT_TRUE(Hints::IsLearnt(Hint::Collect));
+  EXPECT_FALSE(after.lines.contains("Collect your colour!")) << "it leaves with the first pickup";
+
+  // The second race of the same save: neither comes back, also after a restart of the game.
+  ASSERT_TRUE(LoseAndContinue(game));
+  ASSERT_TRUE(game.StartRun());
+  Seen second;
+  Watch(game, 120, second);
+  EXPECT_FALSE(second.hand);
+  EXPECT_FALSE(second.pointer);
+  EXPECT_FALSE(second.lines.contains("Collect your colour!"));
+  Platform::Settings::Save();
+  std::ifstream settings(dir.Path() / "settings.json");
+  const auto stored = nlohmann::json::parse(settings);
+  EXPECT_EQ(stored.at(Hints::kLearntKey).get<int>() & 3, 3) << stored.dump();
+}
+
+TEST(FirstRaceHintsTest, TheFirstBridgeSetsItsGuardsAgainstThePlayerAndExplainsWhatItDoes) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path(), 3, false, true);
+  ASSERT_TRUE(game.StartRun());
+  // Straight to the first bridge with nothing collected: too weak for its guards, and refused.
+  Seen seen;
+  Steer(game, 60 * 30, seen, NearestGuardedEntrance);
+  const int level = game.Game()->RealPlayer->CharacterInGameData().Level;
+  EXPECT_TRUE(SawLineStarting(seen, "Guards ")) << fmt::format("{}", fmt::join(seen.lines, " | "));
+  EXPECT_TRUE(SawLineStarting(seen, "Guards ") && [&] {
+    for (const std::string& line : seen.lines)
+      if (line.find("\nBeat every guard: your number must be higher") != std::string::npos) return true;
+    return false;
+  }()) << "a player too weak for them is told the rule (level now " << level << ")";
+  const bool thrown = seen.lines.contains("Thrown back: your dumbbells ran out on the bridge");
+  const bool refused = seen.lines.contains("Carry dumbbells to go onto a bridge");
+  EXPECT_TRUE(thrown || refused) << "what the bridge did to the player is said";
+  EXPECT_EQ(Hints::IsLearnt(Hint::ThrownBack), thrown);
+  EXPECT_EQ(Hints::IsLearnt(Hint::Refused), refused);
+
+  // Told once: the second race says it no more.
+  ASSERT_TRUE(LoseAndContinue(game));
+  ASSERT_TRUE(game.StartRun());
+  Seen second;
+  Steer(game, 60 * 30, second, NearestGuardedEntrance);
+  if (thrown) {
+    EXPECT_FALSE(second.lines.contains("Thrown back: your dumbbells ran out on the bridge"));
+  }
+  if (refused) {
+    EXPECT_FALSE(second.lines.contains("Carry dumbbells to go onto a bridge"));
+  }
+}
+
+// Learnt hints belong to the progress: a save that starts over teaches them again, a restart keeps them.
+TEST(FirstRaceHintsTest, ANewSaveForgetsTheLearntHintsAndARestartKeepsThem) {
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "settings.json") << R"({"first_race_hints": 127})";
+  {
+    Testing::GameSession game(dir.Path(), 3, false, true);
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_FALSE(Hints::IsLearnt(Hint::Drag)) << "no saved game yet: the database was copied fresh";
+    Hints::Learn(Hint::Drag);
+    game.RunFrames(1);  // the settings are written at the end of the frame
+  }
+  Testing::GameSession again(dir.Path(), 3, false, true);
+  ASSERT_TRUE(again.WaitForMenu());
+  EXPECT_TRUE(Hints::IsLearnt(Hint::Drag)) << "the same save, started again";
+}
+
+// A bot plays without hints: nothing shows and nothing is learnt; asked for, they show.
+TEST(FirstRaceHintsTest, AutoplayNeverShowsThemUnlessAskedFor) {
+  Testing::TempDir dir;
+  for (const bool asked : {false, true}) {
+    const auto data = dir.Path() / (asked ? "asked" : "plain");
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
+    const std::string command = fmt::format("{} --headless --autoplay --seed 3 --seconds 40 --data-dir '{}' {} >/dev/null 2>&1",
+                                            DD_GAME_BINARY, data.string(), asked ? "--hints" : "");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::ifstream in(data / "settings.json");
+    const auto settings = nlohmann::json::parse(in);
+    EXPECT_EQ(settings.contains(Hints::kLearntKey), asked) << settings.dump();
+  }
+}
+
+}  // namespace
