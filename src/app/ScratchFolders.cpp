@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kPrefix = "dumbbell-dash-";
-constexpr std::string_view kKinds[] = {"simulate-", "preview-"};
+constexpr std::string_view kKinds[] = {"simulate-", "preview-", "careers-"};
 
 // The process id in "dumbbell-dash-<kind>-<pid>-XXXXXX", or 0 for any other name.
 pid_t OwnerOf(std::string_view name) {

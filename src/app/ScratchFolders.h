@@ -1,5 +1,5 @@
 #pragma once
-// The scratch folders that `simulate` and `--level` make under the system's temporary folder.
+// The scratch folders that `simulate` (one career or several) and `--level` make under the system's temporary folder.
 // Each name carries the process id that made it, so a later start can tell which ones a killed
 // run left behind.
 #include <filesystem>

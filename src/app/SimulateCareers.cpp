@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ScratchFolders.h"
 #include "app/SimulateFigures.h"
 
 extern char** environ;
@@ -84,12 +85,15 @@ int RunSimulateCareers(const AppOptions& options) {
   const auto wallStart = std::chrono::steady_clock::now();
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  std::string pattern = (fs::temp_directory_path(ec) / "dumbbell-dash-careers-XXXXXX").string();
-  if (self.empty() || !mkdtemp(pattern.data())) {
+  fs::path scratch;
+  try {
+    if (!self.empty()) scratch = MakeScratchFolder("careers");
+  } catch (const std::exception&) {
+  }
+  if (scratch.empty()) {
     std::cerr << "dumbbell-dash simulate: cannot run careers side by side here (no program path or scratch folder)\n";
     return 1;
   }
-  const fs::path scratch = pattern;
   std::vector<CareerRun> runs(static_cast<size_t>(options.simulateCareers));
   std::string failures;
   size_t next = 0, running = 0;

@@ -244,6 +244,9 @@ TEST_F(SaveGuardTest, AKilledRestoreIsFinishedByTheNextStart) {
   PlayWithAGoodCopy();
   const std::string junk = "overwritten by something else";
   const auto damage = [&] {
+    // The last start is over before its save is damaged: its connection would otherwise close
+    // later and play its log into whatever now has the name.
+    MainDataService::ResetInstances();
     std::ofstream(PlayerFile(), std::ios::trunc) << junk;
     fs::remove(DataDir() / "database.db.bad");
   };

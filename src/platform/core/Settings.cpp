@@ -69,26 +69,22 @@ bool IsPlausibleKey(std::string_view key) {
   return true;
 }
 
-// Writes `text` to `<file>.tmp`, syncs it, renames it over `file` and syncs the folder; the
-// reason when any step failed (then `file` is still the old one), else empty.
-std::string WriteAtomically(const fs::path& file, const std::string& text) {
+// Writes `text` to `<file>.tmp` and renames it over `file`; the reason when a step failed (then
+// `file` is still the old one), else empty.
+std::string ReplaceFile(const fs::path& file, const std::string& text) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   fs::path tmp = file;
   tmp += ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return "cannot write " + tmp.string();
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                  ::fsync(fileno(f)) == 0;
-  std::fclose(f);
-  if (!ok) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !written) {
     fs::remove(tmp, ec);
     return "cannot write " + tmp.string();
   }
   fs::rename(tmp, file, ec);
   if (ec) return "cannot replace " + file.string() + ": " + ec.message();
-  // The rename itself lasts through a power cut only once the folder is on disk too.
-  Files::SyncToDisk(file.parent_path().empty() ? fs::path(".") : file.parent_path());
   return {};
 }
 
@@ -257,38 +253,33 @@ void SettingsStore::DeleteAll() {
 
 void SettingsStore::Flush() {
   if (!IsDirty() || file_.empty()) return;
-  // One write at a time: a newer one goes once the last has ended (changes meanwhile keep dirty_).
-  if (writes_->inFlight.exchange(true)) return;
   // The keys arrive sorted: each goes in at the end, so a flush costs a time linear in the keys.
   Json json = Json::object();
   auto& members = json.get_ref<Json::object_t&>();
   for (const auto& [key, value] : values_)
     std::visit([&members, &key = key](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
   // A text that is not UTF-8 is written with replacement characters rather than not at all.
-  std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+  const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+  // Written and renamed here, so a kill right after the frame finds the new file; only the syncs
+  // that make it last through a power cut wait for the disk writer.
+  if (const std::string why = ReplaceFile(file_, text); !why.empty()) {
+    // Tried again at the end of every frame until a write gets through; named once.
+    SaveHealth::ReportFailed("the settings", why);
+    failed_ = true;
+    return;
+  }
   dirty_ = false;
-  writes_->failed = false;
-  DiskWriter::Shared().Post([writes = writes_, file = file_, text = std::move(text)] {
-    const std::string why = WriteAtomically(file, text);
-    if (why.empty()) {
-      SaveHealth::ReportSaved("the settings");
-    } else {
-      // Tried again at the end of every frame until a write gets through; named once.
-      SaveHealth::ReportFailed("the settings", why);
-      writes->failed = true;
-    }
-    writes->inFlight = false;
+  failed_ = false;
+  DiskWriter::Shared().Post([file = file_] {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (Files::SyncToDisk(file) && Files::SyncToDisk(folder)) SaveHealth::ReportSaved("the settings");
+    else SaveHealth::ReportFailed("the settings", "it could not be synced to the disk");
   });
 }
 
 void SettingsStore::Save() {
   Flush();
   DiskWriter::Shared().Drain();
-  // A write still due when the last one ended (it was in flight during Flush) goes now.
-  if (IsDirty()) {
-    Flush();
-    DiskWriter::Shared().Drain();
-  }
 }
 
 SettingsStore& Settings::Store() { return Engine::Current().GetSettings(); }

@@ -1,10 +1,8 @@
 #pragma once
 // The persistent settings store: string keys with integer, float or text values.
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,9 +44,9 @@ class SettingsStore {
   void DeleteAll();
 
   /// True when something changed since the last write, or the last write failed.
-  bool IsDirty() const { return dirty_ || writes_->failed; }
-  /// Hands the file to the disk writer if something changed: written atomically (temporary
-  /// file, sync, rename), off the frame thread; a failed write is tried again at the next Flush.
+  bool IsDirty() const { return dirty_ || failed_; }
+  /// Writes the file atomically (temporary file, rename) if something changed; the disk writer
+  /// then syncs it. A failed write is tried again at the next Flush.
   void Flush();
   /// Flush, and wait until the file is on the disk (or failed to get there).
   void Save();
@@ -63,12 +61,7 @@ class SettingsStore {
   mutable std::set<std::string, std::less<>> mismatchLogged_;
   mutable std::set<std::string, std::less<>> rangeLogged_;
   bool dirty_ = false;
-  // Shared with the disk writer's job.
-  struct Writes {
-    std::atomic<bool> inFlight{false};
-    std::atomic<bool> failed{false};
-  };
-  std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
+  bool failed_ = false;
 };
 
 /// The running game's store (the engine's), reached like a global facility.
