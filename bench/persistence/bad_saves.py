@@ -148,13 +148,14 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     a = ap.parse_args()
     career = tempfile.mkdtemp(prefix="dd-bad-save-career-")
-    open(os.path.join(career, "services.json"), "w").write('{"ads": {"consent": "not_applicable"}}')
-    subprocess.run([a.binary, "--headless", "--autoplay", "--seconds", "400", "--seed", "7", "--data-dir", career],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    all_cases = cases()
-    with ThreadPoolExecutor(a.jobs) as pool:
-        rows = list(pool.map(lambda kv: run_case(a.binary, career, *kv), all_cases.items()))
-    shutil.rmtree(career, ignore_errors=True)
+    try:
+        open(os.path.join(career, "services.json"), "w").write('{"ads": {"consent": "not_applicable"}}')
+        subprocess.run([a.binary, "--headless", "--autoplay", "--seconds", "400", "--seed", "7", "--data-dir", career],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        with ThreadPoolExecutor(a.jobs) as pool:
+            rows = list(pool.map(lambda kv: run_case(a.binary, career, *kv), cases().items()))
+    finally:
+        shutil.rmtree(career, ignore_errors=True)
     print(f"{'case':48} exit 2nd crash hang lock-out kept message  progress (good copy -> after)")
     for r in rows:
         print(f"{r['case']:48} {str(r['exit']):4} {str(r['second']):3} {'yes' if r['crash'] else 'no':5} "

@@ -55,8 +55,15 @@ def run(cmd, timeout):
 
 def worker(args):
     binary, worker_id, trials, seed = args
-    rng = random.Random(seed)
     data = tempfile.mkdtemp(prefix=f"dd-kill-{worker_id}-")
+    try:
+        return trials_in(binary, data, trials, seed)
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def trials_in(binary, data, trials, seed):
+    rng = random.Random(seed)
     with open(os.path.join(data, "services.json"), "w") as f:
         f.write('{"ads": {"consent": "not_applicable"}}')
     save = os.path.join(data, "database.db")
@@ -102,7 +109,6 @@ def worker(args):
         floors = [p for p in (before, shown) if p]
         if now is None or any(not not_behind(now, f) for f in floors):
             results["lost"].append(f"trial {t}: before {before}, good copy {shown}, after {now}")
-    shutil.rmtree(data, ignore_errors=True)
     return results
 
 

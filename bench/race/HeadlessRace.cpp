@@ -47,15 +47,21 @@ size_t ResidentBytes() {
   return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-HeadlessRace::HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed, bool window) {
+HeadlessRace::HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed,
+                           std::optional<Platform::WindowOptions> window) {
   namespace fs = std::filesystem;
   fs::remove_all(dataDir);
   fs::create_directories(dataDir);
   std::ofstream(dataDir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
   App::GameHost::ResetProcessState();
   App::GameHostOptions options{
-      .engine = {.headless = !window, .seed = seed, .dataDir = dataDir, .packagedDir = Platform::Paths::ExecutableDir() / "Packaged"}};
-  if (window) options.window = Platform::WindowOptions{.hidden = true, .vsync = false, .headlessScreen = true};
+      .engine = {.headless = !window.has_value(), .seed = seed, .dataDir = dataDir, .packagedDir = Platform::Paths::ExecutableDir() / "Packaged"}};
+  if (window) {
+    options.window = *window;
+    options.window->hidden = true;
+    options.window->vsync = false;
+    options.window->headlessScreen = true;
+  }
   host_ = std::make_unique<App::GameHost>(options);
   host_->Start(Content::kLoadingScene);
 }

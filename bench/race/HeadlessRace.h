@@ -5,11 +5,13 @@
 // and the soak program, so both run the real scenes through App::GameHost.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/GameHost.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Window.h"
 
 namespace Bench {
 
@@ -25,8 +27,10 @@ struct RaceOutcome {
 class HeadlessRace {
  public:
   /// Boots the game on `dataDir` (emptied first); every class-level game state starts fresh.
-  /// With `window`, the frames are drawn in a real (hidden) window on the virtual clock.
-  HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed, bool window = false);
+  /// With a window, the frames are drawn in it (hidden, no vsync, laid out on the headless
+  /// screen) on the virtual clock.
+  HeadlessRace(const std::filesystem::path& dataDir, uint64_t seed,
+               std::optional<Platform::WindowOptions> window = std::nullopt);
   ~HeadlessRace();
   HeadlessRace(const HeadlessRace&) = delete;
   HeadlessRace& operator=(const HeadlessRace&) = delete;

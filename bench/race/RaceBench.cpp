@@ -309,6 +309,7 @@ void BM_WholeRace(benchmark::State& state) {
   state.counters["x_real_time"] = simSeconds / wallSeconds;
   state.counters["x_real_time_cpu"] = simSeconds / cpuSeconds;
   state.counters["physics_s"] = physicsSeconds;
+  state.counters["rest_s"] = rest;
   state.counters["rest_over_physics"] = rest / physicsSeconds;
   state.counters["frame_over_physics_alone"] = frameOverAlone;
   state.counters["median_frame_ms"] = medianFrameMs;

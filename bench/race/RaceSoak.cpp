@@ -1,24 +1,32 @@
 // Many races back to back headless through the real scenes, as one long session of play: each
 // is started by a tap, run with the finger held up the floors until it ends or is cut at a cap of
 // game time, and left through the end dialogs to the next. Prints the resident set size every N
-// races, to show whether anything grows from race to race.
+// races, to show whether anything grows from race to race. With a window size (say 180x320) the
+// races are drawn in a hidden window of that size, so what the GPU side keeps shows too.
 //
-// Usage: race_soak [races=300] [every=50] [cap-seconds=120] [seed=1]
+// Usage: race_soak [races=300] [every=50] [cap-seconds=120] [seed=1] [WIDTHxHEIGHT]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "race/HeadlessRace.h"
 
 int main(int argc, char** argv) {
-  const int races = argc > 1 ? std::atoi(argv[1]) : 300;
+  int races = argc > 1 ? std::atoi(argv[1]) : 300;
   const int every = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
   const double cap = argc > 3 ? std::atof(argv[3]) : 120;
   const uint64_t seed = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1;
+  std::optional<Platform::WindowOptions> window;
+  if (argc > 5) {
+    window = Platform::WindowOptions{};
+    if (std::sscanf(argv[5], "%dx%d", &window->width, &window->height) != 2 || window->width <= 0 || window->height <= 0)
+      races = 0;
+  }
   if (races <= 0 || !(cap > 0)) {
-    std::fprintf(stderr, "usage: race_soak [races] [every] [cap-seconds] [seed]\n");
+    std::fprintf(stderr, "usage: race_soak [races] [every] [cap-seconds] [seed] [WIDTHxHEIGHT]\n");
     return 2;
   }
   Platform::Debug::SetEchoToStderr(false);
@@ -27,7 +35,7 @@ int main(int argc, char** argv) {
   int finished = 0;
   long frames = 0;
   {
-    Bench::HeadlessRace game(dir, seed);
+    Bench::HeadlessRace game(dir, seed, window);
     for (int race = 1; race <= races; ++race) {
       const Bench::RaceOutcome outcome = game.Race(cap);
       if (!outcome.started) {

@@ -85,7 +85,7 @@ void BM_WindowRace(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "dd-bench-window-race";
   double drawsPerFrame = 0, bindsPerFrame = 0, cpuMsPerFrame = 0;
   for (auto _ : state) {
-    Bench::HeadlessRace game(dir, static_cast<uint64_t>(state.range(0)), true);
+    Bench::HeadlessRace game(dir, static_cast<uint64_t>(state.range(0)), Platform::WindowOptions{});
     if (!game.StartRace()) {
       state.SkipWithError("the tap did not start a run");
       break;

@@ -129,6 +129,7 @@ int RunSimulateCareers(const AppOptions& options) {
 
   // A career that got stuck still printed its races so far; they are merged with the rest.
   std::vector<Career> careers;
+  size_t finished = 0;
   for (const CareerRun& run : runs) {
     std::string problem;
     try {
@@ -136,7 +137,10 @@ int RunSimulateCareers(const AppOptions& options) {
     } catch (const std::exception& e) {
       problem = e.what();
     }
-    if (run.status == 0 && problem.empty()) continue;
+    if (run.status == 0 && problem.empty()) {
+      ++finished;
+      continue;
+    }
     std::string reason;
     try {
       reason = ReadFile(run.err);
@@ -149,8 +153,8 @@ int RunSimulateCareers(const AppOptions& options) {
   fs::remove_all(scratch, ec);
   const bool written =
       Report(options, careers,
-             fmt::format("; {} careers in {} processes at a time: {:.1f} s, {:.2f} careers a second", runs.size(),
-                         options.simulateJobs, wallSeconds, wallSeconds > 0 ? double(runs.size()) / wallSeconds : 0.0));
+             fmt::format("; {} of {} careers finished in {} processes at a time: {:.1f} s, {:.2f} careers a second", finished,
+                         runs.size(), options.simulateJobs, wallSeconds, wallSeconds > 0 ? double(finished) / wallSeconds : 0.0));
   std::cerr << failures;
   return failures.empty() && written ? 0 : 1;
 }

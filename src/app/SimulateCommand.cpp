@@ -18,6 +18,7 @@
 #include "managers/LoadingController.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaveHealth.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -119,7 +120,10 @@ int RunSimulate(const AppOptions& options) {
       if (racing || log.Racing()) add(timing.races);
       for (; reported < log.Races().size(); ++reported) {
         contested += Contested(log.Races()[reported]);
-        if (!options.simulateJson) std::cout << RaceLine(static_cast<int>(reported) + 1, log.Races()[reported]) << std::endl;
+        // A full disk does not stop the races; each line says whether its progress is being saved.
+        if (!options.simulateJson)
+          std::cout << RaceLine(static_cast<int>(reported) + 1, log.Races()[reported])
+                    << (Platform::SaveHealth::ProgressSaved() ? "" : "  PROGRESS NOT SAVED") << std::endl;
       }
       if (auto boot = Selvarin::Game::Managers::LoadingController::BootFailure()) {
         failure = "the game could not start: " + *boot;
@@ -143,6 +147,9 @@ int RunSimulate(const AppOptions& options) {
     failure = e.what();
   }
   timing.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (!Platform::SaveHealth::ProgressSaved())
+    std::cerr << "dumbbell-dash simulate: progress is not being saved (" << Platform::SaveHealth::Problem()
+              << "); it is saved again once there is room on the disk\n";
   const double simSeconds = timing.simSeconds, wallSeconds = timing.wallSeconds;
 
   if (options.simulateJson) {

@@ -124,8 +124,8 @@ std::string SummaryLine(const std::vector<RaceRecord>& races) {
     seconds += b.seconds;
     byBand += fmt::format("  band {} {}/{}", band, b.wins, b.races);
   }
-  return fmt::format("{} races, {} wins ({:.0f}%), mean race {:.1f} s,{}; {} gem runs", contested, wins,
-                     contested ? 100.0 * wins / contested : 0.0, contested ? seconds / contested : 0.0, byBand,
+  return fmt::format("{} races, {} wins ({:.0f}%), mean race {:.1f} s{}{}; {} gem runs", contested, wins,
+                     contested ? 100.0 * wins / contested : 0.0, contested ? seconds / contested : 0.0, byBand.empty() ? "" : ",", byBand,
                      races.size() - static_cast<size_t>(contested));
 }
 

@@ -63,7 +63,8 @@ Platform::Sequence EndGameManager::EndOfRun(bool win) {
       _run->HideLooseObject();
       _run->PauseGame();
     }
-    if (auto* camera = cameraLoose.Get()) SetCameraTarget(*camera, 0, false);
+    // The loss shows who won: the camera stands at the winner's shoulder as it reaches the finish.
+    if (auto* camera = cameraLoose.Get()) SetCameraTarget(*camera, 0, false, _run ? _run->WinnerCharacter() : nullptr);
     GameSceneManager::LoadLooseDialog();
     co_await Platform::Seconds(1);
     if (_run) _run->PlayLooseGame();
@@ -83,9 +84,10 @@ Platform::Sequence EndGameManager::Confetti() {
   }
 }
 
-void EndGameManager::SetCameraTarget(Platform::FollowCamera& camera, float offset, bool lookAtCharacter) {
+void EndGameManager::SetCameraTarget(Platform::FollowCamera& camera, float offset, bool lookAtCharacter, Platform::Object* character) {
   for (const auto* c : {&cameraStarGetting, &cameraMain, &cameraWin, &cameraLoose}) Deactivate(*c);
-  if (Platform::Object* character = _run ? _run->PlayerCharacter() : nullptr) {
+  if (!character && _run) character = _run->PlayerCharacter();
+  if (character) {
     Platform::Transform& t = character->GetTransform();
     Platform::Object& target = t.ChildCount() > 1 ? t.Child(1)->GetObject() : *character;
     camera.follow = target;

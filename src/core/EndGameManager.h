@@ -31,6 +31,8 @@ class FinishingRun {
   virtual bool IsGemLevel() const = 0;
   /// The player's body (the end cameras follow its second child); null without a player.
   virtual Platform::Object* PlayerCharacter() const = 0;
+  /// The body of the racer that reached the finish first; null while none has.
+  virtual Platform::Object* WinnerCharacter() const = 0;
 };
 
 class EndGameManager final : public Platform::Component {
@@ -52,7 +54,7 @@ class EndGameManager final : public Platform::Component {
   /// The result of the run once it has finished.
   bool IsWin() const { return _win; }
   /// Hands the view to `camera`, following the player; `offset` raises its positional offset.
-  void SetCameraTarget(Platform::FollowCamera& camera, float offset, bool lookAtCharacter);
+  void SetCameraTarget(Platform::FollowCamera& camera, float offset, bool lookAtCharacter, Platform::Object* character = nullptr);
   /// Adds the run to the player's counters, streak and difficulty, and reports the finish.
   void UpdateAnalytics(bool win);
   void LoadWinDialog();

@@ -269,6 +269,11 @@ void SelvarinGameManager::DestroyCoinBoxes() {
 
 Platform::Object* SelvarinGameManager::PlayerCharacter() const { return RealPlayer ? RealPlayer->Character.Get() : nullptr; }
 
+Platform::Object* SelvarinGameManager::WinnerCharacter() const {
+  const auto* winner = FirstFinisher();
+  return winner ? winner->Character.Get() : nullptr;
+}
+
 void SelvarinGameManager::ResumeGame() {
   if (auto* canvas = _gameCanvasManager.Get()) canvas->ResumeGame();
   if (RealPlayer)

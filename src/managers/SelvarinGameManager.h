@@ -81,6 +81,7 @@ class SelvarinGameManager final : public Platform::Component, public FinishingRu
   void PlayLooseGame() override;
   void DestroyCoinBoxes() override;
   Platform::Object* PlayerCharacter() const override;
+  Platform::Object* WinnerCharacter() const override;
 
  protected:
   void OnCreate() override;

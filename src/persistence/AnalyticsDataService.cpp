@@ -23,6 +23,7 @@ std::unique_ptr<AchievementDataService>& AchievementSlot() {
   static std::unique_ptr<AchievementDataService> instance;
   return instance;
 }
+
 // The difficulty moves in steps of 1/N; in floats N thirds add up to just under a whole number,
 // whose floor is the band below. A sum that close to a whole number is that number.
 double WholeIfNear(double difficulty) {

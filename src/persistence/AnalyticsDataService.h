@@ -27,7 +27,7 @@ class AnalyticsDataService {
   Tables::PlayerAnalytics GetPlayerAnalytics();
   /// The difficulty band 0 to 4.
   int GetLevelDifficulty();
-  /// Adds the amounts; WinStreak 1 = won, -1 = lost; the difficulty stays within [0, 4].
+  /// Adds the amounts; WinStreak 1 = won, -1 = lost; the difficulty stays within [0, 4] and lands on a whole number it comes within 1e-4 of.
   void UpdatePlayerAnalytics(const Tables::PlayerAnalytics& changeAmount);
   void IncreasePlayerStageCount();
   void IncreasePlayerTotalGamesCount();

@@ -90,9 +90,12 @@ void BuildPackagedDatabase(const std::filesystem::path& contentFolder, const std
   const int id = MainDataService::OpenDataService(building);
   try {
     MainDataService& db = MainDataService::GetInstance(id);
-    Sqlite::Transaction transaction(db.GetConnection());
-    CreateDataFromEditor(db, content, scratch);
-    transaction.Commit();
+    {
+      // Ends before the service closes: it still holds the connection.
+      Sqlite::Transaction transaction(db.GetConnection());
+      CreateDataFromEditor(db, content, scratch);
+      transaction.Commit();
+    }
     db.CloseDataService(false);
   } catch (...) {
     if (id < MainDataService::InstanceCount()) MainDataService::GetInstance(id).CloseDataService(true);

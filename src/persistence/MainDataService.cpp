@@ -88,14 +88,14 @@ int MainDataService::CreateDataService(std::string_view databaseName, std::strin
     }
   }
   const int id = InstanceCount();
-  Instances().push_back(std::unique_ptr<MainDataService>(new MainDataService(dbPath, id)));
+  Instances().push_back(std::unique_ptr<MainDataService>(new MainDataService(dbPath, id, !isTempDatabase)));
   return id;
 }
 
 int MainDataService::OpenDataService(const fs::path& file) {
   Platform::Debug::Log("Opening data service on {}", file.string());
   const int id = InstanceCount();
-  Instances().push_back(std::unique_ptr<MainDataService>(new MainDataService(file, id)));
+  Instances().push_back(std::unique_ptr<MainDataService>(new MainDataService(file, id, false)));
   return id;
 }
 
@@ -111,9 +111,10 @@ void MainDataService::ResetInstances() {
   while (!list.empty()) list.pop_back();
 }
 
-MainDataService::MainDataService(fs::path dbPath, int instanceId)
+MainDataService::MainDataService(fs::path dbPath, int instanceId, bool isSave)
     : dbPath_(std::move(dbPath)), instanceId_(instanceId), connection_(std::make_unique<Sqlite::Database>(dbPath_)) {
   EnsureIndexes();
+  if (isSave) saveWriter_ = std::make_unique<SaveWriter>(*connection_, "the saved game");
 }
 
 void MainDataService::EnsureIndexes() {
@@ -135,6 +136,11 @@ void MainDataService::EnsureIndexes() {
 
 MainDataService::~MainDataService() {
   statements_.clear();  // before the connection they belong to
+  saveWriter_.reset();  // its last checkpoint, while the connection is open
+}
+
+void MainDataService::WaitUntilWritten() {
+  if (saveWriter_) saveWriter_->WaitUntilWritten();
 }
 
 Sqlite::Statement& MainDataService::Cached(const std::string& sql) {
@@ -154,7 +160,7 @@ void MainDataService::CloseDataService(bool removeDbFile) {
   if (removeDbFile) {
     std::error_code ec;
     fs::remove(file, ec);
-    fs::remove(fs::path(file.string() + "-journal"), ec);
+    for (const char* side : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(file.string() + side), ec);
   }
 }
 

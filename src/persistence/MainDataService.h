@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "persistence/SaveWriter.h"
 #include "persistence/Sqlite.h"
 #include "persistence/Tables.h"
 
@@ -30,6 +31,9 @@ class MainDataService {
   static void ResetInstances();
 
   Sqlite::Database& GetConnection() { return *connection_; }
+  /// Returns once every commit so far has reached the disk (or failed to); at once for a
+  /// database that is not a save.
+  void WaitUntilWritten();
   int InstanceId() const { return instanceId_; }
   const std::filesystem::path& DbPath() const { return dbPath_; }
   /// Closes the connection, optionally deletes the file, and leaves the instance list.
@@ -92,7 +96,8 @@ class MainDataService {
   ~MainDataService();
 
  private:
-  MainDataService(std::filesystem::path dbPath, int instanceId);
+  /// `isSave`: the player's save, whose commits reach the disk through a SaveWriter.
+  MainDataService(std::filesystem::path dbPath, int instanceId, bool isSave);
   static std::vector<std::unique_ptr<MainDataService>>& Instances();
   Sqlite::Statement& Cached(const std::string& sql);
 
@@ -110,6 +115,7 @@ class MainDataService {
   std::filesystem::path dbPath_;
   int instanceId_;
   std::unique_ptr<Sqlite::Database> connection_;
+  std::unique_ptr<SaveWriter> saveWriter_;  // after the connection: it goes first
   std::unordered_map<std::string, std::unique_ptr<Sqlite::Statement>> statements_;
   std::optional<Tables::Level> lastLevel_;
   std::optional<Tables::GameTheme> gameTheme_;

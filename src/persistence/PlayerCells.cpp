@@ -207,6 +207,8 @@ int Repair(MainDataService& db, const fs::path& goodCopy) {
   if (haveGood) connection.Run("ATTACH DATABASE ? AS kept", {goodCopy.string()});
   int repaired = 0;
   bool fromGood = false, fromNothing = false;
+  // Where the player's level came back from, for the settings' level counters that go with it.
+  enum class LevelFrom { Untouched, GoodCopy, Nearest, Afresh } levelFrom = LevelFrom::Untouched;
   std::vector<std::string_view> what;
   try {
     Sqlite::Transaction transaction(connection);
@@ -225,10 +227,12 @@ int Repair(MainDataService& db, const fs::path& goodCopy) {
         connection.Exec(fmt::format("INSERT INTO main.{0} ({1}) SELECT {1} FROM kept.{0} WHERE \"Id\" = 1", Quoted(table),
                                     columns));
         fromGood = true;
+        if (table == std::string_view("PlayerDetail")) levelFrom = LevelFrom::GoodCopy;
         Platform::Debug::LogError(fmt::format("The saved game had no {} row: it was taken from the last good copy", table));
       } else if (table == std::string_view("PlayerDetail")) {
         db.CreatePlayer();
         fromNothing = true;
+        levelFrom = LevelFrom::Afresh;
         Platform::Debug::LogError("The saved game had no player row and no good copy holds one: a new player is made");
       } else {
         Platform::Debug::LogError("The saved game had no statistics row: the counters start from 0");
@@ -243,6 +247,7 @@ int Repair(MainDataService& db, const fs::path& goodCopy) {
       const Rule& r = *b.rule;
       std::optional<double> value = haveGood ? KeptValue(connection, b) : std::nullopt;
       std::string source = "from the last good copy";
+      LevelFrom from = LevelFrom::GoodCopy;
       if (value) {
         fromGood = true;
       } else if (b.number && !(r.column == "SelectedCharacterId")) {
@@ -250,11 +255,14 @@ int Repair(MainDataService& db, const fs::path& goodCopy) {
         const double hi = r.column == "Level" ? lastLevel : r.hi;
         value = std::clamp(r.whole ? std::floor(*b.number) : *b.number, r.lo, hi);
         source = "the nearest sound value";
+        from = LevelFrom::Nearest;
       } else {
         value = r.column == "Coin" ? startCoins : r.fresh;
         source = "a new player's value";
         fromNothing = fromNothing || IsProgress(r);
+        from = LevelFrom::Afresh;
       }
+      if (r.table == "PlayerDetail" && r.column == "Level") levelFrom = from;
       const Sqlite::Value stored = r.whole ? Sqlite::Value(static_cast<int64_t>(*value)) : Sqlite::Value(*value);
       connection.Run(fmt::format("UPDATE main.{} SET {} = ? WHERE \"Id\" = ?", Quoted(r.table), Quoted(r.column)),
                      {stored, b.id});
@@ -264,6 +272,9 @@ int Repair(MainDataService& db, const fs::path& goodCopy) {
       ++repaired;
     }
     transaction.Commit();
+    // The menu shows a level number kept in the settings: it goes with the level the save has now.
+    if (levelFrom == LevelFrom::GoodCopy) SaveGuard::TakeLevelCountersFrom(connection, "kept");
+    if (levelFrom == LevelFrom::Afresh) SaveGuard::ClearLevelCounters();
   } catch (...) {
     if (haveGood) connection.Exec("DETACH DATABASE kept");
     throw;

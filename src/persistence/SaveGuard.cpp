@@ -13,6 +13,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Texts.h"
 
 namespace Selvarin::Database::SaveGuard {
 
@@ -37,7 +38,6 @@ constexpr std::array kLevelCounters = {"Analytics_Level_Number", "Analytics_Boss
 constexpr const char* kCountersTable = "KeptSettings";
 
 void WriteCounters(sqlite3* copy) {
-  Sqlite::Params none;
   std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + kCountersTable +
                     " (\"Key\" varchar primary key, \"Value\" integer); DELETE FROM " + kCountersTable + ";";
   for (const char* key : kLevelCounters)
@@ -47,24 +47,33 @@ void WriteCounters(sqlite3* copy) {
     throw Sqlite::Error(std::string("Cannot store the level counters with the good copy: ") + sqlite3_errmsg(copy));
 }
 
-// After a restore: the counters the copy carried (none stored: the key's default), or, for a
-// save started afresh, the defaults. A copy from before the counters were kept leaves them alone.
-void RestoreCounters(const fs::path& file, bool fromGoodCopy) {
-  std::map<std::string, int, std::less<>> kept;
-  if (fromGoodCopy) {
-    Sqlite::Database db(file);
-    if (!db.HasTable(kCountersTable)) return;
-    {
-      Sqlite::Statement s(db, std::string("SELECT \"Key\", \"Value\" FROM ") + kCountersTable);
-      while (s.Step()) kept[s.Text(0)] = static_cast<int>(s.Int(1));
-    }
-    db.Exec(std::string("DROP TABLE ") + kCountersTable);
-  }
+// Sets the counters to those read from a copy's table (a counter it does not hold: its default).
+void SetCounters(const std::map<std::string, int, std::less<>>& kept) {
   for (const char* key : kLevelCounters) {
     if (auto it = kept.find(key); it != kept.end()) Platform::Settings::SetInt(key, it->second);
     else Platform::Settings::DeleteKey(key);
   }
   Platform::Settings::Save();
+}
+
+std::map<std::string, int, std::less<>> ReadCounters(Sqlite::Database& db, std::string_view schema) {
+  std::map<std::string, int, std::less<>> kept;
+  Sqlite::Statement s(db, fmt::format("SELECT \"Key\", \"Value\" FROM {}.{}", schema, kCountersTable));
+  while (s.Step()) kept[s.Text(0)] = static_cast<int>(s.Int(1));
+  return kept;
+}
+
+// After a restore: the counters the copy carried, or, for a save started afresh, the defaults. A
+// copy from before the counters were kept leaves them alone.
+void RestoreCounters(const fs::path& file, bool fromGoodCopy) {
+  std::map<std::string, int, std::less<>> kept;
+  if (fromGoodCopy) {
+    Sqlite::Database db(file);
+    if (!db.HasTable(kCountersTable)) return;
+    kept = ReadCounters(db, "main");
+    db.Exec(std::string("DROP TABLE ") + kCountersTable);
+  }
+  SetCounters(kept);
 }
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
@@ -107,6 +116,8 @@ void BackUp(sqlite3* source, const fs::path& target, bool withCounters = false) 
       const int finished = sqlite3_backup_finish(backup);
       rc = rc == SQLITE_DONE ? finished : rc;
     }
+    // The pages carry the save's log mode; a copy is one plain file, opened read-only later.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
   }
   std::string countersError;
   if (rc == SQLITE_OK && withCounters) try {
@@ -170,6 +181,13 @@ std::optional<std::string> FindDamage(const fs::path& file) {
     if (const std::string verdict = QuickCheck(db); verdict != "ok") return "the integrity check failed: " + verdict;
     for (const char* table : kRequiredTables)
       if (!db.HasTable(table)) return fmt::format("it has no {} table, so it is not the game's database", table);
+  } catch (const Sqlite::Error& e) {
+    // A full disk (the log beside the save cannot be made) says nothing about the save itself.
+    if (e.IsDiskRefusal()) {
+      Platform::Debug::LogError(std::string("The saved game could not be checked: ") + e.what());
+      return std::nullopt;
+    }
+    return std::string("it cannot be read as a database: ") + e.what();
   } catch (const std::exception& e) {
     return std::string("it cannot be read as a database: ") + e.what();
   }
@@ -189,16 +207,19 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
                                           bad->string()));
     fs::rename(file, *bad);
   } else if (fs::exists(file)) {
+    // Only a restore that was stopped before its end leaves the good copy's counters in the save.
+    RestoreCounters(file, true);
     return std::nullopt;
   }
-  // A journal without its file belongs to the damaged save, not to the copy that replaces it:
-  // SQLite would play it back into that copy.
-  if (const fs::path journal = WithSuffix(file, "-journal"); fs::exists(journal))
-    fs::rename(journal, WithSuffix(bad ? *bad : FreeBadName(file), "-journal"));
+  // A journal or log without its file belongs to the damaged save, not to the copy that replaces
+  // it: SQLite would play it back into that copy.
+  const fs::path sideName = bad ? *bad : FreeBadName(file);
+  for (const char* side : {"-journal", "-wal", "-shm"})
+    if (const fs::path f = WithSuffix(file, side); fs::exists(f)) fs::rename(f, WithSuffix(sideName, side));
   if (!bad && !fs::exists(good)) return std::nullopt;  // a first start
   // Here the save is gone: moved aside just now, or by a start that was stopped before this step.
   const std::string kept =
-      bad ? fmt::format(" The damaged file was kept as {}.", bad->filename().string()) : std::string();
+      bad ? Platform::TrF(Platform::TextId::SaveDamagedKept, bad->filename().string()) : std::string();
   if (const auto goodDamage = FindDamage(good); fs::exists(good) && !goodDamage) {
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(good.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -214,11 +235,11 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
     sqlite3_close(source);
     RestoreCounters(file, true);
     Platform::Debug::LogError("The saved game was brought back from " + good.string());
-    Notice() = "Your saved game could not be opened, so the game went back to your last good save." + kept;
+    Notice() = Platform::Tr(Platform::TextId::SaveWentBack) + kept;
   } else {
     if (goodDamage) Platform::Debug::LogError("The last good copy is damaged too (" + *goodDamage + ")");
     RestoreCounters(file, false);
-    Notice() = "Your saved game could not be opened and there was no good copy of it, so the game starts afresh." + kept;
+    Notice() = Platform::Tr(Platform::TextId::SaveStartedAfresh) + kept;
   }
   return Notice();
 }
@@ -244,6 +265,14 @@ std::string KeepDamagedCopy(MainDataService& db) {
                                         db.DbPath().string(), bad.string()));
   return bad.filename().string();
 }
+
+void TakeLevelCountersFrom(Sqlite::Database& db, std::string_view schema) {
+  Sqlite::Statement has(db, fmt::format("SELECT 1 FROM {}.sqlite_master WHERE name = ?", schema));
+  has.Bind(1, std::string(kCountersTable));
+  if (has.Step()) SetCounters(ReadCounters(db, schema));
+}
+
+void ClearLevelCounters() { SetCounters({}); }
 
 void AddNotice(const std::string& text) { Notice() = Notice() ? *Notice() + "\n" + text : text; }
 

@@ -4,10 +4,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Selvarin::Database {
 
 class MainDataService;
+
+namespace Sqlite {
+class Database;
+}
 
 namespace SaveGuard {
 
@@ -28,6 +33,10 @@ std::optional<std::string> CheckBeforeOpening(const std::filesystem::path& file)
 void KeepLastGoodCopy(MainDataService& db);
 /// Copies the open save, as it is, beside it as ".bad" (".bad.2" ... when taken); returns the name.
 std::string KeepDamagedCopy(MainDataService& db);
+/// The settings' level counters from the good copy attached to `db` as `schema`, when it has them.
+void TakeLevelCountersFrom(Sqlite::Database& db, std::string_view schema);
+/// The settings' level counters back to their defaults, for a player level made afresh.
+void ClearLevelCounters();
 /// Adds to what the player is told about this start's repairs.
 void AddNotice(const std::string& text);
 /// This start had to make part of the player's progress afresh (a repair with nothing to go back to).

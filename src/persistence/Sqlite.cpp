@@ -2,12 +2,19 @@
 
 #include <sqlite3.h>
 
+#include "platform/core/Log.h"
+#include "platform/core/SaveHealth.h"
+
 namespace Selvarin::Database::Sqlite {
 
 namespace {
 // The result codes that say the file itself is damaged, not the statement.
 bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+// The disk would not take the write: full, or failing underneath SQLite.
+bool RefusedByTheDisk(int rc) { return (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR; }
 }  // namespace
+
+bool Error::IsDiskRefusal() const { return RefusedByTheDisk(code_); }
 
 std::string QuoteIdentifier(std::string_view name) {
   std::string out = "\"";
@@ -45,10 +52,18 @@ void Statement::Bind(int index, const Value& value) {
 }
 
 bool Statement::Step() {
-  if (!sqlite3_stmt_readonly(stmt_)) db_->RefuseWriteIfDamaged();
+  const bool writes = !sqlite3_stmt_readonly(stmt_);
+  if (writes) {
+    db_->RefuseWriteIfDamaged();
+    if (db_->TransactionAbandoned()) return false;  // its transaction is gone: nothing of it is written
+  }
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
+  if (rc == SQLITE_DONE) {
+    if (writes) db_->Wrote();
+    return false;
+  }
+  if (writes && db_->Refused(rc, sqlite3_sql(stmt_))) return false;
   db_->Check(rc, sqlite3_sql(stmt_));
   return false;
 }
@@ -71,13 +86,16 @@ std::string Statement::Text(int column) const {
   return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
 
-Database::Database(const std::filesystem::path& file) : file_(file) {
+Database::Database(const std::filesystem::path& file) : serial_([] {
+  static uint64_t opened = 0;
+  return ++opened;
+}()), file_(file) {
   const int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw Error("Cannot open database " + file.string() + ": " + message);
+    throw Error("Cannot open database " + file.string() + ": " + message, rc);
   }
   sqlite3_extended_result_codes(db_, 1);
 }
@@ -88,7 +106,7 @@ void Database::Check(int rc, std::string_view what) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
   if (IsDamage(rc)) damaged_ = true;
   throw Error(std::string(sqlite3_errmsg(db_)) + " (in: " + std::string(what) + ") [" + file_.filename().string() +
-              "]");
+              "]", rc);
 }
 
 void Database::RefuseWriteIfDamaged() const {
@@ -99,14 +117,23 @@ void Database::RefuseWriteIfDamaged() const {
 
 void Database::Exec(std::string_view sql) {
   // A rollback only undoes this connection's own work; everything else here writes.
-  if (!sql.starts_with("ROLLBACK")) RefuseWriteIfDamaged();
+  const bool rollback = sql.starts_with("ROLLBACK");
+  if (!rollback) {
+    RefuseWriteIfDamaged();
+    if (TransactionAbandoned()) return;
+  }
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK && !rollback) Wrote();
+  if (rc != SQLITE_OK && !rollback && Refused(rc, sql)) {
+    sqlite3_free(message);
+    return;
+  }
   if (rc != SQLITE_OK) {
     if (IsDamage(rc)) damaged_ = true;
     std::string text = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    throw Error(text + " (in: " + std::string(sql) + ") [" + file_.filename().string() + "]");
+    throw Error(text + " (in: " + std::string(sql) + ") [" + file_.filename().string() + "]", rc);
   }
 }
 
@@ -114,6 +141,21 @@ void Database::Run(std::string_view sql, const Params& params) {
   Statement s(*this, sql);
   s.BindAll(params);
   s.Run();
+}
+
+void Database::Wrote() {
+  if (onCommit_ && !InTransaction()) onCommit_();
+}
+
+bool Database::Refused(int rc, std::string_view what) {
+  if (refusedName_.empty() || !RefusedByTheDisk(rc)) return false;
+  const std::string why = sqlite3_errmsg(db_);
+  // All of the transaction or none of it: SQLite may have rolled it back already.
+  if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (transactions_ > 0) abandoned_ = true;
+  Platform::SaveHealth::ReportFailed(refusedName_, why);
+  Platform::Debug::Log("Not written: {}", Platform::Debug::Printable(what, 120));
+  return true;
 }
 
 int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
@@ -132,12 +174,14 @@ bool Database::HasTable(std::string_view name) {
   return s.Step();
 }
 
-Transaction::Transaction(Database& db) : db_(db), nested_(db.InTransaction()) {
+Transaction::Transaction(Database& db) : db_(db), nested_(db.InTransaction() || db.TransactionAbandoned()) {
   db_.Exec(nested_ ? "SAVEPOINT nested_work" : "BEGIN IMMEDIATE");
+  ++db_.transactions_;
 }
 
 Transaction::~Transaction() {
-  if (done_) return;
+  if (--db_.transactions_ == 0) db_.abandoned_ = false;
+  if (done_ || db_.abandoned_) return;
   try {
     if (nested_) db_.Exec("ROLLBACK TO nested_work; RELEASE nested_work");
     else if (db_.InTransaction()) db_.Exec("ROLLBACK");

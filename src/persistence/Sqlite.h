@@ -3,6 +3,7 @@
 // names that ever reach SQL text are quoted with QuoteIdentifier.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,10 +15,16 @@ struct sqlite3_stmt;
 
 namespace Selvarin::Database::Sqlite {
 
-/// A failed database call, with SQLite's own message.
+/// A failed database call, with SQLite's own message and result code (0 when not SQLite's).
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+  int Code() const { return code_; }
+  /// True when the disk refused a write or a read (full, failing), not the file being damaged.
+  bool IsDiskRefusal() const;
+
+ private:
+  int code_;
 };
 
 /// A bound parameter value.
@@ -74,6 +81,8 @@ class Database {
   int Changes() const;
   /// A stamp that moves with every change to the file, by this connection or by another.
   std::pair<int64_t, int64_t> ChangeStamp();
+  /// Tells this connection from every other one the process opened, even at the same address.
+  uint64_t Serial() const { return serial_; }
   bool InTransaction() const;
   /// True when the file has a table named exactly `name`.
   bool HasTable(std::string_view name);
@@ -85,11 +94,31 @@ class Database {
   void Check(int rc, std::string_view what);
   /// Throws when the file is damaged: a write would spread the damage.
   void RefuseWriteIfDamaged() const;
+  /// For the player's save: a write the disk refuses (full or failing) rolls back the whole
+  /// transaction it belongs to and is reported to SaveHealth as `what` instead of thrown, so play
+  /// goes on; the rest of that transaction is skipped, and the next write tries again.
+  void KeepGoingWhenTheDiskRefuses(std::string what) { refusedName_ = std::move(what); }
+  /// Called after each write that committed (into the file or its log; a sync may still be due).
+  void OnCommit(std::function<void()> committed) { onCommit_ = std::move(committed); }
+  /// True while the open transaction was refused by the disk and rolled back.
+  bool TransactionAbandoned() const { return abandoned_ && transactions_ > 0; }
 
  private:
+  friend class Statement;
+  friend class Transaction;
+  /// After a write ran to its end: a commit unless a transaction is still open.
+  void Wrote();
+  /// True when `rc` is the disk refusing a write and this connection keeps going (all handled).
+  bool Refused(int rc, std::string_view what);
+
   sqlite3* db_ = nullptr;
+  uint64_t serial_;
   bool damaged_ = false;
   std::filesystem::path file_;
+  std::string refusedName_;
+  std::function<void()> onCommit_;
+  int transactions_ = 0;  // Transaction objects alive
+  bool abandoned_ = false;
 };
 
 /// BEGIN on construction (a savepoint inside an open transaction); rolled back unless Commit() ran.

@@ -201,7 +201,7 @@ namespace {
 // The game tables as the last checked remote value left them, with their problems: the keys of
 // one start are checked against these in memory instead of reading every table again per key.
 struct CheckedTables {
-  const Sqlite::Database* connection = nullptr;
+  uint64_t connection = 0;  // the connection's serial
   std::pair<int64_t, int64_t> stamp;
   GameTables tables;
   std::set<std::string> problems;
@@ -213,7 +213,7 @@ CheckedTables& Kept() {
 }
 
 bool IsCurrent(const CheckedTables& checked, Sqlite::Database& connection) {
-  return checked.connection == &connection && checked.stamp == connection.ChangeStamp();
+  return checked.connection == connection.Serial() && checked.stamp == connection.ChangeStamp();
 }
 
 CheckedTables& Checked(MainDataService& db) {
@@ -225,7 +225,7 @@ CheckedTables& Checked(MainDataService& db) {
     for (CellProblem& p : CheckGameTables(checked.tables)) problems.push_back(std::move(p));
     checked.problems.clear();
     for (const CellProblem& p : problems) checked.problems.insert(KeyOf(p));
-    checked.connection = &connection;
+    checked.connection = connection.Serial();
     checked.stamp = connection.ChangeStamp();
   }
   return checked;
@@ -332,7 +332,7 @@ void UpdateColChecked(MainDataService& db, const std::string& table, const std::
   try {
     db.UpdateColText(table, column, canonical, whereClause);
   } catch (...) {
-    checked.connection = nullptr;  // read again next time
+    checked.connection = 0;  // read again next time
     throw;
   }
   checked.problems = std::move(after);

@@ -317,7 +317,7 @@ void ShopItemController::WatchVideo() {
   Events().SendShopItemClicked(SkinTypeName(_shopItem.shopItemType), _shopItem.modelLocation, "watch_video");
   SetActive(loading, true);
   Platform::Ref<ShopItemController> self = this;
-  ads->ShowVideo(
+  const bool asked = ads->ShowVideo(
       [self] {
         ShopItemController* card = self.Get();
         if (!card) return;
@@ -339,7 +339,7 @@ void ShopItemController::WatchVideo() {
       },
       false);
   // A flow that did not start (another one runs) leaves the card free again.
-  if (!Advertising::RewardVideoAdController::IsShowingVideo()) {
+  if (!asked) {
     _isShowingVideo = false;
     SetActive(loading, false);
   }

@@ -39,8 +39,8 @@ class MultiplierGateController : public Platform::Component {
   void Initialize(bool showAdvIconParam, int countParam, MultiplierGateType typeParam);
   /// Drops the icon from negative gates and while no video is ready; shows the label.
   void Refresh();
-  /// A character touched the gate: the first touch takes it (after a video for the player when
-  /// the icon shows; a cancelled video frees the gate again).
+  /// A character touched the gate: the first touch takes it and counts it off its floor (after a
+  /// video for the player when the icon shows; a cancelled video frees the gate again, still counted).
   void ExplodeAndCollect(ChangeMuscle changeMuscleAction, int characterCurrentLevel, int dumbbellPerLevel, bool isAi,
                          const std::function<void()>& reduceGateCountAction);
   /// Applies the gate's effect after a short delay and bursts the gate.

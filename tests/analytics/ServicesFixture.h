@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsData.h"
+#include "platform/core/DiskWriter.h"
 #include "analytics/GameFacts.h"
 #include "analytics/RemoteConfigManager.h"
 #include "core/GameState.h"
@@ -51,6 +52,7 @@ class ServicesTest : public EngineTest {
   /// Every line of one analytics file (metrics, insights, social, attribution).
   std::vector<nlohmann::ordered_json> Lines(const std::string& transport) const {
     std::vector<nlohmann::ordered_json> lines;
+    Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
     std::ifstream in(DataDir() / "analytics" / (transport + ".jsonl"));
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
     return lines;

@@ -214,6 +214,14 @@ TEST(SimulateTest, CareersMergeToTheSameJsonInOneProcessOrManyOrAsSeparateJobs) 
   EXPECT_EQ(races, 12);
   EXPECT_FALSE(json["summary"].contains("wall_seconds")) << "nothing that differs from run to run";
 
+  // A career that cannot play is named with its reason; the run fails.
+  const auto blocked = dir.Path() / "a-file";
+  std::ofstream(blocked) << "not a folder";
+  const SimRun failed = Simulate("--careers 2 --races 1 --seed 7 --jobs 2 --data-dir " + blocked.string(), err);
+  EXPECT_EQ(failed.status, 1);
+  for (const char* career : {"career seed 7 (exit status 1): ", "career seed 8 (exit status 1): "})
+    EXPECT_NE(failed.err.find(career), std::string::npos) << failed.err;
+
   // Files that are not one career each are named, and nothing is merged.
   const auto junk = dir.Path() / "junk.json";
   std::ofstream(junk) << R"({"seed": 3, "races": [{"race": 1}]})";

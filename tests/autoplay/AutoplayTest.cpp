@@ -9,6 +9,7 @@
 
 #include "ads/AdMediationObjectScript.h"
 #include "analytics/AnalyticsData.h"
+#include "platform/core/DiskWriter.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/RaceLog.h"
 #include "characters/ActionController.h"
@@ -62,6 +63,7 @@ struct BotSession {
 
 std::vector<nlohmann::json> Finishes(const std::filesystem::path& dir) {
   std::vector<nlohmann::json> found;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dir / "analytics" / "metrics.jsonl");
   for (std::string line; std::getline(in, line);)
     if (auto json = nlohmann::json::parse(line); json["kind"] == "event" && json["event"] == "level_finish")

@@ -12,6 +12,7 @@
 #include "managers/SelvarinGameManager.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -90,6 +91,12 @@ TEST(RaceStandingTest, TheLoseDialogNamesTheRacerThatFinishedFirstInItsColour) {
   const auto* text = LooseDialogManager::GetInstance()->firstFinisherText.Get();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetText(), winner->CharacterInGameData().Name + " reached the finish first");
+  // The camera shows the winner at the finish, not the player left at the start.
+  const auto* camera = Platform::FollowCamera::Active();
+  ASSERT_NE(camera, nullptr);
+  const Platform::Object* followed = camera->follow.Get();
+  ASSERT_NE(followed, nullptr);
+  EXPECT_TRUE(followed == winner->Character.Get() || followed->GetTransform().Parent() == &winner->Character->GetTransform());
   const Platform::Vec4 shown = text->Color(), worn = winner->CharacterInGameData().ShownColor;
   EXPECT_NEAR(shown.r, worn.r * 0.75f + 0.25f, 0.01f);
   EXPECT_NEAR(shown.g, worn.g * 0.75f + 0.25f, 0.01f);

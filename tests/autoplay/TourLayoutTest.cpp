@@ -25,7 +25,7 @@ struct Box {
   bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
 };
 
-// Both tours run once, side by side, for every test of the suite.
+// Both tours run once, side by side.
 class TourLayoutTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -63,84 +63,92 @@ class TourLayoutTest : public ::testing::Test {
   static inline json tours_ = json::object();
 };
 
-TEST_F(TourLayoutTest, EveryScreenListsItsSizeTextsAndButtonsInPicturePixels) {
-  EachScreen([&](const std::string& language, const json& shot, double w, double h) {
-    int pw = 0, ph = 0, n = 0;
-    unsigned char* pixels = stbi_load((dir_->Path() / language / shot.at("file").get<std::string>()).string().c_str(), &pw, &ph, &n, 4);
-    ASSERT_NE(pixels, nullptr);
-    stbi_image_free(pixels);
-    EXPECT_EQ(w, pw);
-    EXPECT_EQ(h, ph);
-    EXPECT_FALSE(shot.at("texts").empty());
-    for (const json& t : shot.at("texts")) {
-      const Box b = Box::Of(t.at("rect"));
-      EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= w + 0.1 && b.y + b.h <= h + 0.1) << t.dump();
-      EXPECT_GT(t.at("glyph_height").get<double>(), 0) << t.dump();
-    }
-  });
-  // The screens a player meets first carry their buttons.
-  const json& menu = tours_["en"].at(1);
-  ASSERT_EQ(menu.at("screen"), "menu");
-  std::vector<std::string> names;
-  for (const json& b : menu.at("buttons")) names.push_back(b.at("name"));
-  for (const char* expected : {"SoundButton", "ShopButton", "LanguageButton", "WeeklyAchievementButton"})
-    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
-}
-
-TEST_F(TourLayoutTest, NoScreenShowsTheOtherLanguage) {
-  EachScreen([&](const std::string& language, const json& shot, double, double) {
-    const std::string other = language == "en" ? "zh" : "en";
-    bool own = false;
-    for (const json& t : shot.at("texts")) {
-      EXPECT_NE(t.at("language"), other) << t.at("text");
-      own = own || t.at("language") == language;
-    }
-    EXPECT_TRUE(own) << "no text in " << language;
-  });
-}
-
-TEST_F(TourLayoutTest, NoTextAPlayerReadsIsSmallerThanAFortiethOfTheScreen) {
-  // World labels shrink with distance like the things they name; the nearby ones are drawn large.
-  EachScreen([&](const std::string&, const json& shot, double, double h) {
-    for (const json& t : shot.at("texts"))
-      if (!t.value("world", false)) EXPECT_GE(t.at("glyph_height").get<double>(), 0.025 * h - 0.5) << t.at("text");
-  });
-}
-
-TEST_F(TourLayoutTest, NothingToReadOrTapInTheTopFourPercent) {
-  EachScreen([&](const std::string&, const json& shot, double, double h) {
-    for (const json& t : shot.at("texts"))
-      if (!t.value("world", false)) EXPECT_GE(Box::Of(t.at("rect")).y, 0.04 * h) << t.at("text");
-    for (const json& b : shot.at("buttons")) EXPECT_GE(Box::Of(b.at("rect")).y, 0.04 * h) << b.at("name");
-  });
-}
-
-TEST_F(TourLayoutTest, ButtonsLieOnTheScreenAndApartFromEachOther) {
-  EachScreen([&](const std::string&, const json& shot, double w, double h) {
-    const json& buttons = shot.at("buttons");
-    for (size_t i = 0; i < buttons.size(); ++i) {
-      const Box a = Box::Of(buttons[i].at("rect"));
-      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= w && a.y + a.h <= h) << buttons[i].dump();
-      for (size_t k = i + 1; k < buttons.size(); ++k)
-        EXPECT_FALSE(a.Meets(Box::Of(buttons[k].at("rect")))) << buttons[i].at("name") << " and " << buttons[k].at("name");
-    }
-  });
-}
-
-TEST_F(TourLayoutTest, WorldLabelsNeverCoverTheHud) {
-  bool sawLabels = false;
-  EachScreen([&](const std::string&, const json& shot, double, double) {
-    std::vector<Box> hud;
-    for (const json& b : shot.at("buttons")) hud.push_back(Box::Of(b.at("rect")));
-    for (const json& t : shot.at("texts"))
-      if (!t.value("world", false)) hud.push_back(Box::Of(t.at("rect")));
-    for (const json& t : shot.at("texts")) {
-      if (!t.value("world", false)) continue;
-      sawLabels = true;
-      for (const Box& b : hud) EXPECT_FALSE(Box::Of(t.at("rect")).Meets(b)) << t.dump();
-    }
-  });
-  EXPECT_TRUE(sawLabels) << "the races' head and box numbers are listed as world texts";
+// One test for all the checks: each of ctest's test processes would run both tours again.
+TEST_F(TourLayoutTest, BothToursReadWellOnAPhone) {
+  {
+    SCOPED_TRACE("every screen lists its size texts and buttons in picture pixels");
+    EachScreen([&](const std::string& language, const json& shot, double w, double h) {
+      int pw = 0, ph = 0, n = 0;
+      unsigned char* pixels = stbi_load((dir_->Path() / language / shot.at("file").get<std::string>()).string().c_str(), &pw, &ph, &n, 4);
+      ASSERT_NE(pixels, nullptr);
+      stbi_image_free(pixels);
+      EXPECT_EQ(w, pw);
+      EXPECT_EQ(h, ph);
+      EXPECT_FALSE(shot.at("texts").empty());
+      for (const json& t : shot.at("texts")) {
+        const Box b = Box::Of(t.at("rect"));
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= w + 0.1 && b.y + b.h <= h + 0.1) << t.dump();
+        EXPECT_GT(t.at("glyph_height").get<double>(), 0) << t.dump();
+      }
+    });
+    // The screens a player meets first carry their buttons.
+    const json& menu = tours_["en"].at(1);
+    ASSERT_EQ(menu.at("screen"), "menu");
+    std::vector<std::string> names;
+    for (const json& b : menu.at("buttons")) names.push_back(b.at("name"));
+    for (const char* expected : {"SoundButton", "ShopButton", "LanguageButton", "WeeklyAchievementButton"})
+      EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  }
+  {
+    SCOPED_TRACE("no screen shows the other language");
+    EachScreen([&](const std::string& language, const json& shot, double, double) {
+      const std::string other = language == "en" ? "zh" : "en";
+      bool own = false;
+      for (const json& t : shot.at("texts")) {
+        EXPECT_NE(t.at("language"), other) << t.at("text");
+        own = own || t.at("language") == language;
+      }
+      EXPECT_TRUE(own) << "no text in " << language;
+    });
+  }
+  {
+    SCOPED_TRACE("no text a player reads is smaller than a fortieth of the screen");
+    // World labels shrink with distance like the things they name; the nearby ones are drawn large.
+    EachScreen([&](const std::string&, const json& shot, double, double h) {
+      for (const json& t : shot.at("texts"))
+        if (!t.value("world", false)) {
+          EXPECT_GE(t.at("glyph_height").get<double>(), 0.025 * h - 0.5) << t.at("text");
+        }
+    });
+  }
+  {
+    SCOPED_TRACE("nothing to read or tap in the top four percent");
+    EachScreen([&](const std::string&, const json& shot, double, double h) {
+      for (const json& t : shot.at("texts"))
+        if (!t.value("world", false)) {
+          EXPECT_GE(Box::Of(t.at("rect")).y, 0.04 * h) << t.at("text");
+        }
+      for (const json& b : shot.at("buttons")) EXPECT_GE(Box::Of(b.at("rect")).y, 0.04 * h) << b.at("name");
+    });
+  }
+  {
+    SCOPED_TRACE("buttons lie on the screen and apart from each other");
+    EachScreen([&](const std::string&, const json& shot, double w, double h) {
+      const json& buttons = shot.at("buttons");
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        const Box a = Box::Of(buttons[i].at("rect"));
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= w && a.y + a.h <= h) << buttons[i].dump();
+        for (size_t k = i + 1; k < buttons.size(); ++k)
+          EXPECT_FALSE(a.Meets(Box::Of(buttons[k].at("rect")))) << buttons[i].at("name") << " and " << buttons[k].at("name");
+      }
+    });
+  }
+  {
+    SCOPED_TRACE("world labels never cover the hud");
+    bool sawLabels = false;
+    EachScreen([&](const std::string&, const json& shot, double, double) {
+      std::vector<Box> hud;
+      for (const json& b : shot.at("buttons")) hud.push_back(Box::Of(b.at("rect")));
+      for (const json& t : shot.at("texts"))
+        if (!t.value("world", false)) hud.push_back(Box::Of(t.at("rect")));
+      for (const json& t : shot.at("texts")) {
+        if (!t.value("world", false)) continue;
+        sawLabels = true;
+        for (const Box& b : hud) EXPECT_FALSE(Box::Of(t.at("rect")).Meets(b)) << t.dump();
+      }
+    });
+    EXPECT_TRUE(sawLabels) << "the races' head and box numbers are listed as world texts";
+  }
 }
 
 // Every text has both languages, each written in its own script, with the same values to fill in.

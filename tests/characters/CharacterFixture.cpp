@@ -25,6 +25,7 @@ CharacterTest::CharacterTest() {
   Platform::Device::MutableFacts().screenHeight = 960;
   engine_ = std::make_unique<TestEngine>(data_.Path(), 1, packaged_.Path());
   physics_ = std::make_unique<Platform::PhysicsWorld>(engine_->Engine());
+  audio_ = std::make_unique<Platform::AudioSystem>(engine_->Engine());
   input_ = std::make_unique<Platform::InputSystem>();
   engine_->Engine().AddSystem(*input_);
   MainDataService::GetInstance(0).RefreshCache();
@@ -50,6 +51,7 @@ CharacterTest::CharacterTest() {
 CharacterTest::~CharacterTest() {
   engine_->Engine().RemoveSystem(*input_);
   physics_.reset();
+  audio_.reset();
   engine_.reset();
   input_.reset();
   MainDataService::ResetInstances();

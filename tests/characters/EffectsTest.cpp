@@ -1,4 +1,6 @@
 // A character's looks over its level, its sounds and its animation names, on the real templates.
+#include <algorithm>
+
 #include "CharacterFixture.h"
 #include "characters/ActionController.h"
 #include "characters/AnimatorController.h"
@@ -65,9 +67,26 @@ TEST_F(EffectsTest, UnknownNamesDoNothingAndTheDefeatWaitsForTheStateToChange) {
   Effects().PlayEmoji("nosuchemoji");
   RunFrames(2);
 
-  // Known sounds play.
+  // Known sounds play through every source of their id, and stop.
+  auto playing = [&](std::string_view id) {
+    const Sound* sound = racer.AudioController->Find(id);
+    if (!sound || sound->audioSources.empty()) return false;
+    return std::all_of(sound->audioSources.begin(), sound->audioSources.end(),
+                       [](const auto& source) { return source && source->IsPlaying(); });
+  };
+  EXPECT_FALSE(playing("Bubble"));
   racer.AudioController->PlaySound("Bubble");
-  EXPECT_NE(racer.AudioController->Find("Bubble"), nullptr);
+  EXPECT_TRUE(playing("Bubble"));
+  // The run's sound goes with the run animation.
+  racer.AnimatorController->PlayRun();
+  RunFrames(1);
+  EXPECT_TRUE(playing("Run"));
+  racer.AnimatorController->StopRun();
+  RunFrames(1);
+  EXPECT_FALSE(playing("Run"));
+  racer.AudioController->PlaySound("Punch");
+  racer.AudioController->StopSound("Punch");
+  EXPECT_FALSE(playing("Punch"));
 
   auto& animator = *racer.CharacterModel->GetComponent<Platform::Animator>();
   auto& named = *racer.AnimatorController;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsTransports.h"
+#include "platform/core/DiskWriter.h"
 #include "analytics/RemoteConfigManager.h"
 #include "content/GameSession.h"
 #include "managers/LoadingController.h"
@@ -34,6 +35,7 @@ double SecondsUntilLevelOpens(Testing::GameSession& game) {
 
 std::vector<std::string> UserProperties(const std::filesystem::path& dir) {
   std::vector<std::string> names;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dir / "analytics" / "insights.jsonl");
   for (std::string line; std::getline(in, line);) {
     auto json = nlohmann::json::parse(line);
@@ -97,6 +99,7 @@ TEST(BootTest, TheServicesAndTransportsAreCreatedOnceInBootOrder) {
   EXPECT_EQ(created, kept);
 
   int collectionEnabled = 0;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dir.Path() / "analytics" / "insights.jsonl");
   for (std::string line; std::getline(in, line);)
     if (nlohmann::json::parse(line)["kind"] == "collection_enabled") ++collectionEnabled;
@@ -108,6 +111,7 @@ TEST(BootTest, TheServicesAndTransportsAreCreatedOnceInBootOrder) {
 namespace {
 
 std::string AttributionInit(const std::filesystem::path& dir) {
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dir / "analytics" / "attribution.jsonl");
   for (std::string line; std::getline(in, line);)
     if (auto json = nlohmann::json::parse(line); json["kind"] == "init") return json.dump();

@@ -3,6 +3,8 @@
 // kept as it was, the player is told, and the good copy never takes a player with less progress.
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "content/GameSession.h"
 #include "managers/SavedGameKeeper.h"
 #include "persistence/PlayerDataService.h"
@@ -38,6 +40,10 @@ class DamagedPlayerTest : public ::testing::Test {
     }
     Database(played_->Path() / "database.db")
         .Exec("UPDATE PlayerDetail SET Level = 4, Stage = 1, Coin = 1514, UpgradeType1Level = 2");
+    nlohmann::json settings;
+    std::ifstream(played_->Path() / "settings.json") >> settings;
+    settings["Analytics_Level_Number"] = 4;
+    std::ofstream(played_->Path() / "settings.json") << settings.dump();
     {
       Testing::GameSession game(played_->Path());
       ASSERT_TRUE(game.WaitForMenu());
@@ -139,6 +145,26 @@ TEST_F(DamagedPlayerTest, APlayerPartlyMadeAfreshNeverReplacesAGoodCopyWithMoreP
     EXPECT_NE(SavedGameKeeper::GetInstance()->NoticeText().find("starts afresh"), std::string::npos);
   }
   EXPECT_EQ(Row(dir / "database.db.good", kPlayer), "'x'/1/1514/2");
+}
+
+TEST_F(DamagedPlayerTest, ALevelBroughtBackFromTheGoodCopyBringsTheLevelNumberThatGoesWithIt) {
+  const fs::path dir = Copy();
+  const std::string kept =
+      Row(dir / "database.db.good", "SELECT Value FROM KeptSettings WHERE Key = 'Analytics_Level_Number'");
+  ASSERT_EQ(kept, "4") << "the good copy carries the running level number";
+  // The settings run ahead of the level the good copy brings back, as the menu would show them.
+  nlohmann::json settings;
+  std::ifstream(dir / "settings.json") >> settings;
+  settings["Analytics_Level_Number"] = 20;
+  std::ofstream(dir / "settings.json") << settings.dump();
+  Database(dir / "database.db").Exec("UPDATE PlayerDetail SET Level = NULL");
+  {
+    Testing::GameSession game(dir);
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayer().level, 4);
+  }
+  std::ifstream(dir / "settings.json") >> settings;
+  EXPECT_EQ(std::to_string(settings["Analytics_Level_Number"].get<int>()), kept);
 }
 
 }  // namespace

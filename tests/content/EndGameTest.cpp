@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsData.h"
+#include "platform/core/DiskWriter.h"
 #include "characters/ActionController.h"
 #include "characters/AiController.h"
 #include "characters/CharacterGameLogic.h"
@@ -75,6 +76,7 @@ int Coins() { return PlayerDataService::GetInstance(0).GetPlayerCoin(); }
 
 std::vector<nlohmann::ordered_json> Events(const std::filesystem::path& dir, const std::string& name) {
   std::vector<nlohmann::ordered_json> found;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dir / "analytics" / "metrics.jsonl");
   for (std::string line; std::getline(in, line);) {
     auto json = nlohmann::ordered_json::parse(line);
@@ -195,7 +197,9 @@ TEST(EndGameTest, TheDifficultyMovesByExactThirdsPastTheFirstBands) {
     const Platform::Ref<SelvarinGameManager> old(game.Game());
     EXPECT_EQ(Events(dir.Path(), "level_finish").back()["params"]["level_diff"], race.bandBefore);
     EXPECT_EQ(analytics.GetLevelDifficulty(), race.bandAfter);
-    if (race.result == WinState::Win) EXPECT_EQ(analytics.GetPlayerAnalytics().levelDifficulty, 3.0f) << "exactly";
+    if (race.result == WinState::Win) {
+      EXPECT_EQ(analytics.GetPlayerAnalytics().levelDifficulty, 3.0f) << "exactly";
+    }
     Tap(game, race.result == WinState::Win ? *LevelCompleteManager::GetInstance()->levelCompleteContinueController
                                            : *LooseDialogManager::GetInstance()->continueController);
     ASSERT_TRUE(BackInTheMenu(game, old));

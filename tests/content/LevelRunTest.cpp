@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsData.h"
+#include "platform/core/DiskWriter.h"
 #include "characters/CharacterGameLogic.h"
 #include "characters/InputController.h"
 #include "content/GameSession.h"
@@ -41,6 +42,7 @@ using Selvarin::Game::Managers::GameStateType;
 
 std::vector<std::string> MetricsEvents(const std::filesystem::path& dataDir) {
   std::vector<std::string> events;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dataDir / "analytics" / "metrics.jsonl");
   for (std::string line; std::getline(in, line);) {
     auto json = nlohmann::json::parse(line);
@@ -438,6 +440,7 @@ TEST(LevelRunTest, AnInterstitialInterruptsARaceOnceThePlayersLevelReachesTheThr
 
 nlohmann::json LastEvent(const std::filesystem::path& dir, const std::string& name) {
   nlohmann::json last;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dir / "analytics" / "metrics.jsonl");
   for (std::string line; std::getline(in, line);) {
     auto json = nlohmann::json::parse(line);

@@ -211,6 +211,39 @@ TEST(OpponentsTest, AStrongerOpponentRunsDownThePlayerAndAWeakerOneLeavesItAlone
   }
 }
 
+// A row that would always head for a bridge: an opponent goes only once past level 1, and only
+// to a bridge whose guards it lacks fewer than 6 - (its row's id) levels for.
+TEST(OpponentsTest, AnOpponentHeadsForABridgeOnlyPastLevelOneAndWithinItsReach) {
+  struct Case {
+    const char* name;
+    int start;  // what each opponent starts with, seven to a level
+    int guardLevel;
+    bool heads;
+  } cases[] = {
+      {"level 1, a level-1 guard", 0, 1, false},
+      {"level 3, a level-1 guard", 15, 1, true},
+      {"level 3, a level-50 guard", 15, 50, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    SaveWith(dir.Path(), "UPDATE GameData SET DumbbellPerLevel = 7, TurboModeChance = 0; "
+                         "UPDATE AiDifficulty SET StartGameScoreRangeStart = " + std::to_string(c.start) +
+                             ", StartGameScoreRangeEnd = " + std::to_string(c.start + 1) +
+                             ", IncreaseScoreAmount = 0, GOAfterAllPlayerChance = 0, GOAfterRealPlayerChance = 0, "
+                             "GOAfterTargetChance = 0, GOAfterTarget2Chance = 1, IdleChance = 0, CollectAfterHitChance = 0; "
+                             "UPDATE PlatformDetail SET BridgeDetails = '10_1_" + std::to_string(c.guardLevel) +
+                             "_0#', Obstacles = '' WHERE Id = 1");
+    Testing::GameSession game(dir.Path(), 3);
+    ASSERT_TRUE(game.StartRun());
+    ParkPlayer(*game.Game()->RealPlayer, 0);
+    game.RunFrames(60 * 4);
+    int headed = 0;
+    for (auto* racer : Opponents(game)) headed += Ai(*racer).TaskCount(AiTask::GoAfterEntrance);
+    EXPECT_EQ(headed > 0, c.heads) << headed;
+  }
+}
+
 // The player a floor ahead: every decision of a row with certain turbo is a turbo run while its
 // bridge is free. A bridge held by one run is not chosen for another within 7 s.
 TEST(OpponentsTest, ATurboRunHoldsItsBridgeForSevenSecondsAndReachesItsEntrance) {

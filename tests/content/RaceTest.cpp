@@ -329,8 +329,11 @@ TEST(RaceTest, ADumbbellReachedByTwoRacersAtOnceIsCollectedOnce) {
   ASSERT_EQ(target->DumbbellColor.ColorId, -1);
   const Platform::Vec3 at = target->GetTransform().Position();
   // Nothing else either of them could pick up there.
-  for (auto* item : Dumbbells(0))
-    if (item->IsActivated() && StackShown(*item)) ASSERT_GT(glm::distance(Ground(item->GetTransform().Position()), Ground(at)), 2.5f);
+  for (auto* item : Dumbbells(0)) {
+    if (item->IsActivated() && StackShown(*item)) {
+      ASSERT_GT(glm::distance(Ground(item->GetTransform().Position()), Ground(at)), 2.5f);
+    }
+  }
   for (const auto& other : items)
     if (other.Get() != target) other->GetObject().SetActive(false);
   auto& other = Opponent(game, 2);
@@ -550,6 +553,31 @@ TEST(RaceTest, ARacerThatFallsOffTheSideLandsOnItsFloorAgain) {
     EXPECT_TRUE(floor.Contains(Platform::Vec3(at.x, floor.center.y, at.z))) << "racer " << id << " at " << at.x << " " << at.z;
     EXPECT_GT(at.y, floor.Max().y - 1) << "racer " << id;
   }
+}
+
+// How high a blow throws its victim grows with the levels between them: a racer eleven levels
+// stronger sends it much higher than one a level stronger.
+TEST(RaceTest, ABiggerLevelGapThrowsTheVictimHigher) {
+  std::vector<float> peaks;
+  for (const int puncher : {8, 78}) {
+    SCOPED_TRACE(puncher);
+    Testing::TempDir dir;
+    SevenPerLevel(dir.Path());
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    Fight fight(game);
+    fight.player.ActionController->ChangeCharacterMuscle(puncher - Count(fight.player));
+    fight.victim.ActionController->ChangeCharacterMuscle(1 - Count(fight.victim));
+    ASSERT_TRUE(game.RunUntil([&] { return fight.victim.ActionController->CurrentState() == "Hit"; }, 120));
+    float peak = 0;
+    for (int i = 0; i < 90; ++i) {
+      game.RunFrames(1);
+      peak = std::max(peak, fight.victim.CharacterParts->hips->GetTransform().Position().y);
+    }
+    peaks.push_back(peak);
+  }
+  ASSERT_EQ(peaks.size(), 2u);
+  EXPECT_GT(peaks[1], peaks[0] + 0.5f) << peaks[0] << " against " << peaks[1];
 }
 
 TEST(RaceTest, LevelsFollowTheCountInStepsOfSeven) {

@@ -139,20 +139,25 @@ TEST_F(MigrationTest, ANewVersionReplacesGameTablesAndKeepsEveryPlayerRow) {
   EXPECT_EQ(DumpDatabase(PlayerFile()), after);
 }
 
-TEST_F(MigrationTest, AnInvalidOrMissingPlayerRowBecomesANewPlayer) {
-  for (const char* damage : {"UPDATE PlayerDetail SET Stage = 0", "UPDATE PlayerDetail SET Level = -2",
-                             "DELETE FROM PlayerDetail"}) {
-    SCOPED_TRACE(damage);
+TEST_F(MigrationTest, AnInvalidPlayerCellOrAMissingPlayerRowIsPutRightAcrossANewVersion) {
+  struct Case {
+    const char* damage;
+    int coin;  // a bad cell keeps the rest of the progress; a lost row, with no copy, starts afresh
+  };
+  for (const Case& c : {Case{"UPDATE PlayerDetail SET Stage = 0", 777}, Case{"UPDATE PlayerDetail SET Level = -2", 777},
+                        Case{"DELETE FROM PlayerDetail", 120}}) {
+    SCOPED_TRACE(c.damage);
     MainDataService::ResetInstances();
     fs::remove(PlayerFile());
     Package(SmallContent(1, LevelsWithPool(2, 4, 1, 1)));
-    Sql(damage);
+    Sql("UPDATE PlayerDetail SET Coin = 777");
+    Sql(c.damage);
     Package(SmallContent(2, LevelsWithPool(2, 4, 1, 1)));
     DatabaseMigration::MergeDatabases();
     const PlayerDetail& p = PlayerDataService::GetInstance().GetPlayer();
     EXPECT_EQ(p.level, 1);
     EXPECT_EQ(p.stage, 1);
-    EXPECT_EQ(p.coin, 120);
+    EXPECT_EQ(p.coin, c.coin);
   }
 }
 
@@ -264,7 +269,9 @@ TEST_F(MigrationTest, AMergeKilledPartWayLeavesThePlayersDatabaseAsItWas) {
   const auto [status, total] = MergeInChild(0);
   ASSERT_EQ(status, 0);
   ASSERT_GT(total, 100);
+  // The save is its file and the log beside it: the merged log goes with the merged file.
   fs::copy_file(saved, PlayerFile(), fs::copy_options::overwrite_existing);
+  for (const char* side : {"-wal", "-shm"}) fs::remove(PlayerFile().string() + side);
   ASSERT_EQ(DumpDatabase(PlayerFile()), before);
 
   for (long killAt : {total / 20, total / 2, total - 5}) {

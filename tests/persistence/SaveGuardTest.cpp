@@ -16,6 +16,7 @@
 #include "persistence/PlayerDataService.h"
 #include "persistence/SaveGuard.h"
 #include "platform/core/Files.h"
+#include "platform/core/SaveHealth.h"
 
 namespace Testing {
 namespace {
@@ -60,6 +61,39 @@ class SaveGuardTest : public PersistenceTest {
     return PlayerDataService::GetInstance().GetPlayerCoin();
   }
 };
+
+TEST_F(SaveGuardTest, AWriteTheFullDiskRefusesUndoesItsWholeTransactionAndTheNextWriteSavesAgain) {
+  Package(SmallContent(1, LevelsWithPool(2, 4, 1, 1)));
+  PlayerDataService& player = PlayerDataService::GetInstance();
+  player.UpdatePlayerCoin(880);
+  const int before = player.GetPlayerCoin();
+  MainDataService& save = MainDataService::GetInstance(0);
+  Sqlite::Database& connection = save.GetConnection();
+  save.WaitUntilWritten();
+  ASSERT_TRUE(Platform::SaveHealth::ProgressSaved());
+  // The disk is full: the file may not grow by a page.
+  {
+    Sqlite::Statement pages(connection, "PRAGMA page_count");
+    ASSERT_TRUE(pages.Step());
+    Sql("PRAGMA max_page_count = " + std::to_string(pages.Int(0)));
+  }
+  {
+    Sqlite::Transaction race(connection);
+    player.UpdatePlayerCoin(50);  // fits in the pages the file has
+    for (int i = 0; i < 2000 && !connection.TransactionAbandoned(); ++i) AnalyticsDataService::GetInstance().AddLoginTime();
+    EXPECT_TRUE(connection.TransactionAbandoned()) << "the rows never outgrew the file";
+    player.UpdatePlayerCoin(5);  // after the refusal: skipped with the rest of the transaction
+    race.Commit();
+  }
+  EXPECT_FALSE(Platform::SaveHealth::ProgressSaved());
+  EXPECT_EQ(player.GetPlayerCoin(), before) << "all of the transaction or none of it";
+  // Room again: the next write goes through and reaches the disk.
+  Sql("PRAGMA max_page_count = 1000000");
+  player.UpdatePlayerCoin(7);
+  save.WaitUntilWritten();
+  EXPECT_TRUE(Platform::SaveHealth::ProgressSaved());
+  EXPECT_EQ(StartAndReadCoins(), before + 7);
+}
 
 TEST_F(SaveGuardTest, AFullDiskLeavesNoPartialFileAndTheNextStartCopiesAgain) {
   Package(SmallContent(1, LevelsWithPool(2, 4, 1, 1)));
@@ -139,7 +173,16 @@ struct KillingFileLayer {
       file->base.pMethods = file->real->pMethods ? &methods : nullptr;
       return rc;
     };
-    methods.iVersion = 1;
+    // The save keeps a write-ahead log, which needs the shared-memory calls too.
+    methods.iVersion = 2;
+    methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+      return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+    };
+    methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+      return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+    };
+    methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+    methods.xShmUnmap = [](sqlite3_file* f, int drop) { return Real(f)->pMethods->xShmUnmap(Real(f), drop); };
     methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
     methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
     methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {

@@ -10,11 +10,22 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "persistence/Tables.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/services/RemoteConfigService.h"
+#include "platform/services/ServicesConfig.h"
 #include "util/GameUtility.h"
 #include "util/LanguageUtility.h"
 
@@ -26,6 +37,32 @@ struct Decoder {
   std::vector<std::string> seeds;
   std::function<void(const std::string& text)> decodeAndCheck;
 };
+
+/// Valid seeds around `flat`: itself, nested values, and an object near the largest one kept.
+inline std::vector<std::string> JsonSeeds(const std::string& flat) {
+  std::string wide = "{";
+  for (int i = 0; i < 1200; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  return {flat, "{\"a\": " + std::string(20, '[') + "1" + std::string(20, ']') + "}", wide + "}",
+          "{\"deep\": {\"er\": {\"est\": [1, 2, {\"x\": \"\\u001b[2J\"}]}}}"};
+}
+
+/// Writes `text` to `name` in a folder of the fuzz run's own (on a RAM disk where there is one)
+/// with nothing set aside beside it; returns the path.
+inline std::filesystem::path FuzzFile(const char* name, const std::string& text) {
+  namespace fs = std::filesystem;
+  static const fs::path dir = [] {
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path d = base / ("dd-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    Platform::Debug::SetEchoToStderr(false);  // every refusal is logged
+    return d;
+  }();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+  const fs::path file = dir / name;
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
 
 inline bool Near(float a, float b) { return std::fabs(a - b) <= 5e-4f + 1e-6f * std::fabs(b); }
 
@@ -70,6 +107,37 @@ inline std::vector<Decoder> Decoders() {
          const auto list = T::DecodeBridgeList(t);
          if (T::DecodeBridgeList(T::EncodeBridgeList(list)) != list) throw std::logic_error("a bridge list does not survive its own text");
        }},
+      // The data folder's JSON files, read through the game's own readers from a file.
+      {"settings file", JsonSeeds(R"({"is_muted": 1, "RATE_DIALOG_SHOW_TIME": 1.5, "last_weekly_achievement": "3"})"),
+       [](const std::string& t) {
+         const auto file = FuzzFile("settings.json", t);
+         Platform::SettingsStore store;
+         store.Open(file);
+         store.Save();
+         // What the store writes back is a flat object it opens again whole.
+         if (std::filesystem::exists(file)) {
+           std::ifstream in(file, std::ios::binary);
+           const auto saved = nlohmann::json::parse(in, nullptr, false);
+           if (!saved.is_object() || saved.size() > Platform::SettingsStore::kMaxKeys)
+             throw std::logic_error("the settings store wrote back a file it would not keep");
+           for (const auto& [key, value] : saved.items())
+             if (value.is_structured()) throw std::logic_error("the settings store wrote back a nested value");
+         }
+       }},
+      {"services file", JsonSeeds(R"({"network": {"mode": "offline"}, "ads": {"fill_rate": 0.5, "consent": "ask"}})"),
+       [](const std::string& t) {
+         std::string problems;
+         (void)Platform::ServicesConfig::Load(FuzzFile("services.json", t), problems);
+         if (problems.size() > 64 * 1024) throw std::logic_error("services.json problems run past a readable length");
+       }},
+      {"remote values", JsonSeeds(R"({"GameData_TimeBetweenAds_all_eq_all_eq": 33, "test_group": "b"})"),
+       [](const std::string& t) {
+         Platform::RemoteValues values;
+         std::string error;
+         if (Platform::LocalRemoteConfig::ReadValues(FuzzFile("remote_config.json", t), values, error) &&
+             values.size() > Platform::LocalRemoteConfig::kMaxKeys)
+           throw std::logic_error("more remote values were read than a file may hold");
+       }},
   };
 }
 
@@ -81,7 +149,8 @@ class Mutator {
 
   std::string Next(const std::vector<std::string>& seeds) {
     static const char* pieces[] = {"RGBA(", ")", "(", ",", "#", "_", " ", "-", ".", "e", "E", "+", "0", "1", "9",
-                                   "nan", "inf", "2147483648", "99999999999999999999", "\t", "\xff"};
+                                   "nan", "inf", "2147483648", "99999999999999999999", "\t", "\xff",
+                                   "{", "}", "[", "]", "\"", ":", "\\u0000", "[[[[[[[[", "null", "true"};
     std::string s = seeds[Pick(seeds.size())];
     const int steps = 1 + static_cast<int>(Pick(4));
     for (int i = 0; i < steps; ++i) {

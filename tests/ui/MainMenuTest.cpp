@@ -1,6 +1,9 @@
 // The main menu as a player meets it: switches that stay switched, the gift countdown, the
 // rewarded start-stronger boost, the shop's hold on the menu and the reset-level button.
+#include <cstdlib>
 #include <fstream>
+
+#include <fmt/format.h>
 
 #include <unistd.h>
 
@@ -430,3 +433,39 @@ TEST(MainMenuTest, AGemLevelHasNoShopOrBoostAndItsBoxCoinsShakeTheCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string TapText() { return FindObject("TapText")->GetComponent<Platform::Ui::Text>()->GetText(); }
+
+}  // namespace
+
+// The language follows the device at the first start, the menu's button switches it and keeps the
+// choice across a restart, and --language changes a run without touching the stored choice.
+TEST(MainMenuTest, TheLanguageButtonSwitchesTheMenuAndKeepsTheChoice) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_EQ(Settings::GetString("language"), "en") << "this machine's locale is not Chinese";
+    EXPECT_EQ(TapText(), "Tap to play");
+    Tap(game, *FindObject("LanguageButton"));
+    game.RunFrames(2);
+    ASSERT_TRUE(game.WaitForMenu());
+    game.RunFrames(1);
+    EXPECT_EQ(Settings::GetString("language"), "zh");
+    EXPECT_EQ(TapText(), "点击开始") << "the menu comes back in Chinese";
+    EXPECT_EQ(FindObject("LanguageButton")->GetComponentInChildren<Platform::Ui::Text>()->GetText(), "中文");
+  }
+  {
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.WaitForMenu());
+    EXPECT_EQ(TapText(), "点击开始") << "the choice survives a restart";
+  }
+  // A run in English leaves the stored Chinese alone.
+  const std::string command = fmt::format("{} --headless --seconds 3 --language en --data-dir '{}' >/dev/null 2>&1",
+                                          DD_GAME_BINARY, dir.Path().string());
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dir.Path() / "settings.json");
+  EXPECT_EQ(nlohmann::json::parse(in).at("language"), "zh");
+}

@@ -1,4 +1,5 @@
 #include "ui/MenuTaps.h"
+#include "platform/core/DiskWriter.h"
 
 #include <fstream>
 
@@ -35,6 +36,7 @@ void Tap(GameSession& game, const Platform::Object& object) {
 
 std::vector<nlohmann::json> MetricsEvents(const std::filesystem::path& dataDir) {
   std::vector<nlohmann::json> events;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dataDir / "analytics" / "metrics.jsonl");
   for (std::string line; std::getline(in, line);) {
     auto json = nlohmann::json::parse(line);

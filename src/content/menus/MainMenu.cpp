@@ -160,9 +160,10 @@ void BuildMainMenu(Scene& scene, GameCanvasManager& manager) {
       IconButton(root, "ColourMarksButton", TopRight(2), manager.colourMarksSprites.off, &GameCanvasManager::ToggleColourMarks, m);
   IconButton(root, "ResetLevelButton", TopRight(3), Icons::Reset(), &GameCanvasManager::ShowReplayDialog, m);
   // The language shown, in its own words: a tap switches to the other one.
-  Button& language = CreateButton(root, "LanguageButton", TopRight(4), {.background = {.color = kPill, .cornerRadius = kSide * 0.3f}});
-  CreateText(language.GetTransform(), "Text", kStretch,
-             {.text = Tr(TextId::LanguageButton), .fontSize = 52, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48});
+  Button& language = CreateButton(root, "LanguageButton", TopRight(4),
+                                  {.label = Tr(TextId::LanguageButton),
+                                   .background = {.color = kPill, .cornerRadius = kSide * 0.3f},
+                                   .text = {.fontSize = 52, .color = kWhite, .wrap = false, .bestFit = true, .minFontSize = 48}});
   language.onClick.AddListener([m] {
     if (auto* c = m.Get()) c->ToggleLanguage();
   });

@@ -94,7 +94,7 @@ void BuildTestMenu(Scene& scene) {
                                 {.label = Tr(TextId::Cancel), .background = {.color = {0.86f, 0.88f, 0.92f, 1}, .cornerRadius = 60},
                                  .text = {.fontSize = 52, .color = kInk}});
   Button& accept = CreateButton(card, "TestMenuAccept", acceptAt,
-                                {.label = Tr(TextId::Accept), .background = {.color = kBlue, .cornerRadius = 60}, .text = {.fontSize = 52, .color = {1, 1, 1, 1}}});
+                                {.label = Tr(TextId::TestApply), .background = {.color = kBlue, .cornerRadius = 60}, .text = {.fontSize = 52, .color = {1, 1, 1, 1}}});
   cancel.onClick.AddListener([c] {
     if (auto* m = c.Get()) m->OnCancel();
   });

@@ -23,6 +23,9 @@
 #include "platform/core/Templates.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMeshes.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/CharacterRewardController.h"
@@ -166,11 +169,20 @@ void BuildFirstRaceHints(Canvas& canvas) {
   mark.GetObject().SetActive(false);
 }
 
+constexpr float kGroundDepth = -14;  // under floor 0, out of the racers' reach
+constexpr float kGroundSize = 3000;
+
 void BuildLevelScene(Scene& scene) {
   ApplyLevelLighting();
   ApplyDumbbellLayerSettings();
 
   CreateLevelMap(scene, true);
+  // Land far below the floors: a camera by a floor's edge looks down on ground, never on sky.
+  Object& ground = scene.CreateObject("Ground");
+  ground.GetTransform().SetPosition({0, kGroundDepth, 0});
+  ground.AddComponent<MeshRenderer>(Platform::Meshes::Plane(kGroundSize, kGroundSize),
+                                    std::make_shared<Material>("Ground", Color(0.46f, 0.52f, 0.64f, 1)))
+      .castShadows = false;
 
   Object& players = scene.CreateObject("Players");
   players.SetTag("Players");

@@ -664,6 +664,11 @@ void BuildCoinBox(Object& root) {
   Object& crate = Child(root, "Crate", Vec3(0, -kCoinBoxPivotHeight, 0));
   crate.GetTransform().SetLocalScale(Vec3(6.5f));
   Draw(crate, CrateMesh(), Paint("Coin Crate", Color(1)));
+  // A crate between the camera and the player fades as the walls do; its volume only meets the look.
+  crate.SetLayer(Selvarin::Game::Obstacles::kSeeThroughLayer);
+  crate.AddComponent<BoxCollider>(Vec3(0.32f)).SetCenter(Vec3(0, 0.16f, 0));
+  crate.GetComponent<BoxCollider>()->SetTrigger(true);
+  crate.AddComponent<Selvarin::Game::Obstacles::AutoTransparent>();
   Object& label = Child(root, "Label", Vec3(0, -kCoinBoxPivotHeight, 0));
   auto& box = root.AddComponent<CoinBoxController>();
   // Small enough that a field of boxes keeps its labels apart and clear of the timer above.

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Device.h"
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Paths.h"
@@ -31,6 +32,7 @@ void Guarded(Component& c, const char* hook, Fn&& fn) {
 Engine::Engine(const EngineOptions& options) : options_(options) {
   if (g_current) throw std::logic_error("Only one Engine may exist at a time");
   g_current = this;
+  Time::SetCurrent(&time_);
   if (!options_.dataDir.empty()) Paths::SetDataDir(options_.dataDir);
   if (!options_.packagedDir.empty()) Paths::SetPackagedDir(options_.packagedDir);
   Random::Seed(options_.seed);
@@ -55,7 +57,10 @@ Engine::~Engine() {
     }
   scenes_.scenes_.clear();
   Device::UseVirtualClock(false);
+  // What the session wrote is on the disk when it is over.
+  DiskWriter::Shared().Drain();
   g_current = nullptr;
+  Time::SetCurrent(nullptr);
 }
 
 Engine& Engine::Current() {
@@ -387,18 +392,23 @@ void Engine::Run(uint64_t maxFrames, double maxSeconds) {
 
 void Engine::NotifyApplicationPause(bool paused) {
   ForEachLive(kEveryComponent, [&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+  // A phone may end a game in the background without a word: what it wrote must be on the disk.
+  if (paused) {
+    settings_.Save();
+    DiskWriter::Shared().Drain();
+  }
 }
 
 void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   ForEachLive(kEveryComponent, [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
-  settings_.Flush();
+  settings_.Save();
   // Close every scene with its OnDestroy hooks, the persistent one last.
   while (scenes_.scenes_.size() > 1) scenes_.Close(*scenes_.scenes_.back());
   for (Object* root : scenes_.persistent_->Roots()) DestroyNow(*root);
   ProcessDestroys();
-  settings_.Flush();
+  settings_.Save();
 }
 
 void Engine::DeliverTriggerEnter(Object& target, Collider& other) {

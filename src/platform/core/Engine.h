@@ -95,18 +95,7 @@ class Engine {
   void SetClock(std::unique_ptr<FrameClock> clock) { clock_ = std::move(clock); }
 
   // Time state, read through Platform::Time.
-  struct Clock {
-    double time = 0;
-    double realTime = 0;
-    float deltaTime = 0;
-    float unscaledDeltaTime = 0;
-    float fixedDeltaTime = 0.02f;
-    float timeScale = 1;
-    uint64_t frame = 0;
-    int targetFrameRate = 60;
-    double fixedAccumulator = 0;
-    bool inFixedStep = false;
-  };
+  using Clock = Platform::TimeState;
   Clock& TimeState() { return time_; }
 
  private:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 namespace Platform::Debug {
 
@@ -12,6 +13,7 @@ struct LogState {
   bool enabled = true;
   bool echo = true;
   std::ofstream file;
+  std::recursive_mutex mutex;
 };
 LogState& State() {
   static auto* state = new LogState();  // outlives static destructors that still log
@@ -19,6 +21,8 @@ LogState& State() {
 }
 void Write(std::string_view line) {
   auto& s = State();
+  // The disk writer's thread logs too.
+  std::lock_guard lock(s.mutex);
   if (s.echo) {
     std::cerr << line << '\n';
   }
@@ -69,6 +73,7 @@ std::string Printable(std::string_view text, size_t maxBytes) { return Escaped(t
 
 void SetLogFile(const std::filesystem::path& file) {
   auto& s = State();
+  std::lock_guard lock(s.mutex);
   if (s.file.is_open()) s.file.close();
   if (file.empty()) return;
   std::error_code ec;

@@ -129,7 +129,7 @@ void SequenceScheduler::Park(SequenceState& s, WaitKind kind, double amount, con
   switch (kind) {
     case WaitKind::EndOfFrame: endOfFrameWaits_.push_back(&s); break;
     case WaitKind::FixedStep: fixedWaits_.push_back(&s); break;
-    default: frameWaits_.push_back(&s); break;
+    default: frameWaits_.push_back({&s, s.target, s.suspendFrame, kind}); break;
   }
 }
 
@@ -164,6 +164,7 @@ void SequenceScheduler::Kill(SequenceState* s) {
   }
   s->alive = false;
   --running_;
+  if (s->inList) ++stoppedWhileWaiting_;
   if (Component* owner = s->owner) {
     (s->ownerPrev ? s->ownerPrev->ownerNext : owner->sequences_) = s->ownerNext;
     if (s->ownerNext) s->ownerNext->ownerPrev = s->ownerPrev;
@@ -193,45 +194,26 @@ void SequenceScheduler::StopAll(Component& owner) {
   }
 }
 
-bool SequenceScheduler::IsDue(const SequenceState& s) const {
-  if (*time_.frame <= s.suspendFrame) return false;
-  switch (s.wait) {
-    case WaitKind::Seconds: return *time_.gameTime + kTimeEpsilon >= s.target;
-    case WaitKind::RealSeconds: return *time_.realTime + kTimeEpsilon >= s.target;
-    case WaitKind::Until: return (*s.predicate)();
-    default: return true;
+bool SequenceScheduler::ConditionHolds(SequenceState* s) {
+  try {
+    return (*s->predicate)();
+  } catch (const std::exception& e) {
+    const std::string owner = s->owner ? s->owner->GetObject().Name() : std::string("?");
+    Debug::LogError("Error in the wait condition of a sequence of \"" + owner + "\": " + e.what());
+    s->inList = false;
+    Kill(s);
+    return false;
   }
 }
 
-void SequenceScheduler::ResumeList(std::vector<SequenceState*>& list, std::vector<SequenceState*>& snapshot,
-                                   bool checkDue) {
+void SequenceScheduler::ResumeList(std::vector<SequenceState*>& list, std::vector<SequenceState*>& snapshot) {
   // Work on a snapshot: a sequence that parks again while we go lands in the live list
   // and waits for the next pass.
   snapshot.swap(list);
   for (SequenceState* s : snapshot) {
-    if (!s->alive) {
-      s->inList = false;
-      Release(s);
-      continue;
-    }
-    bool due = true;
-    if (checkDue) {
-      try {
-        due = IsDue(*s);
-      } catch (const std::exception& e) {
-        const std::string owner = s->owner ? s->owner->GetObject().Name() : std::string("?");
-        Debug::LogError("Error in the wait condition of a sequence of \"" + owner + "\": " + e.what());
-        s->inList = false;
-        Kill(s);
-        continue;
-      }
-    }
-    if (!due) {
-      list.push_back(s);
-      continue;
-    }
     s->inList = false;
-    Resume(s);
+    if (s->alive) Resume(s);
+    else Release(s);
   }
   snapshot.clear();
 }
@@ -244,8 +226,33 @@ void SequenceScheduler::StopEverything() {
     }
 }
 
-void SequenceScheduler::ResumeFixedStepWaits() { ResumeList(fixedWaits_, snapshot_, false); }
-void SequenceScheduler::ResumeFrameWaits() { ResumeList(frameWaits_, snapshot_, true); }
-void SequenceScheduler::ResumeEndOfFrameWaits() { ResumeList(endOfFrameWaits_, snapshot_, false); }
+void SequenceScheduler::ResumeFixedStepWaits() { ResumeList(fixedWaits_, snapshot_); }
+void SequenceScheduler::ResumeEndOfFrameWaits() { ResumeList(endOfFrameWaits_, snapshot_); }
+
+void SequenceScheduler::ResumeFrameWaits() {
+  frameSnapshot_.swap(frameWaits_);
+  const bool sweep = stoppedWhileWaiting_ > 0;
+  stoppedWhileWaiting_ = 0;
+  const uint64_t frame = *time_.frame;
+  const double gameTime = *time_.gameTime + kTimeEpsilon, realTime = *time_.realTime + kTimeEpsilon;
+  for (const FrameWait& w : frameSnapshot_) {
+    SequenceState* s = w.state;
+    const bool due = frame > w.suspendFrame && (w.wait == WaitKind::Seconds       ? gameTime >= w.target
+                                                : w.wait == WaitKind::RealSeconds ? realTime >= w.target
+                                                                                  : true);
+    if ((due || sweep) && !s->alive) {
+      s->inList = false;
+      Release(s);
+      continue;
+    }
+    if (!due || (w.wait == WaitKind::Until && !ConditionHolds(s))) {
+      if (s->alive) frameWaits_.push_back(w);
+      continue;
+    }
+    s->inList = false;
+    Resume(s);
+  }
+  frameSnapshot_.clear();
+}
 
 }  // namespace Platform

@@ -58,13 +58,24 @@ class SequenceScheduler {
   void Resume(SequenceState* s);
   void Finish(SequenceState* s);
   void Kill(SequenceState* s);
-  bool IsDue(const SequenceState& s) const;
-  void ResumeList(std::vector<SequenceState*>& list, std::vector<SequenceState*>& snapshot, bool checkDue);
+  /// Calls the condition of an Until wait; false (the sequence ended, the error logged) if it throws.
+  bool ConditionHolds(SequenceState* s);
+  void ResumeList(std::vector<SequenceState*>& list, std::vector<SequenceState*>& snapshot);
 
   TimeSource time_{};
   std::vector<std::unique_ptr<SequenceState>> pool_;
   std::vector<SequenceState*> free_;
-  std::vector<SequenceState*> frameWaits_, endOfFrameWaits_, fixedWaits_;
+  // A frame wait carries what decides it, so the pass over them reads one array and makes no call
+  // but for conditions; they stay in the order they were parked, which is the order they resume.
+  struct FrameWait {
+    SequenceState* state;
+    double target;
+    uint64_t suspendFrame;
+    WaitKind wait;
+  };
+  std::vector<FrameWait> frameWaits_, frameSnapshot_;
+  size_t stoppedWhileWaiting_ = 0;  // since the last frame pass: that pass lets go of them
+  std::vector<SequenceState*> endOfFrameWaits_, fixedWaits_;
   std::vector<SequenceState*> snapshot_;
   size_t running_ = 0;
 };

@@ -11,10 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/JsonShape.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaveHealth.h"
 
 namespace Platform {
 
@@ -65,6 +67,29 @@ bool IsPlausibleKey(std::string_view key) {
   for (const char c : key)
     if (c < 0x21 || c > 0x7e) return false;
   return true;
+}
+
+// Writes `text` to `<file>.tmp`, syncs it, renames it over `file` and syncs the folder; the
+// reason when any step failed (then `file` is still the old one), else empty.
+std::string WriteAtomically(const fs::path& file, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  fs::path tmp = file;
+  tmp += ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return "cannot write " + tmp.string();
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
+                  ::fsync(fileno(f)) == 0;
+  std::fclose(f);
+  if (!ok) {
+    fs::remove(tmp, ec);
+    return "cannot write " + tmp.string();
+  }
+  fs::rename(tmp, file, ec);
+  if (ec) return "cannot replace " + file.string() + ": " + ec.message();
+  // The rename itself lasts through a power cut only once the folder is on disk too.
+  Files::SyncToDisk(file.parent_path().empty() ? fs::path(".") : file.parent_path());
+  return {};
 }
 
 std::string Described(const SettingsStore::Value& v) {
@@ -231,37 +256,39 @@ void SettingsStore::DeleteAll() {
 }
 
 void SettingsStore::Flush() {
-  if (!dirty_ || file_.empty()) return;
+  if (!IsDirty() || file_.empty()) return;
+  // One write at a time: a newer one goes once the last has ended (changes meanwhile keep dirty_).
+  if (writes_->inFlight.exchange(true)) return;
   // The keys arrive sorted: each goes in at the end, so a flush costs a time linear in the keys.
   Json json = Json::object();
   auto& members = json.get_ref<Json::object_t&>();
   for (const auto& [key, value] : values_)
     std::visit([&members, &key = key](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
   // A text that is not UTF-8 is written with replacement characters rather than not at all.
-  const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
-  std::error_code ec;
-  fs::create_directories(file_.parent_path(), ec);
-  fs::path tmp = file_;
-  tmp += ".tmp";
-  // A failing disk is retried every frame but named once, until a write gets through again.
-  auto fail = [&](const std::string& message) {
-    if (!writeFailed_) Debug::LogError(message);
-    writeFailed_ = true;
-  };
-  {
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail("Cannot write the settings file " + tmp.string());
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                    ::fsync(fileno(f)) == 0;
-    std::fclose(f);
-    if (!ok) return fail("Cannot write the settings file " + tmp.string());
-  }
-  fs::rename(tmp, file_, ec);
-  if (ec) return fail("Cannot replace the settings file " + file_.string() + ": " + ec.message());
-  // The rename itself lasts through a power cut only once the folder is on disk too.
-  Files::SyncToDisk(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
+  std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
   dirty_ = false;
-  writeFailed_ = false;
+  writes_->failed = false;
+  DiskWriter::Shared().Post([writes = writes_, file = file_, text = std::move(text)] {
+    const std::string why = WriteAtomically(file, text);
+    if (why.empty()) {
+      SaveHealth::ReportSaved("the settings");
+    } else {
+      // Tried again at the end of every frame until a write gets through; named once.
+      SaveHealth::ReportFailed("the settings", why);
+      writes->failed = true;
+    }
+    writes->inFlight = false;
+  });
+}
+
+void SettingsStore::Save() {
+  Flush();
+  DiskWriter::Shared().Drain();
+  // A write still due when the last one ended (it was in flight during Flush) goes now.
+  if (IsDirty()) {
+    Flush();
+    DiskWriter::Shared().Drain();
+  }
 }
 
 SettingsStore& Settings::Store() { return Engine::Current().GetSettings(); }

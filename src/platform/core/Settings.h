@@ -1,8 +1,10 @@
 #pragma once
 // The persistent settings store: string keys with integer, float or text values.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,9 +45,13 @@ class SettingsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  bool IsDirty() const { return dirty_; }
-  /// Writes the file atomically (temporary file, flush, rename) if something changed.
+  /// True when something changed since the last write, or the last write failed.
+  bool IsDirty() const { return dirty_ || writes_->failed; }
+  /// Hands the file to the disk writer if something changed: written atomically (temporary
+  /// file, sync, rename), off the frame thread; a failed write is tried again at the next Flush.
   void Flush();
+  /// Flush, and wait until the file is on the disk (or failed to get there).
+  void Save();
 
  private:
   void Set(std::string_view key, Value v);
@@ -57,7 +63,12 @@ class SettingsStore {
   mutable std::set<std::string, std::less<>> mismatchLogged_;
   mutable std::set<std::string, std::less<>> rangeLogged_;
   bool dirty_ = false;
-  bool writeFailed_ = false;
+  // Shared with the disk writer's job.
+  struct Writes {
+    std::atomic<bool> inFlight{false};
+    std::atomic<bool> failed{false};
+  };
+  std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
 };
 
 /// The running game's store (the engine's), reached like a global facility.
@@ -80,7 +91,7 @@ class Settings {
   static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
-  static void Save() { Store().Flush(); }
+  static void Save() { Store().Save(); }
   static SettingsStore& Store();
 };
 

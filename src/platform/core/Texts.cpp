@@ -97,6 +97,11 @@ constexpr Row kRows[] = {
     {T::GameTitle, "Dumbbell Dash", "哑铃冲刺"},
     {T::BootFailed, "The game could not start.\n{}", "游戏无法启动。\n{}"},
     {T::SavedGameRepaired, "Saved game repaired", "存档已修复"},
+    {T::SaveWentBack, "Your saved game could not be opened, so the game went back to your last good save.",
+     "你的存档无法打开,游戏已回到上一次完好的存档。"},
+    {T::SaveStartedAfresh, "Your saved game could not be opened and there was no good copy of it, so the game starts afresh.",
+     "你的存档无法打开,也没有完好的备份,游戏将重新开始。"},
+    {T::SaveDamagedKept, " The damaged file was kept as {}.", "损坏的文件已保存为 {}。"},
 
     {T::ConsentTitle, "Terms of Service & Privacy", "服务条款与隐私"},
     {T::ConsentBody,
@@ -133,6 +138,7 @@ constexpr Row kRows[] = {
     {T::TestRewardedVideos, "Rewarded videos", "激励视频"},
     {T::TestDisableUi, "Disable UI", "隐藏界面"},
     {T::TestUnlockAll, "Unlock all shop items", "解锁全部商店物品"},
+    {T::TestApply, "Accept", "确定"},
     {T::TestLevelRefused, "Level must be a whole number from 1 to {}, not \"{}\"", "关卡必须是 1 到 {} 的整数,不能是“{}”"},
     {T::TestCoinsRefused, "Coins must be a whole number from 0 up, not \"{}\"", "金币必须是不小于 0 的整数,不能是“{}”"},
 

@@ -1,26 +1,17 @@
 #include "platform/core/Time.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/core/Engine.h"
 
 namespace Platform {
 
-namespace {
-Engine::Clock& C() { return Engine::Current().TimeState(); }
-}  // namespace
-
-double Time::Now() { return C().time; }
-float Time::DeltaTime() { return C().inFixedStep ? C().fixedDeltaTime : C().deltaTime; }
-float Time::UnscaledDeltaTime() { return C().unscaledDeltaTime; }
-double Time::RealTime() { return C().realTime; }
-float Time::FixedDeltaTime() { return C().fixedDeltaTime; }
-float Time::TimeScale() { return C().timeScale; }
-void Time::SetTimeScale(float scale) { C().timeScale = scale < 0 ? 0 : scale; }
-uint64_t Time::FrameCount() { return C().frame; }
-int Time::TargetFrameRate() { return C().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { C().targetFrameRate = fps; }
+void Time::NoEngine() {
+  Engine::Current();  // throws: there is no engine
+  throw std::logic_error("No Engine exists");
+}
 
 namespace {
 double NowSeconds() {

@@ -4,21 +4,48 @@
 
 namespace Platform {
 
+/// The clock the frame driver keeps; the engine owns it, Time reads it.
+struct TimeState {
+  double time = 0;
+  double realTime = 0;
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  float fixedDeltaTime = 0.02f;
+  float timeScale = 1;
+  uint64_t frame = 0;
+  int targetFrameRate = 60;
+  double fixedAccumulator = 0;
+  bool inFixedStep = false;
+};
+
+// Read inline: game code asks for the time many times a frame.
 class Time {
  public:
   /// Game time in seconds (scaled) at the start of this frame.
-  static double Now();
+  static double Now() { return S().time; }
   /// Seconds of game time this frame took; the fixed step while fixed steps run.
-  static float DeltaTime();
-  static float UnscaledDeltaTime();
+  static float DeltaTime() { return S().inFixedStep ? S().fixedDeltaTime : S().deltaTime; }
+  static float UnscaledDeltaTime() { return S().unscaledDeltaTime; }
   /// Unscaled seconds since the start.
-  static double RealTime();
-  static float FixedDeltaTime();
-  static float TimeScale();
-  static void SetTimeScale(float scale);
-  static uint64_t FrameCount();
-  static int TargetFrameRate();
-  static void SetTargetFrameRate(int fps);
+  static double RealTime() { return S().realTime; }
+  static float FixedDeltaTime() { return S().fixedDeltaTime; }
+  static float TimeScale() { return S().timeScale; }
+  static void SetTimeScale(float scale) { S().timeScale = scale < 0 ? 0 : scale; }
+  static uint64_t FrameCount() { return S().frame; }
+  static int TargetFrameRate() { return S().targetFrameRate; }
+  static void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+
+  /// The engine's clock, or null between engines (the engine sets it).
+  static void SetCurrent(TimeState* state) { current_ = state; }
+
+ private:
+  static TimeState& S() {
+    if (!current_) [[unlikely]]
+      NoEngine();
+    return *current_;
+  }
+  [[noreturn]] static void NoEngine();
+  static inline TimeState* current_ = nullptr;
 };
 
 /// Where frame durations come from: real time with pacing, or a fixed virtual step.

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Object.h"
+#include "platform/physics/BulletPool.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsTuning.h"
 
@@ -147,6 +149,9 @@ struct PhysicsWorld::Impl {
   uint32_t rows[32];
   std::vector<ColliderState*> colliders;
   std::vector<BodyState*> bodies;
+  // The body on each transform that carries one, so finding a collider's body costs a look-up
+  // per ancestor instead of a search of its components.
+  std::unordered_map<const Transform*, BodyState*> bodyOn;
   DirtySets marks;  // all a sync has to visit; everything else would pass its checks untouched
   bool attachDirty = false;
   bool refilterAll = false;
@@ -264,8 +269,9 @@ struct PhysicsWorld::Impl {
   }
 
   BodyState* FindBody(const Collider& c) const {
+    if (bodyOn.empty()) return nullptr;
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-      if (auto* rb = t->GetObject().GetComponent<RigidBody>(); rb && rb->state_) return rb->state_;
+      if (const auto found = bodyOn.find(t); found != bodyOn.end()) return found->second;
     return nullptr;
   }
 
@@ -355,6 +361,7 @@ struct PhysicsWorld::Impl {
     b->index = static_cast<uint32_t>(bodies.size());
     r.state_ = b;
     bodies.push_back(b);
+    bodyOn.try_emplace(&r.GetTransform(), b);  // a second body on one object stays second
     marks.bodies.Grow(bodies.size());
     marks.bodies.Mark(b->index);  // its compound is built at the next sync
     r.GetTransform().AddWatcher(*b);
@@ -381,6 +388,14 @@ struct PhysicsWorld::Impl {
     const uint32_t i = b->index;
     bodies.erase(bodies.begin() + i);
     for (size_t j = i; j < bodies.size(); ++j) bodies[j]->index = static_cast<uint32_t>(j);
+    if (const auto on = bodyOn.find(&r.GetTransform()); on != bodyOn.end() && on->second == b) {
+      bodyOn.erase(on);
+      for (BodyState* other : bodies)
+        if (&other->rigidBody->GetTransform() == &r.GetTransform()) {
+          bodyOn.emplace(&r.GetTransform(), other);
+          break;
+        }
+    }
     marks.bodies.Erase(i);
     r.state_ = nullptr;
     delete b;
@@ -742,7 +757,15 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+namespace {
+// Before any Bullet object of the first world exists.
+std::unique_ptr<PhysicsWorld::Impl> MakeImpl() {
+  UsePooledBulletAllocator();
+  return std::make_unique<PhysicsWorld::Impl>();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(MakeImpl()) {
   if (g_world) throw std::logic_error("Only one PhysicsWorld may exist at a time");
   g_world = this;
   engine_.AddSystem(*this);

@@ -1,10 +1,16 @@
 #include "platform/services/JsonLinesAnalytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -32,25 +38,94 @@ ordered_json Params(const AnalyticsParams& params) {
   return j;
 }
 
-// Appends whole lines; a file that cannot be written is reported once, the game goes on.
-class JsonLinesFile {
+// The file's end on the disk writer's side: whole lines appended, the file rotated at its size.
+class LineSink {
  public:
-  explicit JsonLinesFile(fs::path file) : file_(std::move(file)) {
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    out_.open(file_, std::ios::app | std::ios::binary);
-    if (!out_) Debug::LogError("Analytics: cannot write " + file_.string());
+  explicit LineSink(fs::path file) : file_(std::move(file)) {}
+  ~LineSink() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  void Write(const ordered_json& line) {
-    if (!out_) return;
-    // Game texts (names, device facts) need not be valid UTF-8; a bad byte must not throw.
-    out_ << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
-    out_.flush();
+  void Append(const std::string& lines) {
+    if (fd_ < 0 && !Open()) return;
+    if (size_ > 0 && size_ + lines.size() > kAnalyticsFileBytes) Rotate();
+    if (fd_ < 0) return;
+    size_t done = 0;
+    while (done < lines.size()) {
+      const ssize_t n = ::write(fd_, lines.data() + done, lines.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // A part of a line would spoil the next one: the file goes back to its last whole line.
+        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) Close();
+        Fail(std::strerror(n < 0 ? errno : ENOSPC));
+        return;
+      }
+      done += static_cast<size_t>(n);
+    }
+    size_ += lines.size();
+    if (failed_) Debug::LogError("Analytics: " + file_.string() + " is written again");
+    failed_ = false;
   }
 
  private:
+  bool Open() {
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      Fail(fd_ < 0 ? std::strerror(errno) : "it is not a plain file");
+      Close();
+      return false;
+    }
+    size_ = static_cast<uint64_t>(info.st_size);
+    return true;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // The full file becomes <name>.1 in place of the one before it, so a transport never holds
+  // more than twice kAnalyticsFileBytes.
+  void Rotate() {
+    Close();
+    fs::path old = file_;
+    old += ".1";
+    std::error_code ec;
+    fs::rename(file_, old, ec);
+    if (ec) Fail("cannot rotate it: " + ec.message());
+    Open();
+  }
+  // Named once until a write gets through; the lines that failed are dropped.
+  void Fail(const std::string& why) {
+    if (!failed_) Debug::LogError("Analytics: cannot write " + file_.string() + " (" + why + "); its lines are dropped");
+    failed_ = true;
+  }
+
   fs::path file_;
-  std::ofstream out_;
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  bool failed_ = false;
+};
+
+// Lines go to the disk writer in the order they are made; a failing file never stops the game.
+class JsonLinesFile {
+ public:
+  explicit JsonLinesFile(fs::path file) : sink_(std::make_shared<LineSink>(std::move(file))) {}
+  void Write(const ordered_json& line) {
+    std::string text = Text(line);
+    Post(std::move(text));
+  }
+  /// One line of text (with its newline) for Post, so a batch goes to the disk in one write.
+  static std::string Text(const ordered_json& line) {
+    // Game texts (names, device facts) need not be valid UTF-8; a bad byte must not throw.
+    return line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + '\n';
+  }
+  void Post(std::string lines) {
+    DiskWriter::Shared().Post([sink = sink_, lines = std::move(lines)] { sink->Append(lines); });
+  }
+
+ private:
+  std::shared_ptr<LineSink> sink_;
 };
 
 class Metrics final : public MetricsService {
@@ -65,10 +140,12 @@ class Metrics final : public MetricsService {
   }
   void Flush() override {
     if (buffer_.empty()) return;
-    for (const auto& j : buffer_) file_.Write(j);
+    std::string lines;
+    for (const auto& j : buffer_) lines += JsonLinesFile::Text(j);
     ordered_json f = Line("flush", Engine::Exists() ? GameTime() : buffer_.back()["time"].get<double>());
     f["events"] = buffer_.size();
-    file_.Write(f);
+    lines += JsonLinesFile::Text(f);
+    file_.Post(std::move(lines));
     buffer_.clear();
   }
   size_t BufferedCount() const override { return buffer_.size(); }

@@ -8,6 +8,10 @@
 
 namespace Platform {
 
+/// A transport's file is rotated to <name>.1 (the one before it dropped) once a line would take it
+/// past this size, so a transport never keeps more than twice it.
+inline constexpr uint64_t kAnalyticsFileBytes = 1 << 20;
+
 std::unique_ptr<MetricsService> MakeJsonLinesMetrics(const std::filesystem::path& folder);
 std::unique_ptr<InsightsService> MakeJsonLinesInsights(const std::filesystem::path& folder);
 std::unique_ptr<SocialService> MakeJsonLinesSocial(const std::filesystem::path& folder);

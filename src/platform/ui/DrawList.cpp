@@ -44,18 +44,3 @@ void DrawList::Push(const Rect& rect, const Vec4& uv, const Vec4& color, const P
 }
 
 }  // namespace Platform::Ui
-
-namespace Platform::Ui {
-
-DrawList::Mark DrawList::GetMark() const {
-  return {vertices_.size(), indices_.size(), runs_.size(), runs_.empty() ? 0u : runs_.back().indexCount};
-}
-
-void DrawList::Rewind(const Mark& mark) {
-  vertices_.resize(mark.vertices);
-  indices_.resize(mark.indices);
-  runs_.resize(mark.runs);
-  if (!runs_.empty()) runs_.back().indexCount = mark.lastRunCount;
-}
-
-}  // namespace Platform::Ui

@@ -48,13 +48,6 @@ class DrawList {
   /// A rectangle with texture coordinates (u0, v0, u1, v1), tinted by `color`.
   void AddQuad(const Rect& rect, const Vec4& uv, const Vec4& color, const Picture* picture, const QuadShape& shape = {});
   void AddGlyphQuad(const Rect& rect, const Vec4& uv, const Vec4& color);
-  /// How far the list has grown, to take back what was added after it.
-  struct Mark {
-    size_t vertices, indices, runs;
-    uint32_t lastRunCount;
-  };
-  Mark GetMark() const;
-  void Rewind(const Mark& mark);
 
   Font* GetFont() const { return font_; }
   float UnitScale() const { return unitScale_; }

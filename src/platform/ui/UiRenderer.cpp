@@ -213,21 +213,21 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
   const Mat4 mvp = overlay ? glm::ortho(0.0f, float(facts.screenWidth), 0.0f, float(facts.screenHeight))
                            : view.projection * view.view * canvas.WorldMatrix();
   const bool listing = ListingShownTexts();
+  bool overHud = false;
+  drawnTexts_.clear();
   Walk::VisitCanvas(canvas, [&](RectTransform& rect, const Rect& drawRect, const Rect& clip) {
     auto* g = rect.GetObject().GetComponent<Graphic>();
-    if (!g || !g->Enabled()) return;
+    if (!g || !g->Enabled() || overHud) return;
     const auto* text = dynamic_cast<const Text*>(g);
     list_.SetClip(clip);
-    const DrawList::Mark before = list_.GetMark();
     g->Draw(list_, drawRect);
-    // A head, box or guard number never covers the timer, the coin pills or a button.
-    if (text && !overlay && OverHud(*text, mvp)) {
-      list_.Rewind(before);
-      return;
-    }
-    if (listing && text) NoteShownText(*text, mvp, clip, !overlay);
+    // A head, box or guard label never covers the timer, the coin pills or a button: the whole
+    // label gives way, its plate too.
+    if (text && !overlay && OverHud(*text, mvp)) overHud = true;
+    else if (listing && text) drawnTexts_.push_back({text, clip});
   });
-  if (list_.Runs().empty()) return;
+  if (overHud || list_.Runs().empty()) return;
+  for (const auto& [text, clip] : drawnTexts_) NoteShownText(*text, mvp, clip, !overlay);
   Flush(glm::value_ptr(mvp), overlay);
 }
 
@@ -237,9 +237,9 @@ void UiRenderer::GatherHud() {
     if (c->Mode() != RenderMode::ScreenOverlay) continue;
     Walk::VisitCanvas(*c, [&](RectTransform& rect, const Rect& drawRect, const Rect&) {
       const Object& o = rect.GetObject();
-      if (const auto* s = o.GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) hud_.push_back(drawRect);
-      // Overlay texts as they were last drawn: they move rarely, and a frame late is soon enough.
-      if (const auto* t = o.GetComponent<Text>(); t && t->Enabled() && t->DrawnInk().width > 0) hud_.push_back(t->DrawnInk());
+      const auto* s = o.GetComponent<Selectable>();
+      const auto* t = o.GetComponent<Text>();
+      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty())) hud_.push_back(drawRect);
     });
   }
 }

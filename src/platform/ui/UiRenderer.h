@@ -39,6 +39,11 @@ class UiRenderer {
   bool fontFailed_ = false;
   DrawList list_;
   std::vector<Rect> hud_;  // screen rectangles of the overlays' texts and buttons, kept clear of world labels
+  struct DrawnText {
+    const Text* text;
+    Rect clip;
+  };
+  std::vector<DrawnText> drawnTexts_;  // this canvas's texts, listed once it is known to be drawn
   uint64_t frame_ = 0;
 };
 

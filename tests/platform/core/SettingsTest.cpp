@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "support/TestEngine.h"
@@ -26,7 +27,9 @@ class SettingsTest : public Testing::EngineTest {
   void WriteFile(const std::string& text) {
     std::ofstream(File(), std::ios::binary) << text;
   }
+  /// The file as it is once the disk writer has done what it was given.
   static std::string Read(const std::filesystem::path& file) {
+    DiskWriter::Shared().Drain();
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
@@ -52,7 +55,8 @@ TEST_F(SettingsTest, ValuesSurviveARestart) {
   Settings::SetString("last_weekly_achievement", "3");
   Settings::SetInt("gone", 1);
   Settings::DeleteKey("gone");
-  RunFrames(1);  // written at the end of the frame
+  RunFrames(1);  // handed to the disk writer at the end of the frame
+  DiskWriter::Shared().Drain();
   EXPECT_TRUE(std::filesystem::exists(File()));
   Restart();
   EXPECT_EQ(Settings::GetInt("Analytics_Level_Number", 1), 7);
@@ -233,12 +237,17 @@ TEST_F(SettingsTest, AFailingWriteIsRetriedEveryFrameAndNamedOnce) {
   const std::string lines = Logged([&] {
     Settings::SetInt("is_muted", 1);
     RunFrames(10);
+    DiskWriter::Shared().Drain();
     EXPECT_FALSE(std::filesystem::exists(File()));
     std::filesystem::remove(DataDir() / "settings.json.tmp");
     RunFrames(1);
+    DiskWriter::Shared().Drain();
   });
-  EXPECT_NE(lines.find("Cannot write the settings file"), std::string::npos) << lines;
-  EXPECT_EQ(lines.find("Cannot write"), lines.rfind("Cannot write")) << "named once, not every frame";
+  EXPECT_NE(lines.find("Progress is not being saved: the settings could not be written (cannot write"),
+            std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("cannot write"), lines.rfind("cannot write")) << "named once, not every frame";
+  EXPECT_NE(lines.find("the settings reached the disk again"), std::string::npos) << lines;
   EXPECT_EQ(nlohmann::json::parse(Read(File()))["is_muted"], 1);
 }
 
@@ -303,6 +312,7 @@ TEST_F(SettingsTest, AFileThatIsNotPlainTooLargeOrTooDeepIsMovedAsideAndTheGameS
     SCOPED_TRACE(c.name);
     Settings::SetInt("is_muted", 0);
     RunFrames(1);
+    DiskWriter::Shared().Drain();
     std::filesystem::remove(File());
     c.make(File());
     const std::string log = RestartLogged();

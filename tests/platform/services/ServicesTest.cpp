@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Log.h"
+#include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/Services.h"
 #include "support/TestEngine.h"
 
@@ -164,3 +166,26 @@ TEST_F(InternetCheck, ForcedModesSendNothing) {
 }
 
 }  // namespace
+
+class AnalyticsFiles : public Testing::EngineTest {};
+
+// A long career writes many lines: each transport keeps its file and one old one, never more.
+TEST_F(AnalyticsFiles, EachTransportRotatesAtItsSizeAndKeepsOneOldFile) {
+  Platform::Services::Start(DataDir(), Platform::ServicesConfig{});
+  const std::string name(300, 'n');
+  for (int i = 0; i < 20'000; ++i) Platform::Services::Insights().LogEvent(name, {{"i", int64_t{i}}});
+  Platform::DiskWriter::Shared().Drain();
+  const auto file = DataDir() / "analytics" / "insights.jsonl", old = DataDir() / "analytics" / "insights.jsonl.1";
+  ASSERT_TRUE(std::filesystem::exists(old));
+  EXPECT_LE(std::filesystem::file_size(file), Platform::kAnalyticsFileBytes);
+  EXPECT_LE(std::filesystem::file_size(old), Platform::kAnalyticsFileBytes);
+  EXPECT_FALSE(std::filesystem::exists(DataDir() / "analytics" / "insights.jsonl.2"));
+  // Whole lines only, the newest last.
+  std::ifstream in(file);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    last = line;
+  }
+  EXPECT_EQ(nlohmann::json::parse(last)["params"]["i"], 19'999);
+}

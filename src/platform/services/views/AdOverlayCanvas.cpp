@@ -221,11 +221,12 @@ void AdOverlayCanvas::LayoutBanner() {
   if (std::abs(h - bannerUnits_) < 0.01f) return;
   bannerUnits_ = h;
   bannerStrip_->SetSizeDelta({0, h});
-  const float side = h * 0.76f, gap = h * 0.3f, badge = h * 0.9f;
+  // The badge holds its word at the smallest size a phone reads: two Chinese characters.
+  const float side = h * 0.76f, gap = h * 0.3f, badge = h * 1.3f;
   RectOf(*bannerIcon_).Set({.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f}, .position = {gap, 0}, .size = {side, side}});
   bannerIcon_->SetCornerRadius(side * 0.22f);
   bannerShell_->SetCornerRadius(side * 0.3f);
-  RectOf(*bannerBadge_).Set({.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-gap, 0}, .size = {badge, h * 0.5f}});
+  RectOf(*bannerBadge_).Set({.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-gap, 0}, .size = {badge, h * 0.62f}});
   bannerBadge_->SetCornerRadius(h * 0.12f);
   const float left = gap + side + gap, right = gap + badge + gap;
   RectOf(*bannerText_).Set({.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0, 0.5f}, .position = {left, 0}, .size = {-left - right, -h * 0.3f}});
