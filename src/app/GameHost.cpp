@@ -24,6 +24,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/services/Services.h"
 #include "platform/services/views/ServiceViews.h"
+#include "ui/SaveWarning.h"
 #include "util/GameLanguage.h"
 
 namespace App {
@@ -100,6 +101,8 @@ GameHost::~GameHost() {
 void GameHost::Start(const std::string& firstScene) {
   // Test mode is this game's own: its menu lives across scenes, and the boot hands it its hooks.
   if (testMenu_) Content::BuildTestMenu(engine_->Scenes().Persistent());
+  // Whatever screen is up, the player sees when progress stops reaching the disk.
+  engine_->Scenes().Persistent().CreateObject("SaveWarning").AddComponent<SelvarinKit::Menu::SaveWarning>();
   if (hints_) {
     using Selvarin::Game::Managers::FirstRaceHints;
     engine_->Scenes().Persistent().CreateObject(FirstRaceHints::kSessionTag).SetTag(FirstRaceHints::kSessionTag);

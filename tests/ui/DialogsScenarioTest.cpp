@@ -7,8 +7,12 @@
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
 #include "platform/core/Device.h"
+#include "platform/core/SaveHealth.h"
+#include "platform/core/Texts.h"
 #include "platform/core/Time.h"
+#include "persistence/Sqlite.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/GameCanvasManager.h"
 #include "ui/MenuSession.h"
 #include "util/GameUtility.h"
@@ -341,3 +345,43 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
 }
 
 }  // namespace
+
+// A full disk: the game plays on, and every screen says that progress is not being saved until a
+// write gets through again.
+TEST(DialogsScenarioTest, AFullDiskShowsThatProgressIsNotSavedUntilAWriteGetsThrough) {
+  TempDir dir;
+  MenuSession s(dir.Path());
+  ASSERT_TRUE(s.Boot());
+  const auto showing = [] {
+    const Platform::Object* strip = FindObject("SaveWarningStrip");
+    return strip && strip->ActiveInHierarchy();
+  };
+  s.RunFrames(2);
+  EXPECT_FALSE(showing()) << Platform::SaveHealth::Problem();
+  auto& save = Selvarin::Database::MainDataService::GetInstance(0);
+  auto& connection = save.GetConnection();
+  auto& analytics = Selvarin::Database::AnalyticsDataService::GetInstance(0);
+  // The file may not grow by a page, and the logins outgrow it.
+  const auto sql = [&](const std::string& text) { connection.Exec(text); };
+  {
+    Selvarin::Database::Sqlite::Statement pages(connection, "PRAGMA page_count");
+    ASSERT_TRUE(pages.Step());
+    sql("PRAGMA max_page_count = " + std::to_string(pages.Int(0)));
+  }
+  {
+    Selvarin::Database::Sqlite::Transaction logins(connection);
+    for (int i = 0; i < 2000 && !connection.TransactionAbandoned(); ++i) analytics.AddLoginTime();
+    ASSERT_TRUE(connection.TransactionAbandoned());
+    logins.Commit();
+  }
+  s.RunFrames(2);
+  const Platform::Object* strip = FindObject("SaveWarningStrip");
+  ASSERT_TRUE(showing());
+  EXPECT_EQ(strip->GetComponentInChildren<Platform::Ui::Text>()->GetText(), Platform::Tr(Platform::TextId::ProgressNotSaved));
+  // Space freed: the next save reaches the disk and the strip goes.
+  sql("PRAGMA max_page_count = 1000000");
+  analytics.AddLoginTime();
+  save.WaitUntilWritten();
+  s.RunFrames(2);
+  EXPECT_FALSE(showing());
+}

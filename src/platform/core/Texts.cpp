@@ -97,6 +97,7 @@ constexpr Row kRows[] = {
     {T::GameTitle, "Dumbbell Dash", "哑铃冲刺"},
     {T::BootFailed, "The game could not start.\n{}", "游戏无法启动。\n{}"},
     {T::SavedGameRepaired, "Saved game repaired", "存档已修复"},
+    {T::ProgressNotSaved, "Progress is not being saved: free some space on this device", "进度没有保存:请在设备上腾出一些空间"},
     {T::SaveWentBack, "Your saved game could not be opened, so the game went back to your last good save.",
      "你的存档无法打开,游戏已回到上一次完好的存档。"},
     {T::SaveStartedAfresh, "Your saved game could not be opened and there was no good copy of it, so the game starts afresh.",

@@ -31,7 +31,7 @@ enum class TextId : uint16_t {
   HintDrag, HintCollect, HintGuards, HintBeatGuards, HintThrownBack, HintPunched, HintGateGain, HintGateLoss,
   HintBridgeRefused,
   // Start-up and repair
-  GameTitle, BootFailed, SavedGameRepaired, SaveWentBack, SaveStartedAfresh, SaveDamagedKept,
+  GameTitle, BootFailed, SavedGameRepaired, ProgressNotSaved, SaveWentBack, SaveStartedAfresh, SaveDamagedKept,
   // Consent and the stand-in ads
   ConsentTitle, ConsentBody, TermsLink, PrivacyLink, Back,
   TermsParagraph1, TermsParagraph2, TermsParagraph3, TermsParagraph4, TermsParagraph5, PrivacyParagraph1, PrivacyParagraph2, PrivacyParagraph3, PrivacyParagraph4, PrivacyParagraph5, AdTitle, AdTagline, AdBadge, AdPlayFree, AdBanner,
