@@ -29,8 +29,9 @@ add_executable(dumbbell-dash WebMain.cpp BrowserGame.cpp)
 target_link_libraries(dumbbell-dash PRIVATE app_shell game_persistence game_core game_autoplay)
 add_dependencies(dumbbell-dash packaged_files)
 set(web "${CMAKE_CURRENT_SOURCE_DIR}/web")
+# The data file is made at the link: a new database or font links again.
 set_target_properties(dumbbell-dash PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${DD_WEB_OUT}" SUFFIX ".js"
-  LINK_DEPENDS "${web}/pre.js")
+  LINK_DEPENDS "${web}/pre.js;${packaged}/database_release.db;${packaged}/ui-font.ttc")
 target_link_options(dumbbell-dash PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
