@@ -5,7 +5,8 @@ A career is played first (the bot, so the save has progress and a last good copy
 copies its folder, damages the database there and starts the game headless. For each case:
 crash (a signal), hang (no exit in 60 s), lock-out (the start fails), the damaged file kept
 (".bad"), a message naming the damage (the log), the exit status, and whether the progress the
-good copy held is still there. A second start on the same folder must come up as well.
+good copy held is still there. A second start on the same folder must come up as well. The folder's other files (settings,
+services, remote values, scratch and side files) get the same treatment.
 
   bench/persistence/bad_saves.py build/default/bin/dumbbell-dash [--jobs 4]
 """
@@ -60,7 +61,69 @@ def cases():
                          ("a stale journal beside it", "journal"), ("good copy damaged too", "both"),
                          ("only a good copy left", "gone"), ("good copy junk, save sound", "goodjunk")]:
         out[f"file: {name}"] = ("file", damage, True)
+    # The folder's other files: the settings store, the services' and remote values' files, the
+    # scratch and side files the game writes beside the save.
+    for name in ["settings.json", "services.json", "remote_config.json"]:
+        for how in ["junk", "empty", "array", "folder", "fifo", "zero", "nested", "keys", "huge", "utf8", "dangling"]:
+            out[f"{name}: {how}"] = ("other", (name, how), True)
+    for key, value in [("Analytics_Level_Number", "-2147483648"), ("Analytics_Level_Number", "2147483647"),
+                       ("Analytics_Boss_Number", "2147483647"), ("Analytics_Bonus_Number", "2147483647"),
+                       ("Analytics_Playing_Level", "-7"), ("Analytics_Playing_Time", "-1"),
+                       ("LEVEL_NUMBER_FOR_LAST_REWARD", "2147483647"), ("is_muted", '"yes"'),
+                       ("last_weekly_achievement", '"abc"'), ("last_weekly_achievement_time", '"9223372036854775807"'),
+                       ("last_weekly_achievement_time", '"-9223372036854775808"'), ("RATE_DIALOG_SHOW_TIME", "1e308"),
+                       ("language", '"klingon"'), ("first_race_hints", "-1"), ("IsFirstTime", "null")]:
+        out[f"settings.json: {key} = {value}"] = ("other", ("settings.json", ("value", key, value)), True)
+    for key, value in [("PlayerDetail_Level_1_=_Id_1_equal", "50000"), ("PlayerDetail_Coin_1_=_Id_1_equal", "-1"),
+                       ("PlayerDetail_Coin_1_=_Id_1_equal", "1e30"), ("PlayerDetail_SelectedCharacterId_1_=_Id_1_equal", "99"),
+                       ("a_b_c_d_e_f_g", "1"), ("x" * 100000, "1"), ("\u001b[2J\u0000", "1")]:
+        out[f"remote_config.json: {key[:24]} = {value}"] = ("other", ("remote_config.json", ("value", key, value)), True)
+    for name, how in [("database_temp.db", "folder"), ("database_temp.db", "junk"), ("database.db.good", "folder"),
+                      ("database.db.partial", "junk"), ("logs", "junk"), ("analytics", "junk"),
+                      ("analytics/metrics.jsonl", "folder"), ("analytics/insights.jsonl", "huge"), (".lock", "folder"),
+                      ("database.db-wal", "junk"), ("database.db-shm", "junk"), ("database.db-journal", "folder")]:
+        out[f"{name}: {how}"] = ("other", (name, how), True)
     return out
+
+
+def damage_other(folder, name, how):
+    path = os.path.join(folder, name)
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if isinstance(how, tuple):
+        _, key, value = how
+        text = open(os.path.join(folder, "settings.json.kept")).read() if name == "settings.json" else "{}"
+        body = text.strip().rstrip("}").rstrip()
+        sep = "," if body.rstrip().endswith(("\"", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "]", "}", "e", "l")) \
+            and body != "{" else ""
+        open(path, "w").write(f'{body}{sep} "{key}": {value}}}')
+    elif how == "junk":
+        open(path, "wb").write(b"\x00\xff the disk put something else here \x1b[31m" * 20)
+    elif how == "empty":
+        open(path, "wb").close()
+    elif how == "array":
+        open(path, "w").write("[1, 2, 3]")
+    elif how == "folder":
+        os.makedirs(os.path.join(path, "inside"))
+        open(os.path.join(path, "inside", "x"), "w").write("x")
+    elif how == "fifo":
+        os.mkfifo(path)
+    elif how == "zero":
+        os.symlink("/dev/zero", path)
+    elif how == "nested":
+        open(path, "w").write('{"k": ' + "[" * 70000 + "]" * 70000 + "}")
+    elif how == "keys":
+        open(path, "w").write("{" + ",".join(f'"k{i}": {i}' for i in range(100000)) + "}")
+    elif how == "huge":
+        with open(path, "wb") as f:
+            f.write(b'{"k": "' + b"a" * (40 << 20) + b'"}')
+    elif how == "utf8":
+        open(path, "wb").write(b'{"k": "\xc3\x28\xa0\xa1"}')
+    elif how == "dangling":
+        os.symlink(os.path.join(folder, "nowhere", "at-all"), path)
 
 
 def damage_file(folder, how):
@@ -117,12 +180,16 @@ def run_case(binary, career, name, case):
     folder = tempfile.mkdtemp(prefix="dd-bad-save-")
     shutil.copytree(career, folder, dirs_exist_ok=True)
     good_before = progress(os.path.join(folder, "database.db.good"))
+    if os.path.exists(os.path.join(folder, "settings.json")):
+        shutil.copy(os.path.join(folder, "settings.json"), os.path.join(folder, "settings.json.kept"))
     if not keep_good:
         os.remove(os.path.join(folder, "database.db.good"))
     if kind == "sql":
         con = sqlite3.connect(os.path.join(folder, "database.db"))
         con.executescript(what)
         con.close()
+    elif kind == "other":
+        damage_other(folder, *what)
     else:
         damage_file(folder, what)
     status, err = start(binary, folder)
@@ -131,8 +198,12 @@ def run_case(binary, career, name, case):
         os.path.join(folder, "logs", "game.log")) else ""
     new_log = log.split("Dumbbell Dash starting")[-2] if log.count("Dumbbell Dash starting") >= 2 else log
     message = any(w in new_log for w in ("damaged", "Stored content", "no statistics row", "no player row",
-                                         "brought back", "had lost", "not the game's database"))
-    kept = any(f.startswith("database.db.bad") for f in os.listdir(folder))
+                                         "brought back", "had lost", "not the game's database", "moved aside",
+                                         "set aside", "refused", "not a plain file", "not a whole number",
+                                         "skipped", "outside", "cannot hold", "could not", "is not"))
+    # Kept: moved aside, or (a file the game only refuses) left where it was.
+    kept = any(".bad" in f or f.endswith(".stale") for f in os.listdir(folder)) or (
+        kind == "other" and os.path.lexists(os.path.join(folder, what[0])))
     after = progress(os.path.join(folder, "database.db"))
     crash = isinstance(status, int) and status < 0
     row = {"case": name, "exit": status, "second": second, "crash": crash, "hang": status == "hang",

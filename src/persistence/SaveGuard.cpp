@@ -199,6 +199,16 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
   Notice().reset();
   ProgressRebuilt() = false;
   RemovePartials(file);
+  // A journal or log that is no plain file (a folder, a FIFO) is none of SQLite's: left there, it
+  // would refuse every start.
+  for (const char* side : {"-journal", "-wal", "-shm"}) {
+    const fs::path f = WithSuffix(file, side);
+    std::error_code ec;
+    const auto kind = fs::symlink_status(f, ec).type();
+    if (ec || kind == fs::file_type::not_found || kind == fs::file_type::regular) continue;
+    const fs::path aside = Platform::Files::MoveAside(f, ".stale");
+    Platform::Debug::LogError(fmt::format("{} was not a plain file; it is kept as {}", f.string(), aside.string()));
+  }
   const fs::path good = file.parent_path() / kLastGoodName;
   std::optional<fs::path> bad;
   if (const auto damage = FindDamage(file)) {

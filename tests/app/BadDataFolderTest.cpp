@@ -75,6 +75,18 @@ const BadFile kCases[] = {
        Write(f / "left-over", "x");
      },
      "was in the way of the game's temporary database", "database_temp.db.stale"},
+    {".lock", "a folder with a file in it",
+     [](auto& f) {
+       fs::create_directory(f);
+       Write(f / "left-over", "x");
+     },
+     "was not a plain file; it is kept as", ".lock.stale"},
+    {"database.db-journal", "a folder with a file in it",
+     [](auto& f) {
+       fs::create_directory(f);
+       Write(f / "left-over", "x");
+     },
+     "was not a plain file; it is kept as", "database.db-journal.stale"},
 };
 
 struct Start {
@@ -86,9 +98,10 @@ struct Start {
 Start StartGame(const fs::path& dir) {
   const Testing::CommandResult r = Testing::RunCommand("timeout 60 " + std::string(DD_GAME_BINARY) +
                                                        " --headless --seed 3 --frames 600 --data-dir " + dir.string() +
-                                                       " >/dev/null 2>&1");
+                                                       " 2>&1 >/dev/null");
+  // The log file, and what went to stderr before there was one (the folder's lock comes first).
   std::ifstream in(dir / "logs" / "game.log", std::ios::binary);
-  return {r.status, std::string((std::istreambuf_iterator<char>(in)), {})};
+  return {r.status, std::string((std::istreambuf_iterator<char>(in)), {}) + r.out};
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +24,15 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder, 
   return FolderLock(-1);
 #else
   const std::filesystem::path file = folder / kFileName;
+  // Anything but a plain file there (a folder, a link, a FIFO) would refuse every start for good:
+  // it holds no lock of ours, so it goes aside and a fresh lock file takes its place.
+  std::error_code ec;
+  const auto kind = std::filesystem::symlink_status(file, ec).type();
+  if (!ec && kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular) {
+    const std::filesystem::path aside = Files::MoveAside(file, ".stale");
+    if (!aside.empty())
+      Debug::LogError(fmt::format("The lock file {} was not a plain file; it is kept as {}", file.string(), aside.string()));
+  }
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     whyNot = fmt::format("the lock file {} cannot be opened: {}", file.string(), std::strerror(errno));
