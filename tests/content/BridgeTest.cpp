@@ -28,6 +28,7 @@
 #include "persistence/AnalyticsDataService.h"
 #include "world/PlatformController.h"
 #include "persistence/Sqlite.h"
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -473,6 +474,7 @@ TEST(BridgeTest, AVideoBridgeTakesThePlayerAcrossOnceTheVideoIsWatched) {
 
 std::vector<nlohmann::json> MetricsEvents(const fs::path& dir) {
   std::vector<nlohmann::json> events;
+  Platform::DiskWriter::Shared().Drain();  // the lines are written off the frame thread
   std::ifstream in(dir / "analytics" / "metrics.jsonl");
   for (std::string line; std::getline(in, line);)
     if (auto json = nlohmann::json::parse(line); json["kind"] == "event") events.push_back(json);
