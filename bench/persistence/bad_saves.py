@@ -197,6 +197,8 @@ def run_case(binary, career, name, case):
     log = open(os.path.join(folder, "logs", "game.log"), errors="replace").read() if os.path.exists(
         os.path.join(folder, "logs", "game.log")) else ""
     new_log = log.split("Dumbbell Dash starting")[-2] if log.count("Dumbbell Dash starting") >= 2 else log
+    # The log file, and stderr for what comes before there is one (settings, the folder's lock).
+    new_log += err
     message = any(w in new_log for w in ("damaged", "Stored content", "no statistics row", "no player row",
                                          "brought back", "had lost", "not the game's database", "moved aside",
                                          "set aside", "refused", "not a plain file", "not a whole number",
