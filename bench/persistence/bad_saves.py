@@ -202,7 +202,8 @@ def run_case(binary, career, name, case):
     message = any(w in new_log for w in ("damaged", "Stored content", "no statistics row", "no player row",
                                          "brought back", "had lost", "not the game's database", "moved aside",
                                          "set aside", "refused", "not a plain file", "not a whole number",
-                                         "skipped", "outside", "cannot hold", "could not", "is not"))
+                                         "skipped", "outside", "cannot hold", "could not", "is not", "not a file",
+                                         "no remote values", "holds", "reads as"))
     # Kept: moved aside, or (a file the game only refuses) left where it was.
     kept = any(".bad" in f or f.endswith(".stale") for f in os.listdir(folder)) or (
         kind == "other" and os.path.lexists(os.path.join(folder, what[0])))
