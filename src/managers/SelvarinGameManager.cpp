@@ -211,6 +211,9 @@ void SelvarinGameManager::AimAtPlayer(Platform::FollowCamera& camera) const {
 }
 
 void SelvarinGameManager::SetActiveCamera(Platform::FollowCamera& camera) {
+  // A bridge still being crossed when the race is decided would take the view back from the
+  // end camera, high over the loser a moment after it went to the winner.
+  if (const auto* end = _endGameManager.Get(); end && end->IsGameFinished()) return;
   if (auto* current = _currentCamera.Get()) current->GetObject().SetActive(false);
   AimAtPlayer(camera);
   camera.GetObject().SetActive(true);

@@ -63,7 +63,8 @@ class SelvarinGameManager final : public Platform::Component, public FinishingRu
   void ReduceGateCount(int floor);
   /// The first character onto the finish decides the run.
   void GameFinished(WinState result);
-  /// Hands the view to `camera` and points it at the player.
+  /// Hands the view to `camera` and points it at the player; once the run has ended the end
+  /// camera keeps the view.
   void SetActiveCamera(Platform::FollowCamera& camera);
   void PauseGame() override;
   void ResumeGame();

@@ -17,6 +17,7 @@
 #include "characters/InputController.h"
 #include "characters/MuscleWayAutoMover.h"
 #include "content/GameSession.h"
+#include "content/ViewChanges.h"
 #include "core/EndGameManager.h"
 #include "core/LevelData.h"
 #include "managers/SelvarinGameManager.h"
@@ -516,6 +517,58 @@ TEST(BridgeTest, APlayerLandingAfterTheRaceIsLostReportsNoStageAndTheGuardsLabel
     EXPECT_NE((*e)["event"].get<std::string>().rfind("stage_", 0), 0u) << "after the finish: " << e->dump();
   EXPECT_EQ(Selvarin::Database::AnalyticsDataService::GetInstance(0).GetPlayerAnalytics().totalStagesCount, stages);
   for (auto* cube : cubes) EXPECT_FALSE(cube->canvas->ActiveInHierarchy()) << "no guard's label after the finish";
+}
+
+// An opponent wins while the player is on a bridge: just past its entrance, in the middle of the
+// crossing or just before its exit. The lose camera at the winner's shoulder keeps the view: the
+// crossing does not hand it back to the follow camera at the exit or the landing.
+TEST(BridgeTest, ARaceLostDuringThePlayersCrossingKeepsTheLoseCamera) {
+  for (const int rivalLead : {44, 0, -40}) {  // frames the rival steps onto its bridge before the player
+    SCOPED_TRACE(rivalLead);
+    Testing::TempDir dir;
+    PlayerDatabase(dir.Path(), Bridges("30_1_1_0#", "10_1_1_0#"));
+    Testing::GameSession game(dir.Path());
+    ASSERT_TRUE(game.StartRun());
+    auto& player = *game.Game()->RealPlayer;
+    auto& rival = Opponent(game);
+    auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+    game.RunFrames(70);
+    Strength(player, 30);
+    Strength(rival, 30);
+    rival.CharacterInGameData().FloorNumber = 1;
+    Testing::ViewChanges views;
+    auto run = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        game.RunFrames(1);
+        views.Sample();
+      }
+    };
+    auto& first = rivalLead >= 0 ? rival : player;
+    StepInto(first, rivalLead >= 0 ? Entrance(1) : Entrance(0));
+    run(std::abs(rivalLead));
+    if (rivalLead >= 0) StepInto(player, Entrance(0));
+    else StepInto(rival, Entrance(1));
+    ASSERT_TRUE(game.RunUntil([&] {
+      views.Sample();
+      return end->IsGameFinished();
+    }, 60 * 6));
+    ASSERT_FALSE(end->IsWin());
+    EXPECT_TRUE(player.IsInMiddle) << "the player is on its way over the bridge";
+    int otherFrames = 0;
+    ASSERT_TRUE(game.RunUntil([&] {
+      views.Sample();
+      if (Platform::FollowCamera::Active() != end->cameraLoose.Get()) ++otherFrames;
+      return Floor(player) == 1;
+    }, 60 * 6)) << "the player lands";
+    for (int i = 0; i < 90; ++i) {
+      game.RunFrames(1);
+      views.Sample();
+      if (Platform::FollowCamera::Active() != end->cameraLoose.Get()) ++otherFrames;
+    }
+    EXPECT_EQ(otherFrames, 0) << "frames of another camera after the loss";
+    EXPECT_FALSE(views.High()) << "close on the winner at the end";
+    EXPECT_GE(views.ShortestHold(), 1.0) << views.Shortest();
+  }
 }
 
 // The player on a video bridge closes the video early: it stays on its floor, free to run, and

@@ -1,0 +1,49 @@
+// The view through whole bot races headless, from the menu over the floors and bridges to the
+// end cameras of a win and a loss: once it goes from close on a character to high over the
+// floor, or back, it stays so for at least a second.
+#include "autoplay/AutoPlayer.h"
+#include "content/GameSession.h"
+#include "content/ViewChanges.h"
+#include "core/EndGameManager.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASecond) {
+  Testing::TempDir dir;
+  // Seed 27: the bot wins its first race and loses its second while it crosses a bridge.
+  Testing::GameSession game(dir.Path(), 27);
+  Autoplay::AutoPlayer bot(game.Input(), 27);
+  game.Engine().AddSystem(bot);
+  Testing::ViewChanges views;
+  int races = 0, wins = 0, endFrames = 0, highEndFrames = 0, afterLast = 0;
+  bool finished = false;
+  // Both races, and the second one's end for as long as its dialog takes to come up.
+  for (int frame = 0; frame < 60 * 60 * 5 && afterLast < 120; ++frame) {
+    game.RunFrames(1);
+    views.Sample();
+    const auto* end = Selvarin::Game::Managers::EndGameManager::GetInstance();
+    const bool now = end && end->IsGameFinished();
+    if (now && !finished) {
+      ++races;
+      wins += end->IsWin();
+    }
+    // Once the end camera has eased in, the end of a race is seen close.
+    if (now && finished && !Platform::Camera::Main()->IsBlending()) {
+      ++endFrames;
+      highEndFrames += views.High();
+    }
+    finished = now;
+    if (races == 2) ++afterLast;
+  }
+  game.Engine().RemoveSystem(bot);
+  ASSERT_EQ(races, 2);
+  EXPECT_EQ(wins, 1) << "a win and a loss";
+  EXPECT_GE(views.Changes(), 4) << "close in the menu, high in the run, close at the end, twice";
+  EXPECT_GE(views.ShortestHold(), 1.0) << views.Shortest();
+  EXPECT_GT(endFrames, 60);
+  EXPECT_EQ(highEndFrames, 0) << "frames of the end seen from high";
+  EXPECT_FALSE(views.High()) << "the loss seen close, two seconds on";
+}
+
+}  // namespace
