@@ -16,6 +16,7 @@
 #include "core/GameState.h"
 #include "persistence/PlayerDataService.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaveHealth.h"
 #include "platform/core/Time.h"
 
 namespace App {
@@ -62,11 +63,13 @@ std::optional<std::pair<int, int>> SavedProgress() {
   }
 }
 
-// Once a real second and at each change of state: the state for #game-status, and the data folder copied into the browser's
-// storage, which reports the saved level and coins once they are stored.
+// Once a real second and at each change of state: the state for #game-status (with whether progress is
+// being saved), and the data folder copied into the browser's storage, which reports the saved level and
+// coins once they are stored. A refused copy goes again at the next.
 void PublishStatus(BrowserSession& s) {
   const auto progress = s.lastState == "loading" ? std::nullopt : SavedProgress();
-  const std::string state = fmt::format(R"({{"state":"{}","races_finished":{}}})", s.lastState, s.racesFinished);
+  const std::string state = fmt::format(R"({{"state":"{}","races_finished":{},"saved":{}}})", s.lastState,
+                                        s.racesFinished, Platform::SaveHealth::ProgressSaved());
   EM_ASM({ Module.ddPublish(UTF8ToString($0), $1, $2, $3); }, state.c_str(), progress ? 1 : 0,
          progress ? progress->first : 0, progress ? progress->second : 0);
 }

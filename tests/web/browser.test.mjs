@@ -17,6 +17,8 @@ const smallSize = { width: 270, height: 480 };
 // Where the consent dialog's Accept and the menu's "Tap to play" sit, as fractions of the screen.
 const acceptButton = { x: 0.5, y: 0.713 };
 const playButton = { x: 0.5, y: 0.828 };
+// The left end of the red "progress is not being saved" strip, clear of its text.
+const saveWarning = { x: 0.01, y: 0.93 };
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -52,18 +54,22 @@ function newProfile() {
   return dir;
 }
 
+const launchOptions = {
+  executablePath,
+  headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--no-first-run'],
+};
+
 // One browser start on `profile`: the page at `query`, its console kept for failure messages.
 async function open(profile, query, viewport = size) {
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath,
-    headless: true,
-    viewport,
-    hasTouch: true,
-    isMobile: false,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run'],
-  });
+  const context = await chromium.launchPersistentContext(profile, { ...launchOptions, viewport, hasTouch: true, isMobile: false });
+  return openPage(context, query, viewport);
+}
+
+// The page at `query` in a tab of `context`.
+async function openPage(context, query, viewport) {
   const page = context.pages()[0] ?? (await context.newPage());
   const log = [];
   page.on('console', (m) => log.push(m.text()));
@@ -141,6 +147,44 @@ test('the menu appears with its layout and a tap on "Tap to play" starts a race'
     await waitFor(session, 'a race', (s) => s.state === 'race', 30);
   } finally {
     await session.context.close();
+  }
+});
+
+test('a browser storage that refuses the data folder counts nothing as saved until a copy gets through', async () => {
+  // A private window, its quota cut to nothing before the page opens its storage.
+  const browser = await chromium.launch(launchOptions);
+  try {
+    const context = await browser.newContext({ viewport: size, hasTouch: true });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+    let session = await openPage(context, '?seed=7', size);
+    // The game plays on, says that progress is not saved, and shows no stored player.
+    const full = await waitFor(session, 'the menu, not saved', (s) => s.state === 'menu' && !s.saved, 60);
+    assert.equal(full.level, null);
+    await session.page.waitForTimeout(1500);
+    // The consent accepted while the storage is full is saved by the first copy that gets through;
+    // meanwhile the menu warns the player.
+    await tap(session, acceptButton);
+    await session.page.waitForTimeout(2500);
+    assert.equal((await status(session.page)).saved, false);
+    const [r, g, b] = colourAt(await canvasPicture(session.page), saveWarning);
+    assert.ok(r > 150 && g < 90 && b < 100, `the warning strip is red, not ${[r, g, b]}`);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    await waitFor(session, 'progress saved again', (s) => s.saved && s.level === 1, 15);
+    await session.page.waitForTimeout(1000);
+    const [r2, g2] = colourAt(await canvasPicture(session.page), saveWarning);
+    assert.ok(!(r2 > 150 && g2 < 90), 'the warning strip is gone');
+    await session.page.close({ runBeforeUnload: false });
+
+    // The tab opened again finds the consent in storage: no consent panel over the menu.
+    session = await openPage(context, '?seed=8', size);
+    await waitFor(session, 'the menu', (s) => s.state === 'menu' && s.level === 1 && s.saved, 60);
+    await session.page.waitForTimeout(1500);
+    const panel = colourAt(await canvasPicture(session.page), { x: 0.1, y: 0.55 });
+    assert.ok(!panel.every((c) => c > 230), 'the consent was stored: no consent panel');
+  } finally {
+    await browser.close();
   }
 });
 

@@ -37,7 +37,7 @@ target_link_options(dumbbell-dash PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sFETCH=1
   -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','ccall']"
   --pre-js "${web}/pre.js"
   --preload-file "${packaged}@/Packaged")
 add_custom_command(TARGET dumbbell-dash POST_BUILD

@@ -14,7 +14,7 @@
   if (params.has('hints')) args.push('--hints');
   Module.arguments = args;
 
-  var status = { state: 'loading', races_finished: 0, level: null, coins: null };
+  var status = { state: 'loading', races_finished: 0, level: null, coins: null, saved: true };
   // Milliseconds from the page's navigation start to the first frame of the menu.
   var timings = { firstMenu: null };
   Module.ddTimings = timings;
@@ -23,20 +23,64 @@
     if (element) element.textContent = JSON.stringify(status);
   }
 
-  // One copy into IndexedDB at a time; a request meanwhile runs once that one has finished.
+  // The data folder (/data, in memory) copied into IndexedDB. The game counts a write as saved once
+  // a copy begun after it has completed, and a refused copy as a refused write. IDBFS's own copy
+  // lists the folder before it reads the stored one, so a file the game renames meanwhile fails it,
+  // and a transaction the storage aborts (when full) never calls back: this copy lists the folder
+  // in the task that reads its files, and hears of the abort.
+  var storage = null;  // the mount of /data
+  function copyFolder(done) {
+    IDBFS.getRemoteSet(storage, function (error, remote) {
+      if (error || !remote) return done(error || new Error('the stored folder cannot be read'));
+      var local = null;
+      IDBFS.getLocalSet(storage, function (e, set) { error = e; local = set; });
+      if (error) return done(error);
+      var stored = remote.entries, now = local.entries;
+      var create = Object.keys(now).filter(function (path) {
+        return !stored[path] || stored[path].timestamp.getTime() !== now[path].timestamp.getTime();
+      });
+      var remove = Object.keys(stored).filter(function (path) { return !now[path]; });
+      if (create.length === 0 && remove.length === 0) return done(null);
+      var transaction = null;
+      try {
+        transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        create.forEach(function (path) {
+          IDBFS.loadLocalEntry(path, function (e, entry) {
+            if (e) throw e;
+            store.put(entry, path);
+          });
+        });
+        remove.forEach(function (path) { store.delete(path); });
+      } catch (e) {
+        try { if (transaction) transaction.abort(); } catch (ignored) {}
+        return done(e);
+      }
+      transaction.oncomplete = function () { done(null); };
+      transaction.onabort = function () { done(transaction.error || new Error('the copy was abandoned')); };
+    });
+  }
+
+  // One copy at a time; a request meanwhile runs once that one has finished.
   var syncing = false;
   var again = null;
+  var refused = false;  // the last copy failed: named in the console once, until one gets through
   function persist(progress) {
     if (syncing) {
       again = { progress: progress || (again && again.progress) };
       return;
     }
     syncing = true;
-    FS.syncfs(false, function (error) {
+    Module._dd_storage_copy_started();
+    copyFolder(function (error) {
       syncing = false;
-      // A file renamed away during the copy (a settings or database write) fails it: copy again.
-      if (error) again = { progress: progress || (again && again.progress) };
-      else if (progress) {
+      var why = error ? String(error.name || error) + (error.message ? ': ' + error.message : '') : '';
+      if (error && !refused) console.error('dumbbell-dash: the browser\'s storage refused the data folder', error);
+      refused = !!error;
+      // The game counts the copy's writes as saved or refused; a refused copy goes again at its
+      // next request (once a second), not at once.
+      Module.ccall('dd_storage_copy_finished', null, ['string'], [why]);
+      if (!error && progress) {
         status.level = progress.level;
         status.coins = progress.coins;
         show();
@@ -63,6 +107,7 @@
     var state = JSON.parse(stateJson);
     status.state = state.state;
     status.races_finished = state.races_finished;
+    status.saved = state.saved;
     if (status.state === 'menu' && timings.firstMenu === null) timings.firstMenu = performance.now();
     show();
     persist(hasProgress ? { level: level, coins: coins } : null);
@@ -79,7 +124,7 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir('/data');
-    FS.mount(IDBFS, {}, '/data');
+    storage = FS.mount(IDBFS, {}, '/data').mount;
     addRunDependency('dd-storage');
     FS.syncfs(true, function (error) {
       if (error) console.error('dumbbell-dash: the saved data could not be read', error);
