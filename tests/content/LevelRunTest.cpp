@@ -26,6 +26,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/services/Services.h"
 #include "platform/services/views/AdOverlayCanvas.h"
 #include "platform/services/views/ConsentDialogCanvas.h"
@@ -536,6 +537,23 @@ TEST(LevelRunTest, TheMenuFramesThePlayerLowOverFloorZeroWithTheFloorsEndInView)
   }
 }
 
+
+// A slot without a material is never drawn: a guard at the finish stood as a head, hands and
+// shoes with his suit missing. Every part of the level, shown now or later, draws all of its mesh.
+TEST(LevelRunTest, EveryModelInTheLevelHasAMaterialForEachOfItsSlots) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.WaitForMenu());
+  int checked = 0;
+  for (const auto& o : game.Game()->GetObject().GetScene().Objects()) {
+    const auto* renderer = o->GetComponent<Platform::MeshRenderer>();
+    const Platform::Mesh* mesh = renderer ? renderer->DrawMesh() : nullptr;
+    if (!mesh) continue;
+    ++checked;
+    EXPECT_GE(renderer->Materials().size(), mesh->SubmeshCount()) << o->Name() << " draws " << mesh->Name();
+  }
+  EXPECT_GT(checked, 100) << "the level's models were found";
+}
 
 TEST(LevelRunTest, ClosingAnInterstitialInTheMenuDoesNotStartTheRun) {
   Testing::TempDir dir;

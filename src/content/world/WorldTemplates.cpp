@@ -528,6 +528,13 @@ const std::shared_ptr<const Mesh>& BodyGuardMesh() {
   return mesh;
 }
 
+// A guard's model: both of the mesh's slots, or he stands as a head, hands and shoes.
+MeshRenderer& DrawGuard(Object& o, const char* name) {
+  auto& mesh = Draw(o, BodyGuardMesh(), Paint(name, Color(1)));
+  mesh.Materials().push_back(Paint("Guard Suit", Rgb(70, 74, 92)));
+  return mesh;
+}
+
 // Idle at its post; "Punch" and "Kick" play once and go back to idle.
 constexpr int kGuardPunch = 1, kGuardKick = 2;
 std::shared_ptr<const AnimatorController> BodyGuardController() {
@@ -601,8 +608,7 @@ void BuildBodyGuardCube(Object& root) {
   body.SetKinematic(true);
   hips.AddComponent<BoxCollider>(Vec3(1.5f, 2.8f, 0.9f)).SetCenter(Vec3(0, 1.4f, 0));
   Object& model = Child(hips, "Guard Model");
-  auto& mesh = Draw(model, BodyGuardMesh(), Paint("Body Guard", Color(1)));
-  mesh.Materials().push_back(Paint("Guard Suit", Rgb(70, 74, 92)));
+  auto& mesh = DrawGuard(model, "Body Guard");
   auto& pose = guard.AddComponent<GuardPose>();
   pose.animator = animator;
   pose.model = model;
@@ -1224,7 +1230,7 @@ void BuildFinishStage(Object& root) {
   for (float x : {-9.0f, 9.0f}) {
     Object& guard = Child(root, "Finish Guard", Vec3(x, 0, 6));
     guard.GetTransform().SetLocalEulerAngles(Vec3(0, 180, 0));
-    Draw(guard, BodyGuardMesh(), Paint("Finish Guard", Color(1)));
+    DrawGuard(guard, "Finish Guard");
     guard.SetActive(false);
     finish.bodyGuards.emplace_back(guard);
   }

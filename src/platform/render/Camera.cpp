@@ -27,6 +27,9 @@ uint64_t NextActivation() {
   return ++counter;
 }
 
+// The point a follow camera turns to; only for one with a target.
+Vec3 LookPoint(const FollowCamera& camera) { return camera.lookAt.Get()->GetTransform().Position() + camera.lookAtOffset; }
+
 float SmoothStep(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return t * t * (3 - 2 * t);
@@ -93,6 +96,12 @@ void Camera::OnLateUpdate() {
     if (followed_) {
       blendFrom_ = Pose();
       blendElapsed_ = 0;
+      // Where the old view looked, as far off as the new one's point and kept beside it as the
+      // target moves: the ease swings the look onto the point, so the target stays in sight.
+      if (active->lookAt.Get()) {
+        const Vec3 point = LookPoint(*active);
+        lookFrom_ = blendFrom_.position + (blendFrom_.rotation * kForward) * glm::distance(blendFrom_.position, point) - point;
+      }
     } else {
       blendElapsed_ = blendSeconds;
     }
@@ -105,7 +114,12 @@ void Camera::OnLateUpdate() {
   if (blendElapsed_ < blendSeconds) {
     const float t = SmoothStep(blendElapsed_ / blendSeconds);
     pose.position = glm::mix(blendFrom_.position, target.position, t);
-    pose.rotation = glm::slerp(blendFrom_.rotation, target.rotation, t);
+    // Turning from the old rotation to the new one would aim where the new camera looks from
+    // its own place, not from the eased one: half way round a racer the view showed the floor.
+    const Vec3 look = active->lookAt.Get() ? LookPoint(*active) + lookFrom_ * (1 - t) - pose.position : Vec3(0);
+    // Up comes from the turn itself: straight over the racer the world's up says nothing.
+    const Quat turn = glm::slerp(blendFrom_.rotation, target.rotation, t);
+    pose.rotation = glm::length(look) > 1e-4f ? LookRotation(look, turn * kUp) : turn;
     pose.fieldOfView = glm::mix(blendFrom_.fieldOfView, target.fieldOfView, t);
   }
   GetTransform().SetPositionAndRotation(pose.position, pose.rotation);

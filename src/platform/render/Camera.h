@@ -51,6 +51,7 @@ class Camera : public Component {
  private:
   FollowCamera* followed_ = nullptr;  // only compared, never dereferenced
   CameraPose blendFrom_;
+  Vec3 lookFrom_{0};  // where the view looked when the ease began, from the new look point
   float blendElapsed_ = 1e9f;
 };
 

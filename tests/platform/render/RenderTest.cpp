@@ -192,6 +192,41 @@ TEST_F(RenderSceneTest, MainCameraEasesToTheActiveFollowCamera) {
   EXPECT_NEAR(glm::dot(camera.GetTransform().Forward(), glm::normalize(Vec3(-4, -2, 4))), 1, 1e-4f);
 }
 
+// The finish: the view eases from behind and above the winner round to in front of him while he
+// jumps onto the podium; he stays in the picture all the way round.
+TEST_F(RenderSceneTest, TheEaseRoundARacerKeepsHimInView) {
+  Object& camera = CameraAt(Vec3(0, 10, -10), Vec3(0));
+  Object& racer = scene_.CreateObject("Racer");
+  const Vec3 from(8.3f, 0, 157), to(0.9f, 1.5f, 171.4f);
+  racer.GetTransform().SetPosition(from);
+  auto makeRig = [&](const char* name, const Vec3& offset, const Vec3& lookAbove) -> FollowCamera& {
+    auto& f = scene_.CreateObject(name).AddComponent<FollowCamera>();
+    f.follow = racer;
+    f.lookAt = racer;
+    f.offset = offset;
+    f.lookAtOffset = lookAbove;
+    return f;
+  };
+  FollowCamera& run = makeRig("Run", Vec3(0, 15, -11), Vec3(0, 0, 3.5f));
+  FollowCamera& win = makeRig("Win", Vec3(0, 3.5f, 9), Vec3(0, 1, 0));
+  win.GetObject().SetActive(false);
+  RunFrames(1);
+  run.GetObject().SetActive(false);
+  win.GetObject().SetActive(true);
+  const Camera& lens = *camera.GetComponent<Camera>();
+  for (int frame = 0; frame <= 70; ++frame) {
+    racer.GetTransform().SetPosition(glm::mix(from, to, std::min(1.0f, frame / 45.0f)));
+    RunFrames(1);
+    const ViewState& view = CurrentView();
+    const Vec3 screen = lens.WorldToScreenPoint(racer.GetTransform().Position() + Vec3(0, 1, 0));
+    EXPECT_GT(screen.z, 1) << "frame " << frame;
+    EXPECT_TRUE(screen.x > 0 && screen.x < view.width && screen.y > 0 && screen.y < view.height)
+        << "frame " << frame << ": the racer at " << screen.x << ", " << screen.y << " of " << view.width << " x " << view.height;
+  }
+  EXPECT_FALSE(lens.IsBlending());
+  EXPECT_NEAR(glm::dot(camera.GetTransform().Forward(), glm::normalize(Vec3(0, -2.5f, -9))), 1, 1e-4f) << "the win camera's own look at the end";
+}
+
 TEST_F(RenderSceneTest, ParticleBurstsPlayFadeAndStop) {
   Object& o = scene_.CreateObject("Effect");
   auto& ps = o.AddComponent<ParticleSystem>();
