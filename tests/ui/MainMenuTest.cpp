@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Texts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/CurrentCoinsController.h"
@@ -456,6 +457,12 @@ TEST(MainMenuTest, TheLanguageButtonSwitchesTheMenuAndKeepsTheChoice) {
     EXPECT_EQ(Settings::GetString("language"), "zh");
     EXPECT_EQ(TapText(), "点击开始") << "the menu comes back in Chinese";
     EXPECT_EQ(FindObject("LanguageButton")->GetComponentInChildren<Platform::Ui::Text>()->GetText(), "中文");
+    // The banner under every screen is built once for the run: it follows the switch too.
+    const auto* banner = FindObject("AdBanner")->GetComponentInChildren<Platform::Ui::Text>(true);
+    ASSERT_TRUE(game.RunUntil([&] { return banner->GetObject().ActiveInHierarchy(); }, 60 * 10));
+    game.RunFrames(1);
+    EXPECT_EQ(banner->GetText(),
+              Platform::TextIn(Platform::Language::Chinese, Platform::TextId::AdBanner));
   }
   {
     Testing::GameSession game(dir.Path());

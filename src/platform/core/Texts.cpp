@@ -168,7 +168,14 @@ const char* Tr(TextId id) { return TextIn(g_language, id); }
 
 Language CurrentLanguage() { return g_language; }
 
-void SetLanguage(Language language) { g_language = language; }
+unsigned g_languageRevision = 0;
+
+void SetLanguage(Language language) {
+  if (language != g_language) ++g_languageRevision;
+  g_language = language;
+}
+
+unsigned LanguageRevision() { return g_languageRevision; }
 
 const char* LanguageCode(Language language) { return language == Language::Chinese ? "zh" : "en"; }
 

@@ -59,6 +59,8 @@ const char* TextIn(Language language, TextId id);
 Language CurrentLanguage();
 /// Chooses the language of every text built from now on.
 void SetLanguage(Language language);
+/// Counts the changes of language, so a text built earlier can tell it is out of date.
+unsigned LanguageRevision();
 /// "en" or "zh", as settings.json and the command line write it.
 const char* LanguageCode(Language language);
 /// The language of a code or locale name ("en", "zh", "zh_CN.UTF-8", "zh-Hans", "en-GB"), if the game speaks it.

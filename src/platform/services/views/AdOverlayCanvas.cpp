@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
 #include "platform/services/views/ViewArt.h"
+#include "platform/ui/TranslatedText.h"
 #include "platform/ui/UiBuilder.h"
 #include "platform/core/Texts.h"
 
@@ -92,20 +93,20 @@ void AdOverlayCanvas::BuildAd() {
   const RectDef title{.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -90}, .size = {-80, 170}};
   RectDef shadow = title;
   shadow.position += Vec2{6, -8};
-  CreateText(card, "TitleShadow", shadow, {.text = Tr(TextId::AdTitle), .fontSize = 132, .color = {0.05f, 0.15f, 0.4f, 0.55f}, .wrap = false, .bestFit = true});
-  CreateText(card, "Title", title, {.text = Tr(TextId::AdTitle), .fontSize = 132, .color = kWhite, .wrap = false, .bestFit = true});
-  CreateText(card, "Tagline", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -270}, .size = {-120, 80}},
-             {.text = Tr(TextId::AdTagline), .fontSize = 48, .color = kNavy, .bestFit = true});
+  Translated(CreateText(card, "TitleShadow", shadow, {.text = Tr(TextId::AdTitle), .fontSize = 132, .color = {0.05f, 0.15f, 0.4f, 0.55f}, .wrap = false, .bestFit = true}), TextId::AdTitle);
+  Translated(CreateText(card, "Title", title, {.text = Tr(TextId::AdTitle), .fontSize = 132, .color = kWhite, .wrap = false, .bestFit = true}), TextId::AdTitle);
+  Translated(CreateText(card, "Tagline", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .position = {0, -270}, .size = {-120, 80}},
+             {.text = Tr(TextId::AdTagline), .fontSize = 48, .color = kNavy, .bestFit = true}), TextId::AdTagline);
   Image& tag = CreateImage(card, "AdTag", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {34, -30}, .size = {84, 48}},
                            {.color = {0, 0, 0, 0.35f}, .cornerRadius = 14, .raycastTarget = false});
-  CreateText(tag.GetTransform(), "Label", kStretch, {.text = Tr(TextId::AdBadge), .fontSize = 48, .color = kWhite, .wrap = false});
+  Translated(CreateText(tag.GetTransform(), "Label", kStretch, {.text = Tr(TextId::AdBadge), .fontSize = 48, .color = kWhite, .wrap = false}), TextId::AdBadge);
 
   CreateText(card, "Rating", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 250}, .size = {600, 70}},
              {.text = "★★★★★  4.9", .fontSize = 54, .color = {1, 0.95f, 0.6f, 1}, .wrap = false});
   // Looks like a button, but a tap anywhere on the card is the same tap on the ad.
   Image& play = CreateImage(card, "PlayFree", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 120}, .size = {580, 140}},
                             {.color = kGold, .cornerRadius = 70});
-  CreateText(play.GetTransform(), "Label", kStretch, {.text = Tr(TextId::AdPlayFree), .fontSize = 66, .color = {0.36f, 0.2f, 0.04f, 1}, .wrap = false});
+  Translated(CreateText(play.GetTransform(), "Label", kStretch, {.text = Tr(TextId::AdPlayFree), .fontSize = 66, .color = {0.36f, 0.2f, 0.04f, 1}, .wrap = false}), TextId::AdPlayFree);
   card_ = &cardImage;
 
   Image& pill = CreateImage(root, "Countdown", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .position = {40, -60}, .size = {330, 96}},
@@ -129,10 +130,10 @@ void AdOverlayCanvas::BuildBanner() {
   bannerIcon_ = &CreateImage(s, "Icon", {}, {.color = {0.38f, 0.78f, 1, 1}, .raycastTarget = false});
   bannerShell_ = &CreateImage(bannerIcon_->GetTransform(), "Shell", {.anchorMin = {0.2f, 0.2f}, .anchorMax = {0.8f, 0.8f}, .size = {0, 0}},
                               {.color = kShell, .raycastTarget = false});
-  bannerText_ = &CreateText(s, "Text", {}, {.text = Tr(TextId::AdBanner), .fontSize = 40, .color = kInk,
-                                             .alignment = TextAnchor::MiddleLeft, .wrap = false, .bestFit = true, .minFontSize = 6});
+  bannerText_ = &Translated(CreateText(s, "Text", {}, {.text = Tr(TextId::AdBanner), .fontSize = 40, .color = kInk,
+                                             .alignment = TextAnchor::MiddleLeft, .wrap = false, .bestFit = true, .minFontSize = 6}), TextId::AdBanner);
   bannerBadge_ = &CreateImage(s, "AdBadge", {}, {.color = kGold, .raycastTarget = false});
-  CreateText(bannerBadge_->GetTransform(), "Label", kStretch, {.text = Tr(TextId::AdBadge), .fontSize = 30, .color = kInk, .wrap = false, .bestFit = true, .minFontSize = 4});
+  Translated(CreateText(bannerBadge_->GetTransform(), "Label", kStretch, {.text = Tr(TextId::AdBadge), .fontSize = 30, .color = kInk, .wrap = false, .bestFit = true, .minFontSize = 4}), TextId::AdBadge);
   bannerCanvas_->GetObject().SetActive(false);
 }
 
