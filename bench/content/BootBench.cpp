@@ -17,8 +17,28 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// One headless boot on `dir` up to the menu; the clock stops (when `state` is given) before the
+// host quits, since quitting is not part of the boot. Returns the frames it took.
+int BootToMenu(const fs::path& dir, const fs::path& packaged, benchmark::State* state) {
+  Selvarin::Game::Managers::GameState::Reset();
+  Selvarin::Database::MainDataService::ResetInstances();
+  if (state) state->ResumeTiming();
+  App::GameHost host({.engine = {.headless = true, .seed = 1, .dataDir = dir, .packagedDir = packaged}});
+  host.Start(Content::kLoadingScene);
+  int frames = 0;
+  while (!(Selvarin::Game::Managers::SelvarinGameManager::GetInstance() &&
+           Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame()) &&
+         frames < 600) {
+    host.Engine().Frame();
+    ++frames;
+  }
+  if (state) state->PauseTiming();
+  return frames;
+}
+
 void BM_BootToMenu(benchmark::State& state) {
-  namespace fs = std::filesystem;
   Platform::Debug::SetEchoToStderr(false);
   const fs::path packaged = Platform::Paths::ExecutableDir() / "Packaged";
   int frames = 0;
@@ -28,22 +48,7 @@ void BM_BootToMenu(benchmark::State& state) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
-    Selvarin::Game::Managers::GameState::Reset();
-    Selvarin::Database::MainDataService::ResetInstances();
-    state.ResumeTiming();
-
-    {
-      App::GameHost host({.engine = {.headless = true, .seed = 1, .dataDir = dir, .packagedDir = packaged}});
-      host.Start(Content::kLoadingScene);
-      frames = 0;
-      while (!(Selvarin::Game::Managers::SelvarinGameManager::GetInstance() &&
-               Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame()) &&
-             frames < 600) {
-        host.Engine().Frame();
-        ++frames;
-      }
-      state.PauseTiming();  // quitting is not part of the boot
-    }
+    frames = BootToMenu(dir, packaged, &state);
     state.ResumeTiming();
   }
   state.counters["frames_to_menu"] = frames;
@@ -54,7 +59,6 @@ BENCHMARK(BM_BootToMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
 // merged and repaired where it stands, so this is what a long career costs each start. One boot
 // comes first, untimed, as the player's earlier starts did.
 void BM_BootToMenuOnLevel10000Save(benchmark::State& state) {
-  namespace fs = std::filesystem;
   Platform::Debug::SetEchoToStderr(false);
   const fs::path packaged = Platform::Paths::ExecutableDir() / "Packaged";
   const fs::path dir = fs::temp_directory_path() / "dd-bench-boot-grown";
@@ -62,24 +66,11 @@ void BM_BootToMenuOnLevel10000Save(benchmark::State& state) {
   fs::create_directories(dir);
   std::ofstream(dir / "services.json") << R"({"ads": {"consent": "not_applicable"}})";
   fs::copy_file(Bench::GrownSave(packaged / "database_release.db"), dir / "database.db");
+  BootToMenu(dir, packaged, nullptr);
   int frames = 0;
-  const auto boot = [&](bool timed) {
-    Selvarin::Game::Managers::GameState::Reset();
-    Selvarin::Database::MainDataService::ResetInstances();
-    App::GameHost host({.engine = {.headless = true, .seed = 1, .dataDir = dir, .packagedDir = packaged}});
-    host.Start(Content::kLoadingScene);
-    frames = 0;
-    while (!(Selvarin::Game::Managers::SelvarinGameManager::GetInstance() &&
-             Selvarin::Game::Managers::GameState::IsRightPlaceToStartGame()) &&
-           frames < 600) {
-      host.Engine().Frame();
-      ++frames;
-    }
-    if (timed) state.PauseTiming();  // quitting is not part of the boot
-  };
-  boot(false);
   for (auto _ : state) {
-    boot(true);
+    state.PauseTiming();
+    frames = BootToMenu(dir, packaged, &state);
     state.ResumeTiming();
   }
   fs::remove_all(dir);
