@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "characters/AiController.h"
@@ -439,13 +440,18 @@ TEST(BridgeTest, AFreeRewardBridgeCarriesOpponentsSlowerAndAVideoBridgeRefusesTh
   }
 }
 
-TEST(BridgeTest, AVideoBridgeTakesThePlayerAcrossOnceTheVideoIsWatched) {
-  Testing::TempDir dir;
-  std::ofstream(dir.Path() / "services.json")
-      << R"({"ads": {"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": 1}})";
+// Floor 0 with two video bridges, and ads that fill at once and play for `adSeconds`.
+void VideoBridgesLevel(const fs::path& dir, int adSeconds) {
+  std::ofstream(dir / "services.json") << fmt::format(
+      R"({{"ads": {{"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": {}}}}})", adSeconds);
   auto changes = Bridges("10_1_1_0#10_1_1_0#");
   changes.push_back("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = 0 WHERE Id = 1");
-  PlayerDatabase(dir.Path(), changes);
+  PlayerDatabase(dir, changes);
+}
+
+TEST(BridgeTest, AVideoBridgeTakesThePlayerAcrossOnceTheVideoIsWatched) {
+  Testing::TempDir dir;
+  VideoBridgesLevel(dir.Path(), 1);
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   const int video = Entrance(0, 0).bridgeEntranceType == BridgeEntranceType::VideoRewardBridge ? 0 : 1;
@@ -575,11 +581,7 @@ TEST(BridgeTest, ARaceLostDuringThePlayersCrossingKeepsTheLoseCamera) {
 // the entrance offers the video again.
 TEST(BridgeTest, APlayerWhoCancelsAVideoBridgesVideoStaysOnTheFloorAndMayTryAgain) {
   Testing::TempDir dir;
-  std::ofstream(dir.Path() / "services.json")
-      << R"({"ads": {"consent": "not_applicable", "fill_rate": 1, "load_seconds": 0.2, "ad_seconds": 2}})";
-  auto changes = Bridges("10_1_1_0#10_1_1_0#");
-  changes.push_back("UPDATE Level SET CoinBridgeChance = 1, FreeCoinBridgeChance = 0 WHERE Id = 1");
-  PlayerDatabase(dir.Path(), changes);
+  VideoBridgesLevel(dir.Path(), 2);
   Testing::GameSession game(dir.Path());
   ASSERT_TRUE(game.StartRun());
   const int video = Entrance(0, 0).bridgeEntranceType == BridgeEntranceType::VideoRewardBridge ? 0 : 1;
