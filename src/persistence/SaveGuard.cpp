@@ -4,7 +4,9 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -37,12 +39,20 @@ constexpr std::array kLevelCounters = {"Analytics_Level_Number", "Analytics_Boss
                                        "LEVEL_NUMBER_FOR_LAST_REWARD"};
 constexpr const char* kCountersTable = "KeptSettings";
 
-void WriteCounters(sqlite3* copy) {
+using Counters = std::vector<std::pair<std::string, int>>;
+
+// The counters as the settings hold them now, for a copy written later on another thread.
+Counters CurrentCounters() {
+  Counters counters;
+  for (const char* key : kLevelCounters)
+    if (Platform::Settings::HasKey(key)) counters.emplace_back(key, Platform::Settings::GetInt(key));
+  return counters;
+}
+
+void WriteCounters(sqlite3* copy, const Counters& counters) {
   std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + kCountersTable +
                     " (\"Key\" varchar primary key, \"Value\" integer); DELETE FROM " + kCountersTable + ";";
-  for (const char* key : kLevelCounters)
-    if (Platform::Settings::HasKey(key))
-      sql += fmt::format(" INSERT INTO {} VALUES ('{}', {});", kCountersTable, key, Platform::Settings::GetInt(key));
+  for (const auto& [key, value] : counters) sql += fmt::format(" INSERT INTO {} VALUES ('{}', {});", kCountersTable, key, value);
   if (sqlite3_exec(copy, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
     throw Sqlite::Error(std::string("Cannot store the level counters with the good copy: ") + sqlite3_errmsg(copy));
 }
@@ -100,8 +110,8 @@ void RemovePartials(const fs::path& file) {
 }
 
 /// Writes `source` into `target` through `<target>.partial` with SQLite's backup: `target` is
-/// the old file or the whole new one, never a part.
-void BackUp(sqlite3* source, const fs::path& target, bool withCounters = false) {
+/// the old file or the whole new one, never a part. `counters` go with a good copy.
+void BackUp(sqlite3* source, const fs::path& target, const Counters* counters = nullptr) {
   const fs::path partial = WithSuffix(target, ".partial");
   RemoveQuietly(partial);
   RemoveQuietly(WithSuffix(partial, "-journal"));
@@ -120,8 +130,8 @@ void BackUp(sqlite3* source, const fs::path& target, bool withCounters = false) 
     if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
   }
   std::string countersError;
-  if (rc == SQLITE_OK && withCounters) try {
-      WriteCounters(copy);
+  if (rc == SQLITE_OK && counters) try {
+      WriteCounters(copy, *counters);
     } catch (const std::exception& e) {
       countersError = e.what();
       rc = SQLITE_ERROR;
@@ -254,18 +264,49 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
   return Notice();
 }
 
+namespace {
+// The good copy of one menu: what goes with it is taken when it is asked for.
+struct GoodCopy {
+  fs::path file;
+  Counters counters;
+  bool progressRebuilt = false;
+
+  void WriteFrom(Sqlite::Database& save) const {
+    // The backup copies pages as they are: a save damaged since the start must not become the copy.
+    if (QuickCheck(save) != "ok")
+      throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
+    if (progressRebuilt && GoodCopyHoldsMore(save, file))
+      throw Sqlite::Error("This start made part of the player afresh, and the last good copy holds more progress: "
+                          "it stays as it was");
+    BackUp(save.Handle(), file, &counters);
+    Platform::Debug::Log("Kept a good copy of the saved game");
+  }
+};
+}  // namespace
+
 void KeepLastGoodCopy(MainDataService& db) {
-  // The backup copies pages as they are: a save damaged since the start must not become the copy.
   Sqlite::Database& connection = db.GetConnection();
   connection.RefuseWriteIfDamaged();
-  if (QuickCheck(connection) != "ok")
-    throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
-  const fs::path good = db.DbPath().parent_path() / kLastGoodName;
-  if (ProgressRebuilt() && GoodCopyHoldsMore(connection, good))
-    throw Sqlite::Error("This start made part of the player afresh, and the last good copy holds more progress: "
-                        "it stays as it was");
-  BackUp(connection.Handle(), good, true);
-  Platform::Debug::Log("Kept a good copy of the saved game");
+  GoodCopy copy{db.DbPath().parent_path() / kLastGoodName, CurrentCounters(), ProgressRebuilt()};
+  if (!db.CommitsThroughLog()) {
+    copy.WriteFrom(connection);
+    return;
+  }
+  // The check and the copy take longer than a frame, so the disk writer makes them, from a reader
+  // whose snapshot is taken here: the copy holds the save as this menu has it, whatever the game
+  // commits meanwhile.
+  auto reader = std::make_shared<Sqlite::Database>(db.DbPath());
+  reader->Exec("BEGIN");
+  Sqlite::Statement(*reader, "SELECT COUNT(*) FROM sqlite_master").Step();
+  db.PostReader([copy = std::move(copy), reader = std::move(reader)]() mutable {
+    try {
+      copy.WriteFrom(*reader);
+    } catch (const std::exception& e) {
+      // The previous good copy stays; the next menu tries again.
+      Platform::Debug::LogError(std::string("No good copy of the saved game was kept: ") + e.what());
+    }
+    reader.reset();  // its snapshot ends here, not when the queue lets go of the job
+  });
 }
 
 std::string KeepDamagedCopy(MainDataService& db) {

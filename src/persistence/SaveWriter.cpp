@@ -85,6 +85,13 @@ void SaveWriter::Committed() {
   Platform::DiskWriter::Shared().Post([c = checkpointer_] { c->Run(); });
 }
 
+void SaveWriter::PostReader(std::function<void()> job) {
+  Platform::DiskWriter::Shared().Post(std::move(job));
+  // A checkpoint queued before the job stops at the reader's snapshot: the next commit needs one
+  // of its own, after the job.
+  checkpointer_->queued = false;
+}
+
 void SaveWriter::WaitUntilWritten() {
   if (checkpointer_) Platform::DiskWriter::Shared().Drain();
 }
