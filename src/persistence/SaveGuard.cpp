@@ -170,6 +170,31 @@ bool GoodCopyHoldsMore(Sqlite::Database& save, const fs::path& good) {
   return std::pair(then[0], then[1]) > std::pair(now[0], now[1]) || then[2] > now[2] || then[3] > now[3];
 }
 
+// A kill leaves commits in the save's log, and the next open rebuilds the log's index in a file
+// beside it, which a full disk refuses: the save would not open at all. With exclusive locking
+// SQLite keeps the index in memory, so the log can still be played into the save, which then goes
+// back to its journal.
+void PlayLogWithoutIndexFile(const fs::path& file) {
+  std::error_code ec;
+  const fs::path log = WithSuffix(file, "-wal");
+  if (!fs::is_regular_file(fs::symlink_status(file, ec)) || !fs::is_regular_file(fs::symlink_status(log, ec)) ||
+      fs::file_size(log, ec) == 0 || fs::exists(fs::symlink_status(WithSuffix(file, "-shm"), ec)))
+    return;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode = DELETE",
+                      nullptr, nullptr, nullptr);
+  const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close(db);
+  if (rc == SQLITE_OK && !fs::exists(log, ec)) {
+    Platform::Debug::LogError("The saved game's log had no index beside it; its commits are played into the save");
+  } else if (rc != SQLITE_OK) {
+    // The log stays as it is, with every commit in it, for a start with room on the disk.
+    Platform::Debug::LogError(fmt::format("The saved game's log could not be played into it ({}); it is kept", why));
+  }
+}
+
 fs::path FreeBadName(const fs::path& file) {
   fs::path bad = WithSuffix(file, kBadSuffix);
   for (int n = 2; fs::exists(bad) || fs::is_symlink(bad); ++n) bad = WithSuffix(file, fmt::format("{}.{}", kBadSuffix, n));
@@ -219,6 +244,7 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
     const fs::path aside = Platform::Files::MoveAside(f, ".stale");
     Platform::Debug::LogError(fmt::format("{} was not a plain file; it is kept as {}", f.string(), aside.string()));
   }
+  PlayLogWithoutIndexFile(file);
   const fs::path good = file.parent_path() / kLastGoodName;
   std::optional<fs::path> bad;
   if (const auto damage = FindDamage(file)) {

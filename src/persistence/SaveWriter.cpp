@@ -3,12 +3,18 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <filesystem>
 
 #include "platform/core/DiskWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/SaveHealth.h"
 
 namespace Selvarin::Database {
+
+namespace {
+// Room the log and its index need on the disk before the save goes into its log mode.
+constexpr uintmax_t kRoomForTheLog = 1 << 20;
+}  // namespace
 
 // Lives on the disk writer's side: used only by its jobs once made.
 struct SaveWriter::Checkpointer {
@@ -43,6 +49,11 @@ SaveWriter::SaveWriter(Sqlite::Database& game, std::string what) : game_(game) {
   auto checkpointer = std::make_shared<Checkpointer>();
   checkpointer->what = std::move(what);
   try {
+    // The log's index is a file of its own beside the save: a disk without room for it would
+    // leave the save in its log mode and unreadable, so a nearly full disk keeps the journal.
+    std::error_code ec;
+    const auto space = std::filesystem::space(game_.File().parent_path(), ec);
+    if (!ec && space.available < kRoomForTheLog) throw Sqlite::Error("the disk is nearly full");
     // The log's header byte goes into the file: a full disk can refuse even this.
     game_.Exec("PRAGMA journal_mode = WAL");
     Sqlite::Statement mode(game_, "PRAGMA journal_mode");
