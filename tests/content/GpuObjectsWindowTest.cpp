@@ -45,7 +45,8 @@ class WindowSession {
   }
 
   /// A tap starts the run, the finger is held up the floors for `seconds`, and the level reloads
-  /// as the end dialogs' continue does.
+  /// as the end dialogs' continue does: a race cut short leaves the player on the same level, so
+  /// every race meets the same kinds of things and only new racers' looks are new.
   bool Race(double seconds) {
     if (!WaitForMenu()) return false;
     Touch(Platform::PointerAction::Down, {0.5f, 0.6f});
