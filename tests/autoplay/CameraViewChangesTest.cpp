@@ -5,6 +5,10 @@
 #include "content/GameSession.h"
 #include "content/ViewChanges.h"
 #include "core/EndGameManager.h"
+#include "characters/CharacterGameLogic.h"
+#include "core/LevelData.h"
+#include "managers/SelvarinGameManager.h"
+#include "world/FinishStageController.h"
 #include "platform/render/Camera.h"
 
 namespace {
@@ -16,7 +20,8 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
   Autoplay::AutoPlayer bot(game.Input(), 27);
   game.Engine().AddSystem(bot);
   Testing::ViewChanges views;
-  int races = 0, wins = 0, endFrames = 0, highEndFrames = 0, afterLast = 0;
+  int races = 0, wins = 0, endFrames = 0, highEndFrames = 0, afterLast = 0, starFrames = 0;
+  float starFrom = -1;  // the player's distance from the finish's end position as the star camera came in
   bool finished = false;
   // Both races, and the second one's end for as long as its dialog takes to come up.
   for (int frame = 0; frame < 60 * 60 * 5 && afterLast < 120; ++frame) {
@@ -33,6 +38,16 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
       ++endFrames;
       highEndFrames += views.High();
     }
+    // The winner arrives at the finish's end position and the close star camera takes over.
+    const auto* active = Platform::FollowCamera::Active();
+    if (now && end->IsWin() && active && active == end->cameraStarGetting.Get()) {
+      if (starFrames++ == 0) {
+        const auto* layout = Selvarin::Game::Managers::LevelData::GetInstance();
+        const auto* player = Selvarin::Game::Managers::SelvarinGameManager::GetInstance()->RealPlayer;
+        starFrom = glm::distance(player->Character->GetTransform().Position(),
+                                 layout->finishStageController->endPosition->GetTransform().Position());
+      }
+    }
     finished = now;
     if (races == 2) ++afterLast;
   }
@@ -44,6 +59,9 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
   EXPECT_GT(endFrames, 60);
   EXPECT_EQ(highEndFrames, 0) << "frames of the end seen from high";
   EXPECT_FALSE(views.High()) << "the loss seen close, two seconds on";
+  EXPECT_GT(starFrames, 60) << "frames of the star camera after the win";
+  EXPECT_GE(starFrom, 0);
+  EXPECT_LT(starFrom, 2.5f) << "the star camera comes in as the winner reaches the end position";
 }
 
 }  // namespace
