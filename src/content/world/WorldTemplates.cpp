@@ -1131,7 +1131,8 @@ void BuildFinishStage(Object& root) {
   finish.floorsToChangeColor.emplace_back(podium);
   finish.endPosition = Child(root, "End Position", Vec3(0, 1.8f, 6));
 
-  Object& line = Child(root, "Finish Line", Vec3(0, 0.01f, -depth / 2 + 2));
+  // Above the stripes of the last bridges' landing decks, which reach across it.
+  Object& line = Child(root, "Finish Line", Vec3(0, 0.03f, -depth / 2 + 2));
   auto lineMaterial = Paint("Finish Line", Color(1));
   lineMaterial->mainTexture = Textures::Checker(Color(1), Rgb(30, 30, 36), 2, 16);
   auto lineMesh = Meshes::Plane(width, 3);
