@@ -61,8 +61,6 @@ constexpr Row kRows[] = {
     {T::GiftSticker, "a sticker", "一张贴纸"},
     {T::GiftColour, "a colour", "一种颜色"},
     {T::GiftHead, "a head", "一个头像"},
-    {T::BonusLevel, "Bonus level!", "奖励关卡!"},
-    {T::GemOffer, "Watch a video to play the gem level and burst boxes full of coins.", "看一段视频,进入宝石关卡,打爆装满金币的箱子。"},
 
     {T::LevelComplete, "LEVEL COMPLETE!", "过关了!"},
     {T::BonusCollected, "BONUS COLLECTED!", "奖励到手!"},
