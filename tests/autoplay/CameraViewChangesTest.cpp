@@ -9,7 +9,9 @@
 #include "core/LevelData.h"
 #include "managers/SelvarinGameManager.h"
 #include "world/FinishStageController.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/core/View.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
   Testing::ViewChanges views;
   int races = 0, wins = 0, endFrames = 0, highEndFrames = 0, afterLast = 0, starFrames = 0;
   float starFrom = -1;  // the player's distance from the finish's end position as the star camera came in
+  float lowestFeet = 1, highestHead = 0;  // the player's extent on screen under the star camera, in screen heights
   bool finished = false;
   // Both races, and the second one's end for as long as its dialog takes to come up.
   for (int frame = 0; frame < 60 * 60 * 5 && afterLast < 120; ++frame) {
@@ -47,6 +50,13 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
         starFrom = glm::distance(player->Character->GetTransform().Position(),
                                  layout->finishStageController->endPosition->GetTransform().Position());
       }
+      if (const auto* lens = Platform::Camera::Main(); lens && !lens->IsBlending()) {
+        const auto* player = Selvarin::Game::Managers::SelvarinGameManager::GetInstance()->RealPlayer;
+        const auto body = player->Character->GetComponent<Platform::Collider>()->Bounds();
+        const float height = static_cast<float>(Platform::CurrentView().height);
+        lowestFeet = std::min(lowestFeet, lens->WorldToScreenPoint(Platform::Vec3(body.center.x, body.Min().y, body.center.z)).y / height);
+        highestHead = std::max(highestHead, lens->WorldToScreenPoint(Platform::Vec3(body.center.x, body.Max().y, body.center.z)).y / height);
+      }
     }
     finished = now;
     if (races == 2) ++afterLast;
@@ -62,6 +72,9 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
   EXPECT_GT(starFrames, 60) << "frames of the star camera after the win";
   EXPECT_GE(starFrom, 0);
   EXPECT_LT(starFrom, 2.5f) << "the star camera comes in as the winner reaches the end position";
+  // The whole winner in frame: the feet above the banner, the head below the race's standing.
+  EXPECT_GT(lowestFeet, 0.08f);
+  EXPECT_LT(highestHead, 0.8f);
 }
 
 }  // namespace

@@ -208,8 +208,10 @@ void BuildLevelScene(Scene& scene) {
   winCamera.lookAtOffset = Vec3(0, 1, 0);
   FollowCamera& gemEndCamera = MakeFollowCamera(scene, "Gem Level End Camera", {0, 16, -14}, 60, false);
   FollowCamera& looseCamera = MakeFollowCamera(scene, "Loose Camera", {3, 6, -8}, 55, false);
-  FollowCamera& starCamera = MakeFollowCamera(scene, "Star Getting Camera", {0, 2.5f, 6}, 50, false);
-  starCamera.lookAtOffset = Vec3(0, 1, 0);
+  // The end cameras follow the crown on top of the head: looking below it keeps the whole winner,
+  // from the slimmest to the strongest, between the banner and the race's standing.
+  FollowCamera& starCamera = MakeFollowCamera(scene, "Star Getting Camera", {0, 3, 8}, 50, false);
+  starCamera.lookAtOffset = Vec3(0, -1.8f, 0);
 
   Canvas& inGame = CreateCanvas(scene, "InGameCanvas");
   auto& joystick = CreateJoyStickWidget(inGame.GetTransform());
