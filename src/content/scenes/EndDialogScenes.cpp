@@ -5,13 +5,10 @@
 #include <string>
 
 #include "ads/RewardVideoAdController.h"
-#include "analytics/AnalyticEventHelper.h"
 #include "managers/EndDialogManagers.h"
 #include "core/SceneLoader.h"
-#include "persistence/LevelDataService.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Settings.h"
 #include "platform/ui/UiBuilder.h"
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
@@ -19,7 +16,6 @@
 #include "ui/RankingBox.h"
 #include "ui/RewardWidgets.h"
 #include "ui/UIParticleSystem.h"
-#include "util/GameUtility.h"
 #include "platform/core/Texts.h"
 
 namespace Content {
