@@ -28,6 +28,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/Services.h"
+#include "platform/services/views/AdOverlayCanvas.h"
 #include "platform/services/views/ConsentDialogCanvas.h"
 #include "platform/services/views/ServiceViews.h"
 #include "platform/ui/RectTransform.h"
@@ -339,7 +340,9 @@ void Tour::FrameEnd() {
   const std::string file = FileOf(screen_);
   const Platform::ViewState& view = Platform::CurrentView();
   shots_.push_back({screen.name, file, Platform::Time::Now(), view.width, view.height, Platform::Ui::ShownTexts(),
-                    Platform::Ui::ReachableButtons()});
+                    Platform::Ui::ReachableButtons(), std::nullopt});
+  if (auto* ads = Platform::CurrentAdOverlay(); ads && ads->IsBannerVisible())
+    shots_.back().banner = Platform::Ui::ToPicture(ads->BannerScreenRect());
   Platform::Ui::ListShownTexts(false);
   std::cout << "tour: " << file << " at " << fmt::format("{:.1f}", Platform::Time::Now()) << " s\n";
   NextScreen();
@@ -471,12 +474,14 @@ std::vector<std::string> Tour::Finish() {
       texts.push_back(std::move(entry));
     }
     for (const auto& b : shot.buttons) buttons.push_back({{"name", b.name}, {"rect", rect(b.rect)}});
-    list.push_back({{"screen", shot.screen},
-                    {"file", shot.file},
-                    {"seconds", std::round(shot.seconds * 100) / 100},
-                    {"size", {shot.width, shot.height}},
-                    {"texts", std::move(texts)},
-                    {"buttons", std::move(buttons)}});
+    nlohmann::ordered_json entry = {{"screen", shot.screen},
+                                    {"file", shot.file},
+                                    {"seconds", std::round(shot.seconds * 100) / 100},
+                                    {"size", {shot.width, shot.height}},
+                                    {"texts", std::move(texts)},
+                                    {"buttons", std::move(buttons)}};
+    if (shot.banner) entry["banner"] = rect(*shot.banner);
+    list.push_back(std::move(entry));
   }
   std::ofstream out(dir_ / "tour.json");
   out << list.dump(2) << "\n";

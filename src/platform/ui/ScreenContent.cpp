@@ -27,13 +27,6 @@ Vec2 PictureScale() {
           facts.screenHeight > 0 ? float(view.height) / float(facts.screenHeight) : 1};
 }
 
-// A rectangle of screen units (y up from the bottom) in picture pixels from the top-left corner.
-Rect ToPicture(const Rect& r) {
-  const Vec2 s = PictureScale();
-  const float screenH = float(Device::Facts().screenHeight);
-  return {r.x * s.x, (screenH - r.YMax()) * s.y, r.width * s.x, r.height * s.y};
-}
-
 bool IsUnder(const Object& o, const Object& root) {
   for (const Transform* t = &o.GetTransform(); t; t = t->Parent())
     if (&t->GetObject() == &root) return true;
@@ -41,6 +34,12 @@ bool IsUnder(const Object& o, const Object& root) {
 }
 
 }  // namespace
+
+Rect ToPicture(const Rect& r) {
+  const Vec2 s = PictureScale();
+  const float screenH = float(Device::Facts().screenHeight);
+  return {r.x * s.x, (screenH - r.YMax()) * s.y, r.width * s.x, r.height * s.y};
+}
 
 void ListShownTexts(bool on) {
   g_listing = on;

@@ -31,6 +31,8 @@ bool ListingShownTexts();
 const std::vector<ShownText>& ShownTexts();
 /// Buttons a finger can reach now: interactable, shown, and the topmost thing at their centre.
 std::vector<ShownButton> ReachableButtons();
+/// `screen` (screen units, y up from the bottom) in picture pixels from the top-left corner.
+Rect ToPicture(const Rect& screen);
 
 /// The renderer's side: a frame begins, and `text` was drawn with `mvp` (draw units to clip
 /// space) inside `clip`; `world` for world-space canvases.
