@@ -74,6 +74,7 @@ struct TourShot {
   std::vector<Platform::Ui::ShownText> texts;
   std::vector<Platform::Ui::ShownButton> buttons;
   std::optional<Platform::Ui::Rect> banner;  // the ad banner, while it shows
+  std::optional<Platform::Ui::Rect> player;  // the player's figure, kept clear of other labels
 };
 
 /// The language a text is written in: "zh" with any Chinese character, else "en" with a word of

@@ -152,6 +152,20 @@ TEST_F(TourLayoutTest, BothToursReadWellOnAPhone) {
     EXPECT_GT(banners, 0) << "the banner shows over the menu and the races";
   }
   {
+    SCOPED_TRACE("no other label covers the player");
+    int races = 0;
+    EachScreen([&](const std::string&, const json& shot, double, double) {
+      if (!shot.contains("player")) return;
+      ++races;
+      const Box player = Box::Of(shot.at("player"));
+      for (const json& t : shot.at("texts"))
+        if (t.value("world", false) && !t.value("players_own", false)) {
+          EXPECT_FALSE(Box::Of(t.at("label")).Meets(player)) << t.dump() << " over the player at " << shot.at("player");
+        }
+    });
+    EXPECT_GT(races, 0) << "the races list the player's figure";
+  }
+  {
     SCOPED_TRACE("world labels never cover the hud");
     bool sawLabels = false;
     EachScreen([&](const std::string&, const json& shot, double, double) {
