@@ -2,6 +2,7 @@
 // once its action is done, and stays away on the second race; a bot's run never shows them.
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/LevelData.h"
 #include "content/GameSession.h"
@@ -21,6 +23,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "ui/RewardWidgets.h"
@@ -43,10 +46,12 @@ FirstRaceHints& HintsOf(Testing::GameSession& game) {
 
 bool Shown(const Platform::Ref<Platform::Object>& o) { return o.Get() && o->ActiveInHierarchy(); }
 
-// What a player saw over some frames: the hand, the pointer, and every line of the banner.
+// What a player saw over some frames: the hand, the pointer, and every line of the banner with
+// the frames it stayed up.
 struct Seen {
   bool hand = false, pointer = false;
   std::set<std::string> lines;
+  std::map<std::string, int> frames;
 };
 
 void Watch(Testing::GameSession& game, int frames, Seen& seen) {
@@ -55,7 +60,10 @@ void Watch(Testing::GameSession& game, int frames, Seen& seen) {
     FirstRaceHints& h = HintsOf(game);
     seen.hand = seen.hand || Shown(h.dragHint);
     seen.pointer = seen.pointer || Shown(h.pointer);
-    if (Shown(h.banner)) seen.lines.insert(h.BannerMessage());
+    if (Shown(h.banner)) {
+      seen.lines.insert(h.BannerMessage());
+      ++seen.frames[h.BannerMessage()];
+    }
   }
 }
 
@@ -201,6 +209,42 @@ TEST(FirstRaceHintsTest, TheFirstBridgeSetsItsGuardsAgainstThePlayerAndExplainsW
   if (refused) {
     EXPECT_FALSE(second.lines.contains("Carry dumbbells to go onto a bridge"));
   }
+}
+
+constexpr const char* kThrownBack = "Thrown back: your dumbbells ran out on the bridge";
+
+// A few dumbbells take the player onto the first bridge and run out there.
+TEST(FirstRaceHintsTest, ABridgeThatThrowsThePlayerBackSaysSoLongEnoughToRead) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path(), 3, false, true);
+  ASSERT_TRUE(game.StartRun());
+  game.Game()->RealPlayer->ActionController->ChangeCharacterMuscle(2);
+  Seen seen;
+  double thrownAt = -1;
+  Steer(game, 60 * 40, seen, NearestGuardedEntrance, [&] {
+    if (thrownAt < 0 && Hints::IsLearnt(Hint::ThrownBack)) thrownAt = Platform::Time::Now();
+    return thrownAt >= 0 && Platform::Time::Now() - thrownAt > 8;
+  });
+  ASSERT_TRUE(Hints::IsLearnt(Hint::ThrownBack)) << fmt::format("{}", fmt::join(seen.lines, " | "));
+  EXPECT_EQ(game.Game()->RealPlayer->CharacterInGameData().FloorNumber, 0);
+  // Its fifty letters want more than the shortest message's 3.5 s, and nothing cuts them short.
+  EXPECT_GE(seen.frames[kThrownBack], 60 * 5) << fmt::format("{}", fmt::join(seen.lines, " | "));
+}
+
+// A strong player crosses the first bridge without needing the guards' rule: it is kept for the
+// bridge where the player will.
+TEST(FirstRaceHintsTest, TheGuardsRuleIsNotLearntByCrossingStrongButByReadingIt) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path(), 3, false, true);
+  ASSERT_TRUE(game.StartRun());
+  game.Game()->RealPlayer->ActionController->ChangeCharacterMuscle(150);
+  Seen seen;
+  Steer(game, 60 * 40, seen, NearestGuardedEntrance, [&] { return game.Game()->RealPlayer->CharacterInGameData().FloorNumber > 0; });
+  ASSERT_GT(game.Game()->RealPlayer->CharacterInGameData().FloorNumber, 0) << "the player crossed";
+  Watch(game, 60, seen);  // on the next floor, the hints look again
+  EXPECT_TRUE(SawLineStarting(seen, "Guards ")) << "the numbers show at the first bridge";
+  for (const std::string& line : seen.lines) EXPECT_EQ(line.find("Beat every guard"), std::string::npos) << line;
+  EXPECT_FALSE(Hints::IsLearnt(Hint::Guards));
 }
 
 // Learnt hints belong to the progress: a save that starts over teaches them again, a restart keeps them.

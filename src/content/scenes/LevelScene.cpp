@@ -11,6 +11,7 @@
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
 #include "managers/FirstRaceHints.h"
+#include "managers/LabelsOffPlayer.h"
 #include "managers/GameTimeManager.h"
 #include "managers/RaceStanding.h"
 #include "managers/SelvarinGameManager.h"
@@ -236,6 +237,7 @@ void BuildLevelScene(Scene& scene) {
   Object& manager = scene.CreateObject("Game Manager");
   auto& canvases = manager.AddComponent<Selvarin::Game::UI::GameCanvasManager>();
   manager.AddComponent<Selvarin::Game::Audio::GameAudioManager>();
+  manager.AddComponent<Selvarin::Game::Managers::LabelsOffPlayer>();
   BuildMainMenu(scene, canvases);
   ConnectMenuToGame(canvases);
   canvases.inGameCanvas = inGame.GetObject();
