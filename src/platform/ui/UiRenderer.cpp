@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/View.h"
 #include "platform/render/GlShader.h"
+#include "platform/render/GpuResource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/Font.h"
@@ -141,6 +142,7 @@ UiRenderer::UiRenderer() : gl_(std::make_unique<Gl>()) {
 
 UiRenderer::~UiRenderer() {
   for (auto& [id, t] : gl_->pictures) glDeleteTextures(1, &t.id);
+  LiveGpuObjects().pictures -= static_cast<int>(gl_->pictures.size());
   glDeleteTextures(1, &gl_->white);
   glDeleteTextures(1, &gl_->atlas);
   glDeleteBuffers(1, &gl_->vbo);
@@ -199,6 +201,7 @@ void UiRenderer::DrawCanvases() {
   std::erase_if(gl_->pictures, [&](auto& entry) {
     if (frame_ - entry.second.lastFrame < 600) return false;
     glDeleteTextures(1, &entry.second.id);
+    --LiveGpuObjects().pictures;
     return true;
   });
 }
@@ -297,6 +300,7 @@ unsigned UiRenderer::TextureFor(const DrawRun& run) {
   Gl::Texture& t = it->second;
   t.lastFrame = frame_;
   if (added) {
+    ++LiveGpuObjects().pictures;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     gl_->bound = t.id;
