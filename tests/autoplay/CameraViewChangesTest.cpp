@@ -24,7 +24,8 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
   Testing::ViewChanges views;
   int races = 0, wins = 0, endFrames = 0, highEndFrames = 0, afterLast = 0, starFrames = 0;
   float starFrom = -1;  // the player's distance from the finish's end position as the star camera came in
-  float lowestFeet = 1, highestHead = 0;  // the player's extent on screen under the star camera, in screen heights
+  float lowestFeet = 1, highestHead = 0;
+  float lowestOnPodium = 1;  // the player's feet under the star camera, from the top of the podium  // the player's extent on screen under the star camera, in screen heights
   bool finished = false;
   // Both races, and the second one's end for as long as its dialog takes to come up.
   for (int frame = 0; frame < 60 * 60 * 5 && afterLast < 120; ++frame) {
@@ -50,6 +51,12 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
         starFrom = glm::distance(player->Character->GetTransform().Position(),
                                  layout->finishStageController->endPosition->GetTransform().Position());
       }
+      if (starFrames > 30) {  // it has stepped up
+        const auto* layout = Selvarin::Game::Managers::LevelData::GetInstance();
+        const auto* player = Selvarin::Game::Managers::SelvarinGameManager::GetInstance()->RealPlayer;
+        lowestOnPodium = std::min(lowestOnPodium, player->Character->GetTransform().Position().y -
+                                                      layout->finishStageController->endPosition->GetTransform().Position().y);
+      }
       if (const auto* lens = Platform::Camera::Main(); lens && !lens->IsBlending()) {
         const auto* player = Selvarin::Game::Managers::SelvarinGameManager::GetInstance()->RealPlayer;
         const auto body = player->Character->GetComponent<Platform::Collider>()->Bounds();
@@ -73,6 +80,7 @@ TEST(CameraViewChangesTest, ABotsWinAndLossNeverJumpBetweenCloseAndHighWithinASe
   EXPECT_GE(starFrom, 0);
   EXPECT_LT(starFrom, 2.5f) << "the star camera comes in as the winner reaches the end position";
   // The whole winner in frame: the feet above the banner, the head below the race's standing.
+  EXPECT_GT(lowestOnPodium, -0.1f) << "the winner stands on the podium, not in it";
   EXPECT_GT(lowestFeet, 0.08f);
   EXPECT_LT(highestHead, 0.8f);
 }

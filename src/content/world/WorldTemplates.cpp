@@ -1128,6 +1128,9 @@ void BuildFinishStage(Object& root) {
     return p.Done();
   }();
   Draw(podium, podiumMesh, Paint("Podium", Color(1)));
+  // Solid steps: the winner climbs onto the top one instead of sinking through it.
+  for (const auto& [x, height] : {std::pair(0.0f, 1.8f), std::pair(-5.2f, 1.2f), std::pair(5.2f, 0.7f)})
+    Child(podium, "Step", Vec3(x, 0, 0)).AddComponent<BoxCollider>(Vec3(5, height, 5)).SetCenter(Vec3(0, height / 2, 0));
   finish.floorsToChangeColor.emplace_back(podium);
   finish.endPosition = Child(root, "End Position", Vec3(0, 1.8f, 6));
 
