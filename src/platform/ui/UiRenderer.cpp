@@ -256,7 +256,8 @@ void UiRenderer::GatherHud() {
       const Object& o = rect.GetObject();
       const auto* s = o.GetComponent<Selectable>();
       const auto* t = o.GetComponent<Text>();
-      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty())) hud_.push_back(drawRect);
+      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty()) || o.CompareTag(kKeepLabelsOffTag))
+        hud_.push_back(drawRect);
     });
   }
 }
