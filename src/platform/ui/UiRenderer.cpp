@@ -232,7 +232,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
     // A head, box or guard label never covers the timer, the coin pills, a button or the
     // followed racer: the whole label gives way, its plate too.
     const Rect part = text ? text->DrawnInk() : drawRect;
-    if ((text && OverHud(part, mvp, hud_)) || (keepOut.width > 0 && OverHud(part, mvp, std::span(&keepOut, 1)))) {
+    if (OverHud(part, mvp, hud_) || (keepOut.width > 0 && OverHud(part, mvp, std::span(&keepOut, 1)))) {
       overHud = true;
       return;
     }
