@@ -18,6 +18,7 @@
 #include "platform/core/Texts.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -181,8 +182,8 @@ void FirstRaceHints::Look(double now) {
     Hints::Learn(Hint::Punched);
   }
   _hitsTaken = AnalyticsData::HitByOtherCount;
-  // The player holds still on a bridge and while punched over: only a ride that began at an
-  // entrance is a bridge.
+  // The player holds still on a bridge and while punched over: only a ride off the floor is a
+  // bridge.
   if (_riding && !player.IsInMiddle) {
     _riding = false;
     if (data.FloorNumber == _floorBeforeBridge && !Hints::IsLearnt(Hint::ThrownBack)) {
@@ -212,7 +213,11 @@ void FirstRaceHints::Look(double now) {
       const float d = Flat(at->GetTransform().Position(), here);
       if (d < nearestDistance) nearestDistance = d, nearest = &e;
     }
-  if (!_riding && player.IsInMiddle && !knockedOver && nearest && nearestDistance < kAtEntrance) _riding = true;
+  if (!_riding && player.IsInMiddle && !knockedOver)
+    if (const auto* plane = floor.floor.Get()) {
+      const Platform::Bounds b = plane->Bounds();
+      _riding = here.x < b.Min().x || here.x > b.Max().x || here.z < b.Min().z || here.z > b.Max().z;
+    }
   // Said while the player stands there: not queued behind another message, and not right after
   // a ride that threw the player back, which has said why.
   if (nearest && !player.IsInMiddle && now >= _messageUntil && nearestDistance < kAtEntrance && data.CollectedItemCount <= 0 &&

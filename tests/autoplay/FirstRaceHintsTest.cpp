@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -26,6 +27,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "ui/RewardWidgets.h"
 #include "util/FirstTimeHints.h"
 #include "world/CollectibleItemController.h"
@@ -245,6 +248,51 @@ TEST(FirstRaceHintsTest, TheGuardsRuleIsNotLearntByCrossingStrongButByReadingIt)
   EXPECT_TRUE(SawLineStarting(seen, "Guards ")) << "the numbers show at the first bridge";
   for (const std::string& line : seen.lines) EXPECT_EQ(line.find("Beat every guard"), std::string::npos) << line;
   EXPECT_FALSE(Hints::IsLearnt(Hint::Guards));
+}
+
+// A mouse-only first race played in a window, replayed through the same touches: the player
+// runs onto a bridge with too few dumbbells for its guards and is thrown back.
+TEST(FirstRaceHintsTest, ARecordedFirstRaceIsToldWhatThrewItBack) {
+  constexpr uint64_t kSeed = 15511321158915613150u;
+  const char* const kTouches =
+      "8.683333 down 0.5 0.7135416\n"
+      "8.700000 up 0.5 0.7135416\n"
+      "9.966667 down 0.5 0.8229167\n"
+      "9.983333 up 0.5 0.8229167\n"
+      "17.166667 down 0.5 0.8020833\n"
+      "17.433333 move 0.5555556 0.7916667\n"
+      "17.533333 move 0.6296296 0.7708333\n"
+      "30.150000 move 0.6481481 0.7291666\n"
+      "31.166667 move 0.42592594 0.75\n"
+      "39.116667 move 0.42592594 0.6875\n"
+      "48.516667 move 0.33333334 0.65625\n"
+      "49.666667 move 0.42592594 0.625\n"
+      "70.733333 move 0.42592594 0.7291666\n"
+      "82.700000 move 0.33333334 0.75\n"
+      "90.733333 move 0.4351852 0.6666666\n"
+      "92.300000 move 0.37037036 0.6666666\n"
+      "99.333333 up 0.37037036 0.6666666\n"
+      "99.550000 down 0.5 0.8020833\n"
+      "99.816667 move 0.5 0.7916667\n"
+      "99.933333 move 0.39814815 0.75\n"
+      "101.183333 move 0.5 0.7395834\n"
+      "107.366667 move 0.537037 0.734375\n"
+      "108.550000 move 0.5555556 0.7395834\n"
+      "116.200000 move 0.6296296 0.8020833\n"
+      "125.600000 up 0.6296296 0.8020833\n";
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json") << "{}";  // the terms are asked for, as in the window
+  Testing::GameSession game(dir.Path(), kSeed, false, true);
+  std::istringstream script(kTouches);
+  game.Input().PlayScript(Platform::ParseInputScript(script, "the recorded race"));
+  using Selvarin::Game::Managers::LooseDialogManager;
+  Seen seen;
+  for (int second = 0; second < 200 && !LooseDialogManager::GetInstance(); ++second)
+    if (game.Game() && game.Game()->isGameStarted) Watch(game, 60, seen);
+    else game.RunFrames(60);
+  ASSERT_NE(LooseDialogManager::GetInstance(), nullptr) << "the recorded race was lost";
+  EXPECT_GE(seen.frames[kThrownBack], 60 * 5) << fmt::format("{}", fmt::join(seen.lines, " | "));
+  EXPECT_TRUE(SawLineStarting(seen, "Guards ")) << fmt::format("{}", fmt::join(seen.lines, " | "));
 }
 
 // Learnt hints belong to the progress: a save that starts over teaches them again, a restart keeps them.

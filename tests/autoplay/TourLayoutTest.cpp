@@ -176,7 +176,8 @@ TEST_F(TourLayoutTest, BothToursReadWellOnAPhone) {
       for (const json& t : shot.at("texts")) {
         if (!t.value("world", false)) continue;
         sawLabels = true;
-        for (const Box& b : hud) EXPECT_FALSE(Box::Of(t.at("rect")).Meets(b)) << t.dump();
+        // The whole label, its plate too.
+        for (const Box& b : hud) EXPECT_FALSE(Box::Of(t.at("label")).Meets(b)) << t.dump();
       }
     });
     EXPECT_TRUE(sawLabels) << "the races' head and box numbers are listed as world texts";

@@ -10,6 +10,10 @@ class Object;
 
 namespace Platform::Ui {
 
+/// The tag of an overlay element that world labels keep clear of, as they do of the overlays'
+/// texts and buttons (a plate or a bar a player reads).
+inline constexpr const char* kKeepLabelsOffTag = "KeepLabelsOff";
+
 /// Keeps world labels off `area` (screen units, y up from the bottom), except those under `owner`.
 void KeepWorldLabelsOff(const Rect& area, const Object& owner);
 /// Lets world labels anywhere again.

@@ -235,7 +235,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
     // A head, box or guard label never covers the timer, the coin pills, a button or the
     // followed racer: the whole label gives way, its plate too.
     const Rect part = text ? text->DrawnInk() : drawRect;
-    if ((text && OverHud(part, mvp, hud_)) || (keepOut.width > 0 && OverHud(part, mvp, std::span(&keepOut, 1)))) {
+    if (OverHud(part, mvp, hud_) || (keepOut.width > 0 && OverHud(part, mvp, std::span(&keepOut, 1)))) {
       overHud = true;
       return;
     }
@@ -259,7 +259,8 @@ void UiRenderer::GatherHud() {
       const Object& o = rect.GetObject();
       const auto* s = o.GetComponent<Selectable>();
       const auto* t = o.GetComponent<Text>();
-      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty())) hud_.push_back(drawRect);
+      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty()) || o.CompareTag(kKeepLabelsOffTag))
+        hud_.push_back(drawRect);
     });
   }
 }
