@@ -72,12 +72,14 @@ void ClearSight::OnUpdate() {
   Platform::Aabb box;
   if (!DrawnBody(*target, box)) return;
   // Each side of the drawn body, and its top and feet: a wall low enough to miss the centre's
-  // line may still hide the feet, and one beside the racer its flank.
+  // line may still hide the feet, and one beside the racer its flank. One side a frame is enough,
+  // as a fade outlasts the round by far.
   const Platform::Vec3 c = box.Center();
   const Platform::Vec3 half = box.Size() * 0.5f;
-  for (const Platform::Vec3& side : {Platform::Vec3(half.x, 0, 0), Platform::Vec3(-half.x, 0, 0), Platform::Vec3(0, 0, half.z),
-                                     Platform::Vec3(0, 0, -half.z), Platform::Vec3(0, half.y, 0), Platform::Vec3(0, -half.y, 0)})
-    LookAlong(eye, c + side);
+  Platform::Vec3 side(0);
+  side[_nextSide / 2] = _nextSide % 2 ? -half[_nextSide / 2] : half[_nextSide / 2];
+  _nextSide = (_nextSide + 1) % 6;
+  LookAlong(eye, c + side);
   // What the body sinks into: pressed against a wall, a fat racer is drawn partly inside it,
   // where no line from the camera meets the wall before the body. The body is round, so balls
   // as wide as it, stacked up its height, follow it more closely than its box.

@@ -70,6 +70,7 @@ class ClearSight final : public Platform::Component {
   std::vector<Platform::Ref<Platform::MeshRenderer>> _bodyParts;
   std::vector<Platform::MeshRenderer*> _gathered;
   std::array<Platform::Collider*, 16> _touching{};
+  int _nextSide = 0;  // the side of the drawn body looked at this frame: +x, -x, +y, -y, +z, -z
 };
 
 }  // namespace Selvarin::Game::Obstacles
