@@ -11,6 +11,8 @@
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
 #include "managers/FirstRaceHints.h"
+#include "managers/LabelsOffPlayer.h"
+#include "platform/ui/LabelKeepOut.h"
 #include "managers/GameTimeManager.h"
 #include "managers/RaceStanding.h"
 #include "managers/SelvarinGameManager.h"
@@ -137,6 +139,9 @@ void BuildRaceStanding(Transform& root) {
     CreateImage(track.GetTransform(), at == 0 ? "Start" : "Finish", {.anchorMin = {at, 0.5f}, .anchorMax = {at, 0.5f}, .size = {12, 56}},
                 {.color = {1, 1, 1, 0.9f}, .cornerRadius = 6, .raycastTarget = false});
   standing.bar = track.GetObject().GetComponent<RectTransform>();
+  // A gate's video badge or a racer's number passing under them would hide whose marker is whose.
+  plate.GetObject().SetTag(Platform::Ui::kKeepLabelsOffTag);
+  track.GetObject().SetTag(Platform::Ui::kKeepLabelsOffTag);
 }
 
 // The first race's hints over the run: the hand on the joystick, the line under the standing and
@@ -236,6 +241,7 @@ void BuildLevelScene(Scene& scene) {
   Object& manager = scene.CreateObject("Game Manager");
   auto& canvases = manager.AddComponent<Selvarin::Game::UI::GameCanvasManager>();
   manager.AddComponent<Selvarin::Game::Audio::GameAudioManager>();
+  manager.AddComponent<Selvarin::Game::Managers::LabelsOffPlayer>();
   BuildMainMenu(scene, canvases);
   ConnectMenuToGame(canvases);
   canvases.inGameCanvas = inGame.GetObject();

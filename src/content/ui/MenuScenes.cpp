@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "ads/BannerAdjuster.h"
 #include "ads/RewardVideoAdController.h"
 #include "characters/CharacterGameLogic.h"
 #include "content/race/StagedRun.h"
@@ -302,8 +303,11 @@ void BuildShopScene(Scene& scene) {
                                {.label = "✕", .background = {.color = kPill, .cornerRadius = 65}, .text = {.fontSize = 64, .color = kWhite}});
   Text& coins = CoinPill(root, {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -70}, .size = {400, 110}});
 
-  Image& panel = CreateImage(root, "Panel", {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 940}},
+  // Lifted over the banner, so its last row of cards stays where a finger reaches it, and no taller
+  // than the space up to the character's feet.
+  Image& panel = CreateImage(root, "Panel", {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 860}},
                              {.color = kPanel, .cornerRadius = 70});
+  panel.GetObject().AddComponent<Selvarin::Advertising::BannerAdjuster>();
   Transform& p = panel.GetTransform();
 
   Object& shopObject = scene.CreateObject("Shop");

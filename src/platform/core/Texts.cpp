@@ -68,7 +68,7 @@ constexpr Row kRows[] = {
     {T::BurstBoxes, "Burst coin boxes\nfor 30 seconds", "30 秒内\n打爆金币箱"},
     {T::YouLost, "YOU LOST!", "你输了!"},
     {T::AnotherRacerFirst, "Another racer reached the finish first", "另一位选手先到达了终点"},
-    {T::FirstFinisher, "{} reached the finish first", "{} 先到达了终点"},
+    {T::FirstFinisher, "{} reached the finish first", "{}先到达了终点"},
     {T::KeepOrTriple, "Keep your coins, or triple them:", "保留金币,或者翻三倍:"},
     {T::LoadingVideo, "Loading video...", "视频加载中..."},
     {T::WorldRanking, "WORLD RANKING", "世界排名"},
