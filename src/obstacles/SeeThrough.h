@@ -4,7 +4,7 @@
 // material and swaps its own back 3 s after it was last in the way. A piece is its object's
 // renderer with those of its children (a wall and its cap fade together).
 // A strong racer is drawn wider than it collides, so the look covers the drawn body, not its
-// centre alone: scenery the body sinks into, or that hides any side of it, fades too.
+// centre alone: scenery the body sinks into, or that hides a flank of it, fades too.
 #include <array>
 #include <memory>
 #include <vector>
@@ -70,7 +70,7 @@ class ClearSight final : public Platform::Component {
   std::vector<Platform::Ref<Platform::MeshRenderer>> _bodyParts;
   std::vector<Platform::MeshRenderer*> _gathered;
   std::array<Platform::Collider*, 16> _touching{};
-  int _nextSide = 0;  // the side of the drawn body looked at this frame: +x, -x, +y, -y, +z, -z
+  int _nextFlank = 0;  // the flank of the drawn body looked at this frame: +x, -x, +z, -z
 };
 
 }  // namespace Selvarin::Game::Obstacles
