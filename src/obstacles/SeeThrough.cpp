@@ -69,11 +69,15 @@ void ClearSight::OnUpdate() {
     return;
   }
   LookAlong(eye, target->GetTransform().Position());
+  // The drawn body moves little in a few frames and a fade lasts 3 s, so every third frame is
+  // enough for the looks at it.
+  _bodyLookIn = (_bodyLookIn + 1) % kBodyLookEvery;
+  if (_bodyLookIn != 0) return;
   Platform::Aabb box;
   if (!DrawnBody(*target, box)) return;
   // The flanks of the drawn body low down, at its hips and belly: the walls and crates are low,
   // so from the low finish cameras one beside the racer hides a flank while the line to the
-  // feet passes it. One flank a frame is enough, as a fade outlasts the round by far.
+  // feet passes it. One flank a look is enough, as a fade outlasts the round by far.
   const Platform::Vec3 c = box.Center();
   const Platform::Vec3 half = box.Size() * 0.5f;
   const int axis = _nextFlank < 2 ? 0 : 2;

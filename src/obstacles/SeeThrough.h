@@ -70,7 +70,9 @@ class ClearSight final : public Platform::Component {
   std::vector<Platform::Ref<Platform::MeshRenderer>> _bodyParts;
   std::vector<Platform::MeshRenderer*> _gathered;
   std::array<Platform::Collider*, 16> _touching{};
-  int _nextFlank = 0;  // the flank of the drawn body looked at this frame: +x, -x, +z, -z
+  static constexpr int kBodyLookEvery = 3;  // frames
+  int _bodyLookIn = 0;
+  int _nextFlank = 0;  // the flank of the drawn body looked at next: +x, -x, +z, -z
 };
 
 }  // namespace Selvarin::Game::Obstacles
