@@ -75,16 +75,8 @@ void ClearSight::OnUpdate() {
   if (_bodyLookIn != 0) return;
   Platform::Aabb box;
   if (!DrawnBody(*target, box)) return;
-  // The flanks of the drawn body low down, at its hips and belly: the walls and crates are low,
-  // so from the low finish cameras one beside the racer hides a flank while the line to the
-  // feet passes it. One flank a look is enough, as a fade outlasts the round by far.
   const Platform::Vec3 c = box.Center();
   const Platform::Vec3 half = box.Size() * 0.5f;
-  const int axis = _nextFlank < 2 ? 0 : 2;
-  Platform::Vec3 flank(c.x, box.min.y + box.Size().y / 3, c.z);
-  flank[axis] += _nextFlank % 2 ? -half[axis] : half[axis];
-  _nextFlank = (_nextFlank + 1) % 4;
-  LookAlong(eye, flank);
   // What the body sinks into: pressed against a wall, a fat racer is drawn partly inside it,
   // where no line from the camera meets the wall before the body. The body is round, so balls
   // as wide as it, stacked up its height, follow it more closely than its box.

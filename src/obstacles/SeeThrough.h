@@ -4,7 +4,7 @@
 // material and swaps its own back 3 s after it was last in the way. A piece is its object's
 // renderer with those of its children (a wall and its cap fade together).
 // A strong racer is drawn wider than it collides, so the look covers the drawn body, not its
-// centre alone: scenery the body sinks into, or that hides a flank of it, fades too.
+// centre alone: scenery the body sinks into fades too.
 #include <array>
 #include <memory>
 #include <vector>
@@ -72,7 +72,6 @@ class ClearSight final : public Platform::Component {
   std::array<Platform::Collider*, 16> _touching{};
   static constexpr int kBodyLookEvery = 3;  // frames
   int _bodyLookIn = 0;
-  int _nextFlank = 0;  // the flank of the drawn body looked at next: +x, -x, +z, -z
 };
 
 }  // namespace Selvarin::Game::Obstacles
