@@ -13,12 +13,14 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Text.h"
 #include "support/TestEngine.h"
 #include "ui/Dialogs.h"
 
 namespace {
 
 using Selvarin::Game::Managers::LevelCompleteManager;
+using Selvarin::Game::Managers::LooseDialogManager;
 using Selvarin::Game::Managers::SelvarinGameManager;
 
 // Shown objects of this name in every open scene.
@@ -47,6 +49,16 @@ TEST(StagedScenesTest, EachStagesItsScreenOnAFreshDataFolder) {
          return false;
        }},
       {"win", [] { return LevelCompleteManager::GetInstance() != nullptr; }},
+      // The lose dialog names the opponent that finished first, as after a real race.
+      {"lose",
+       [] {
+         const auto* dialog = LooseDialogManager::GetInstance();
+         const auto* game = SelvarinGameManager::GetInstance();
+         const auto* winner = game ? game->FirstFinisher() : nullptr;
+         const auto* text = dialog ? dialog->firstFinisherText.Get() : nullptr;
+         return winner && winner != game->RealPlayer && text &&
+                text->GetText().find(winner->CharacterInGameData().Name) != std::string::npos;
+       }},
       {"shop-stickers", [] { return Open("Shop"); }},
       // The offer players meet: inside the level-complete screen, after a won race's Continue.
       {"dialog-gemlevel",

@@ -1,5 +1,7 @@
 #include "content/race/EndScenes.h"
 
+#include <algorithm>
+
 #include "ads/AdMediationObjectScript.h"
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
@@ -116,8 +118,16 @@ class EndDirector final : public Component {
       Time::SetTimeScale(0);
       co_return;
     }
-    // The first racer onto the finish: the player, or an opponent.
-    game->GameFinished(staging_ == Staging::Lose ? WinState::Loose : WinState::Win);
+    // The first racer onto the finish: the player, or an opponent through its own finish, so the
+    // lose dialog can name it.
+    const auto& racers = game->AiGameLogics();
+    const auto opponent = std::find_if(racers.begin(), racers.end(), [game](const auto& racer) {
+      return racer.second.get() != game->RealPlayer && racer.second->GameFinishedCallback;
+    });
+    if (staging_ == Staging::Lose && opponent != racers.end())
+      opponent->second->GameFinishedCallback(false);
+    else
+      game->GameFinished(staging_ == Staging::Lose ? WinState::Loose : WinState::Win);
     if (staging_ != Staging::Coins && staging_ != Staging::Reward && staging_ != Staging::GemOffer) co_return;
     using Selvarin::Game::Managers::LevelCompleteManager;
     co_await Until([] { return LevelCompleteManager::GetInstance() != nullptr; });
