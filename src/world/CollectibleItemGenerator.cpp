@@ -66,6 +66,28 @@ std::vector<const DumbbellColor*> CollectibleItemGenerator::GETAvailableColors()
   return colors;
 }
 
+void CollectibleItemGenerator::CountStacks() {
+  float size = 1;
+  auto* layout = Managers::LevelData::GetInstance();
+  if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size()))
+    size = layout->platformDetails[static_cast<size_t>(floorNumber)].size;
+  _density = 0.75f - size / 20;
+  const Platform::Bounds b = placeToCreate->Bounds();
+  const Vec3 extent = b.Max() - b.Min();
+  _rowCount = std::max(0, static_cast<int>(std::floor(extent.x * 0.25f * _density)));
+  _columnCount = std::max(0, static_cast<int>(std::floor(extent.z * 0.25f * _density)));
+}
+
+void CollectibleItemGenerator::OnStart() {
+  auto* area = placeToCreate.Get();
+  if (_generated || !area || !stackTemplate.IsValid()) return;
+  CountStacks();
+  const auto count = static_cast<size_t>(_rowCount * _columnCount);
+  _prebuilt.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    _prebuilt.emplace_back(Platform::Templates::InstantiateAsleep(stackTemplate, area->GetTransform()));
+}
+
 void CollectibleItemGenerator::Generate() {
   if (_generated) return;
   _generated = true;
@@ -74,15 +96,10 @@ void CollectibleItemGenerator::Generate() {
     Platform::Debug::Log("The dumbbell generator of floor {} has no placement area or stack template", floorNumber);
     return;
   }
-  float size = 1;
   auto* layout = Managers::LevelData::GetInstance();
-  if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size()))
-    size = layout->platformDetails[static_cast<size_t>(floorNumber)].size;
-  _density = 0.75f - size / 20;
+  CountStacks();
   const Platform::Bounds b = area->Bounds();
   const Vec3 extent = b.Max() - b.Min();
-  _rowCount = std::max(0, static_cast<int>(std::floor(extent.x * 0.25f * _density)));
-  _columnCount = std::max(0, static_cast<int>(std::floor(extent.z * 0.25f * _density)));
   if (_rowCount < 2 || _columnCount < 2)
     Platform::Debug::Log("Floor {}: a placement area of {} x {} holds only {} x {} stacks; they are not spread out",
                          floorNumber, extent.x, extent.z, _rowCount, _columnCount);
@@ -97,9 +114,16 @@ void CollectibleItemGenerator::Generate() {
   copies.reserve(static_cast<size_t>(_rowCount * _columnCount));
   items.reserve(copies.capacity());
   Platform::Transform& parent = area->GetTransform();
+  size_t next = 0;  // the stacks built while the level loaded come first, as fresh ones would
   for (int i = 0; i < _rowCount; ++i)
     for (int j = 0; j < _columnCount; ++j) {
-      Object& copy = Platform::Templates::Instantiate(stackTemplate, &parent, Vec3(0));
+      Object* ready = nullptr;
+      while (!ready && next < _prebuilt.size()) {
+        Object* candidate = _prebuilt[next++].Get();
+        if (candidate && candidate->GetTransform().Parent() == &parent && Platform::Templates::Wake(*candidate, Vec3(0)))
+          ready = candidate;
+      }
+      Object& copy = ready ? *ready : Platform::Templates::Instantiate(stackTemplate, &parent, Vec3(0));
       copies.push_back(&copy);
       Managers::CollectibleItemData record;
       if (copy.GetTransform().ChildCount() > 0) record.placement = copy.GetTransform().Child(0)->GetObject();
@@ -108,6 +132,10 @@ void CollectibleItemGenerator::Generate() {
       if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size()))
         layout->platformDetails[static_cast<size_t>(floorNumber)].collectibleItemsData.push_back(record);
     }
+  // An area that shrank since the level loaded leaves some unused.
+  for (; next < _prebuilt.size(); ++next)
+    if (Object* unused = _prebuilt[next].Get()) unused->Destroy();
+  _prebuilt.clear();
   if (copies.empty()) return;
 
   float w = 1, d = 1;
