@@ -59,8 +59,9 @@ void ForgetBurstsOfClosedScenes() {
   std::erase_if(FreeBursts(), [](const Burst& b) { return !b.object; });
 }
 
-Burst MakeBurst(Platform::TemplateId id, Platform::Scene& scene) {
-  Object& o = Platform::Templates::Instantiate(id, scene);
+// From a copy built asleep when there is one, as a fresh copy would stand.
+Burst MakeBurst(Platform::TemplateId id, Platform::Scene& scene, Object* asleep = nullptr) {
+  Object& o = asleep && Platform::Templates::Wake(*asleep) ? *asleep : Platform::Templates::Instantiate(id, scene);
   Burst b{.templateIndex = id.index, .object = o};
   std::vector<CollectibleItemPart*> parts;
   o.GetComponentsInChildren(parts, true);
@@ -97,12 +98,28 @@ size_t CollectibleItemController::ReadyBurstCount() {
   return FreeBursts().size();
 }
 
-void CollectibleItemController::PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count) {
+void CollectibleItemController::PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                                              std::vector<Platform::Ref<Platform::Object>>& asleep) {
   if (!partTemplate.IsValid()) return;
   ForgetBurstsOfClosedScenes();
   auto& free = FreeBursts();
   free.reserve(free.size() + static_cast<size_t>(count) + 8);
-  for (int i = 0; i < count; ++i) free.push_back(MakeBurst(partTemplate, scene));
+  size_t next = 0;
+  for (int i = 0; i < count; ++i) {
+    Object* ready = nullptr;
+    while (!ready && next < asleep.size())
+      if (Object* o = asleep[next++].Get(); o && &o->GetScene() == &scene && !o->GetTransform().Parent()) ready = o;
+    free.push_back(MakeBurst(partTemplate, scene, ready));
+  }
+  for (; next < asleep.size(); ++next)
+    if (Object* unused = asleep[next].Get()) unused->Destroy();
+  asleep.clear();
+}
+
+void CollectibleItemController::BuildBurstsAsleep(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                                                  std::vector<Platform::Ref<Platform::Object>>& out) {
+  if (!partTemplate.IsValid()) return;
+  for (int i = 0; i < count; ++i) out.emplace_back(Platform::Templates::InstantiateAsleep(partTemplate, scene));
 }
 
 void CollectibleItemController::OnCreate() {

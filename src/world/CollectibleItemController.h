@@ -54,8 +54,13 @@ class CollectibleItemController final : public Platform::Component {
   const std::vector<int>& AiDifficulties() const { return _aiDifficulties; }
   /// The palette of the running level.
   static const std::vector<Platform::Color>& Palette();
-  /// Makes bursts of this template ahead, so collecting costs no allocation while they last.
-  static void PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count);
+  /// Makes bursts of this template ahead, so collecting costs no allocation while they last;
+  /// the copies in `asleep` (from BuildBurstsAsleep) are woken first, and taken from it.
+  static void PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                            std::vector<Platform::Ref<Platform::Object>>& asleep);
+  /// Builds `count` bursts asleep while the level loads, for a later PrewarmBursts.
+  static void BuildBurstsAsleep(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                                std::vector<Platform::Ref<Platform::Object>>& out);
   /// Bursts lying ready in the scenes open now.
   static size_t ReadyBurstCount();
 

@@ -86,6 +86,9 @@ void CollectibleItemGenerator::OnStart() {
   _prebuilt.reserve(count);
   for (size_t i = 0; i < count; ++i)
     _prebuilt.emplace_back(Platform::Templates::InstantiateAsleep(stackTemplate, area->GetTransform()));
+  if (_prebuilt.empty()) return;
+  if (const auto* item = _prebuilt.front()->GetComponentInChildren<CollectibleItemController>(true))
+    CollectibleItemController::BuildBurstsAsleep(item->partTemplate, GetObject().GetScene(), kPrewarmedBursts, _asleepBursts);
 }
 
 void CollectibleItemGenerator::Generate() {
@@ -169,7 +172,7 @@ void CollectibleItemGenerator::Generate() {
   // About as many bursts as can fly at once on a busy floor.
   if (!_collectibleItemControllers.empty())
     if (auto* first = _collectibleItemControllers.front().Get())
-      CollectibleItemController::PrewarmBursts(first->partTemplate, GetObject().GetScene(), kPrewarmedBursts);
+      CollectibleItemController::PrewarmBursts(first->partTemplate, GetObject().GetScene(), kPrewarmedBursts, _asleepBursts);
   RefreshColors();
   StartSequence(GenerateMultiplierGates());
 }

@@ -66,6 +66,7 @@ class CollectibleItemGenerator : public Platform::Component {
   float _density = 1;
   std::vector<Platform::Ref<CollectibleItemController>> _collectibleItemControllers;
   std::vector<Platform::Ref<Platform::Object>> _prebuilt;
+  std::vector<Platform::Ref<Platform::Object>> _asleepBursts;
   int _numberOfPlayersInFloor = 0;
   int _rowCount = 0;
   int _columnCount = 0;

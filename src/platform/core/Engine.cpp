@@ -203,14 +203,25 @@ void Engine::DeactivateComponent(Component& c) {
 
 void Engine::EndConstruction() {
   if (--constructionDepth_ > 0) return;
+  if (pendingCreate_.empty()) return;
+  // A hook may build more, and that batch is created inside it: each depth keeps its own list,
+  // which swaps its room with the pending list, so building allocates nothing once warm.
+  struct Depth {
+    size_t& level;
+    ~Depth() { --level; }
+  } depth{++createLevel_};
+  if (createBatches_.size() < createLevel_) createBatches_.emplace_back();
+  std::vector<Component*>& batch = createBatches_[createLevel_ - 1];
   while (!pendingCreate_.empty()) {
-    std::vector<Component*> batch;
+    batch.clear();
     batch.swap(pendingCreate_);
-    for (Component* c : batch) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Component* c = batch[i];
       c->createQueued_ = false;
       if (c->object_->ActiveInHierarchy()) ActivateComponent(*c);
     }
   }
+  batch.clear();
 }
 
 void Engine::QueueDestroy(Object& o) {

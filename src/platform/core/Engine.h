@@ -10,6 +10,7 @@
 //   7. EndOfFrame() resumptions
 //   8. deferred destroys and scene switches, main-thread queue, settings flush
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -165,6 +166,8 @@ class Engine {
   size_t registeredInStartsAt_ = kNone;  // where the first component registered in the pass went
   std::vector<Component*> startSnapshot_;
   std::vector<Component*> pendingCreate_;
+  std::deque<std::vector<Component*>> createBatches_;  // by depth of EndConstruction in hooks
+  size_t createLevel_ = 0;
   int asleepDepth_ = 0;
   std::vector<Component*> asleepBatch_;
   std::unordered_map<const Object*, std::vector<Component*>> asleep_;  // by the batch's root

@@ -68,12 +68,13 @@ Object& Templates::Instantiate(TemplateId id, Transform* parent, const Vec3& pos
   return Build(id, scene, parent, position, rotation);
 }
 
-Object& Templates::InstantiateAsleep(TemplateId id, Transform& parent) {
+namespace {
+Object& BuildAsleep(TemplateId id, Scene& scene, Transform* parent) {
   Engine& engine = Engine::Current();
   engine.BeginAsleep();
   Object* root = nullptr;
   try {
-    root = &Build(id, parent.GetObject().GetScene(), &parent, Vec3(0), Quat(1, 0, 0, 0));
+    root = &Build(id, scene, parent, Vec3(0), Quat(1, 0, 0, 0));
   } catch (...) {
     engine.EndAsleep(nullptr);  // what was built stays asleep and goes with its objects
     throw;
@@ -82,6 +83,13 @@ Object& Templates::InstantiateAsleep(TemplateId id, Transform& parent) {
   engine.EndAsleep(root);
   return *root;
 }
+}  // namespace
+
+Object& Templates::InstantiateAsleep(TemplateId id, Transform& parent) {
+  return BuildAsleep(id, parent.GetObject().GetScene(), &parent);
+}
+
+Object& Templates::InstantiateAsleep(TemplateId id, Scene& scene) { return BuildAsleep(id, scene, nullptr); }
 
 bool Templates::Wake(Object& copy, const Vec3& position, const Quat& rotation) {
   Engine& engine = Engine::Current();

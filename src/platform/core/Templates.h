@@ -39,6 +39,8 @@ class Templates {
   /// engine; Wake makes it what Instantiate would make at that moment. A copy is woken or
   /// destroyed whole.
   static Object& InstantiateAsleep(TemplateId id, Transform& parent);
+  /// The same at the top level of a scene.
+  static Object& InstantiateAsleep(TemplateId id, Scene& scene);
   /// Places a copy made by InstantiateAsleep at a world pose and activates it; its components
   /// join the engine now, in the order the builder added them. False (and nothing done) for
   /// any other object.
