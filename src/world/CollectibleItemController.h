@@ -48,7 +48,7 @@ class CollectibleItemController final : public Platform::Component {
   void SetColor(const DumbbellColor& color, bool isNeutral);
   /// A colour drawn from the available ones, not neutral; none available keeps the colour.
   void SetRandomColor();
-  void SetAvailableColors(std::vector<World::DumbbellColor> colors) { _availableColors = std::move(colors); }
+  void SetAvailableColors(const std::vector<World::DumbbellColor>& colors) { _availableColors.assign(colors.begin(), colors.end()); }
   /// Shows or hides the dumbbell; hidden dumbbells cannot be collected.
   void ToggleMeshRenderers(bool enable);
   const std::vector<int>& AiDifficulties() const { return _aiDifficulties; }

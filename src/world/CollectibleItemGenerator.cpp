@@ -207,11 +207,21 @@ Platform::Sequence CollectibleItemGenerator::GenerateMultiplierGates() {
 
 void CollectibleItemGenerator::RefreshColors() {
   const int previous = _numberOfPlayersInFloor;
-  const std::vector<const DumbbellColor*> available = GETAvailableColors();
-  const std::vector<const DumbbellColor*> all = GetAllColors();
+  // Kept between calls: a floor is recoloured whenever its racers change.
+  std::vector<const DumbbellColor*>& available = _available;
+  std::vector<const DumbbellColor*>& all = _all;
+  std::vector<DumbbellColor>& choices = _choices;
+  available.clear();
+  all.clear();
+  _racers.clear();
+  if (const RaceRoster* roster = RaceRoster::Current()) roster->GetRacers(_racers);
+  for (const RacerColor& r : _racers) {
+    all.push_back(r.color);
+    if (r.floorNumber == floorNumber) available.push_back(r.color);
+  }
   _numberOfPlayersInFloor = static_cast<int>(available.size());
   if (_numberOfPlayersInFloor != previous && _numberOfPlayersInFloor >= 1 && !all.empty()) {
-    std::vector<DumbbellColor> choices;
+    choices.clear();
     for (const DumbbellColor* c : available) choices.push_back(*c);
     const float wait = _numberOfPlayersInFloor == 1 ? kAloneRespawnWait : kSharedRespawnWait;
     for (const auto& ref : _collectibleItemControllers) {

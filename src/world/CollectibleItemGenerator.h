@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Templates.h"
 #include "world/DumbbellColor.h"
+#include "world/RaceRoster.h"
 
 namespace Platform {
 class Collider;
@@ -67,6 +68,9 @@ class CollectibleItemGenerator : public Platform::Component {
   std::vector<Platform::Ref<CollectibleItemController>> _collectibleItemControllers;
   std::vector<Platform::Ref<Platform::Object>> _prebuilt;
   std::vector<Platform::Ref<Platform::Object>> _asleepBursts;
+  std::vector<RacerColor> _racers;
+  std::vector<const DumbbellColor*> _available, _all;
+  std::vector<DumbbellColor> _choices;
   int _numberOfPlayersInFloor = 0;
   int _rowCount = 0;
   int _columnCount = 0;
