@@ -63,8 +63,10 @@ void ForgetBurstsOfClosedScenes() {
 Burst MakeBurst(Platform::TemplateId id, Platform::Scene& scene, Object* asleep = nullptr) {
   Object& o = asleep && Platform::Templates::Wake(*asleep) ? *asleep : Platform::Templates::Instantiate(id, scene);
   Burst b{.templateIndex = id.index, .object = o};
-  std::vector<CollectibleItemPart*> parts;
+  static std::vector<CollectibleItemPart*> parts;  // filled anew for each burst
+  parts.clear();
   o.GetComponentsInChildren(parts, true);
+  b.parts.reserve(parts.size());
   for (auto* part : parts) {
     b.parts.emplace_back(part);
     // Each part's own material copy is made now, not at its first flight.
@@ -131,9 +133,9 @@ void CollectibleItemController::OnStart() {
   if (auto* dust = Dust(); dust && !dust->IsPlaying()) dust->SetEnabled(false);
 }
 
-void CollectibleItemController::Initialize(std::vector<int> aiDifficulties, std::vector<Color> colors) {
-  _aiDifficulties = std::move(aiDifficulties);
-  SharedPalette() = std::move(colors);
+void CollectibleItemController::Initialize(const std::vector<int>& aiDifficulties, const std::vector<Color>& colors) {
+  _aiDifficulties.assign(aiDifficulties.begin(), aiDifficulties.end());
+  SharedPalette().assign(colors.begin(), colors.end());
 }
 
 Platform::ParticleSystem* CollectibleItemController::Dust() const {

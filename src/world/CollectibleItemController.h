@@ -38,7 +38,7 @@ class CollectibleItemPart;
 class CollectibleItemController final : public Platform::Component {
  public:
   /// Stores the opponents' difficulty list; sets the palette every dumbbell shares.
-  void Initialize(std::vector<int> aiDifficulties, std::vector<Platform::Color> colors);
+  void Initialize(const std::vector<int>& aiDifficulties, const std::vector<Platform::Color>& colors);
   bool IsActivated() const { return _isActive; }
   /// Collected, and its burst is still on the way to the collector (or the respawn waits).
   bool IsBursting() const { return _burst.IsRunning(); }

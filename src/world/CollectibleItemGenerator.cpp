@@ -116,6 +116,10 @@ void CollectibleItemGenerator::Generate() {
   std::vector<CollectibleItemController*> items;
   copies.reserve(static_cast<size_t>(_rowCount * _columnCount));
   items.reserve(copies.capacity());
+  if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size())) {
+    auto& records = layout->platformDetails[static_cast<size_t>(floorNumber)].collectibleItemsData;
+    records.reserve(records.size() + copies.capacity());
+  }
   Platform::Transform& parent = area->GetTransform();
   size_t next = 0;  // the stacks built while the level loaded come first, as fresh ones would
   for (int i = 0; i < _rowCount; ++i)
