@@ -125,11 +125,25 @@ bool Engine::Wake(Object& root) {
   asleep_.erase(found);
   BeginConstruction();
   for (Component* c : batch) {
+    if (c->destroyed_) continue;  // destroyed on its own while asleep: it never joins
     c->asleep_ = false;
     Register(*c);
   }
   EndConstruction();
   return true;
+}
+
+void Engine::ForgetAsleep(const Object& o) {
+  if (asleep_.erase(&o)) return;  // the whole batch goes
+  bool asleep = false;
+  for (const auto& c : o.components_) asleep |= c->asleep_;
+  if (!asleep) return;
+  // A part of a copy still asleep: its batch wakes without it.
+  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent())
+    if (const auto found = asleep_.find(&t->GetObject()); found != asleep_.end()) {
+      std::erase_if(found->second, [&](const Component* c) { return c->object_ == &o; });
+      return;
+    }
 }
 
 bool Engine::EarlierInUpdateOrder(const Component* c, size_t index) { return c->engineIndex_ < index; }
@@ -261,7 +275,7 @@ void Engine::DestroyNow(Object& root) {
     for (Transform* child : subtree[i]->GetTransform().Children()) subtree.push_back(&child->GetObject());
   for (Object* o : subtree) {
     o->destroyed_ = true;
-    if (!asleep_.empty()) asleep_.erase(o);
+    if (!asleep_.empty()) ForgetAsleep(*o);
     for (auto& c : o->components_)
       if (c->engineIndex_ < components_.size() && components_[c->engineIndex_] == c.get()) DestroyComponentNow(*c);
   }

@@ -128,6 +128,7 @@ class Engine {
   static unsigned char HookOfPass(size_t pass);
   static size_t PassOf(unsigned char hook);
   void RemoveRunning(unsigned char hook, Component& c);
+  void ForgetAsleep(const Object& o);  // o is destroyed: no batch may wake it
   void QueueDestroy(Object& o);
   void QueueDestroy(Component& c);
   void DestroyNow(Object& o);

@@ -36,8 +36,8 @@ class Templates {
   static Object& Instantiate(TemplateId id, Scene& scene, const Vec3& position = Vec3(0),
                              const Quat& rotation = Quat(1, 0, 0, 0));
   /// Builds an inactive copy under `parent` ahead of its use, its components unknown to the
-  /// engine; Wake makes it what Instantiate would make at that moment. A copy is woken or
-  /// destroyed whole.
+  /// engine; Wake makes it what Instantiate would make at that moment, less any part
+  /// destroyed meanwhile.
   static Object& InstantiateAsleep(TemplateId id, Transform& parent);
   /// The same at the top level of a scene.
   static Object& InstantiateAsleep(TemplateId id, Scene& scene);

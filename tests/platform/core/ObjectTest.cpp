@@ -422,6 +422,13 @@ TEST_F(ObjectTest, AnAsleepCopyGoesWithItsSceneWithoutRunningAHook) {
   RunFrames(2);
   EXPECT_FALSE(ref);
   EXPECT_TRUE(HookLog().empty()) << "never created, so never destroyed either";
+  // A part destroyed while its copy sleeps stays out of it when it wakes.
+  Object& other = Templates::InstantiateAsleep(id, EmptyScene("Kept"));
+  other.GetTransform().Child(0)->GetObject().Destroy();
+  RunFrames(1);
+  ASSERT_TRUE(Templates::Wake(other));
+  RunFrames(1);
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"create root", "enable root", "start root", "update root"}));
   // A new copy that lands where the old one lay is not taken for it.
   Object& fresh = Templates::Instantiate(id, EmptyScene("Next"));
   EXPECT_FALSE(GetEngine().IsAsleep(fresh));
