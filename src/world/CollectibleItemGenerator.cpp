@@ -86,6 +86,11 @@ void CollectibleItemGenerator::OnStart() {
   _prebuilt.reserve(count);
   for (size_t i = 0; i < count; ++i)
     _prebuilt.emplace_back(Platform::Templates::InstantiateAsleep(stackTemplate, area->GetTransform()));
+  // As many gates as can stand at once; more come fresh.
+  if (multiplierGateTemplate.IsValid())
+    if (Platform::Transform* root = GetTransform().Root(); root != &GetTransform())
+      for (int i = 0; i <= maxMultiplierGate; ++i)
+        _asleepGates.emplace_back(Platform::Templates::InstantiateAsleep(multiplierGateTemplate, *root));
   if (_prebuilt.empty()) return;
   if (const auto* item = _prebuilt.front()->GetComponentInChildren<CollectibleItemController>(true))
     CollectibleItemController::BuildBurstsAsleep(item->partTemplate, GetObject().GetScene(), kPrewarmedBursts, _asleepBursts);
@@ -203,9 +208,18 @@ Platform::Sequence CollectibleItemGenerator::GenerateMultiplierGates() {
     const MultiplierGateChoice choice = ChooseMultiplierGate(player->level, highest, roster->IsRewardVideoReady(),
                                                              multiplierGatePositiveChance, multiplierGateShowRewardChance);
     const AreaVolume volume(*area);
-    Object& gate = SelvarinKit::Utility::GameUtility::CreateObjectInsideBox(multiplierGateTemplate, volume, root, 0.5f,
-                                                                           false, false);
-    if (auto* g = gate.GetComponentInChildren<MultiplierGateController>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
+    Vec3 at;
+    Platform::Quat turn;
+    SelvarinKit::Utility::GameUtility::PoseInsideBox(volume, 0.5f, false, false, at, turn);
+    Object* gate = nullptr;
+    while (!gate && !_asleepGates.empty()) {
+      Object* candidate = _asleepGates.back().Get();
+      _asleepGates.pop_back();
+      if (candidate && candidate->GetTransform().Parent() == root && Platform::Templates::Wake(*candidate, at, turn))
+        gate = candidate;
+    }
+    if (!gate) gate = &Platform::Templates::Instantiate(multiplierGateTemplate, root, at, turn);
+    if (auto* g = gate->GetComponentInChildren<MultiplierGateController>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
   }
 }
 

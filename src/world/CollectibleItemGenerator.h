@@ -27,6 +27,8 @@ class CollectibleItemGenerator : public Platform::Component {
   void Generate();
   /// Stacks built ahead for Generate, not yet in play.
   size_t PrebuiltCount() const { return _prebuilt.size(); }
+  /// Multiplier gates built ahead, not yet placed.
+  size_t PrebuiltGateCount() const { return _asleepGates.size(); }
   /// Recolours this floor's dumbbells when the number of racers on it has changed.
   void RefreshColors();
   /// The colour of every racer of the run, in id order (empty without a running level).
@@ -68,6 +70,7 @@ class CollectibleItemGenerator : public Platform::Component {
   std::vector<Platform::Ref<CollectibleItemController>> _collectibleItemControllers;
   std::vector<Platform::Ref<Platform::Object>> _prebuilt;
   std::vector<Platform::Ref<Platform::Object>> _asleepBursts;
+  std::vector<Platform::Ref<Platform::Object>> _asleepGates;
   std::vector<RacerColor> _racers;
   std::vector<const DumbbellColor*> _available, _all;
   std::vector<DumbbellColor> _choices;

@@ -334,6 +334,12 @@ TEST(LevelRunTest, EachLoadOfTheLevelBuildsItsFloorsAsleepAndTheRunWakesThemUnto
     EXPECT_EQ(generators[1]->PrebuiltCount(), asleep[1]) << "floor 1 waits for its first racer";
     EXPECT_EQ(LiveStacks(*generators[1]), 0);
 
+    // The floor's first multiplier gate is one built at load, woken where the draw put it.
+    const size_t gatesAsleep = floor0.PrebuiltGateCount();
+    EXPECT_EQ(gatesAsleep, static_cast<size_t>(floor0.maxMultiplierGate + 1));
+    ASSERT_TRUE(game.RunUntil([&] { return floor0.multiplierGateCount > 0; }, 60 * 90));
+    EXPECT_EQ(floor0.PrebuiltGateCount(), gatesAsleep - 1);
+
     // Some dumbbells are collected before the level is left for the menu.
     for (int i = 1; i <= 20; ++i) {
       game.Touch(PointerAction::Move, {0.5f, 0.6f - 0.015f * i});
