@@ -7,6 +7,7 @@
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
@@ -86,11 +87,10 @@ void CollectibleItemGenerator::OnStart() {
   _prebuilt.reserve(count);
   for (size_t i = 0; i < count; ++i)
     _prebuilt.emplace_back(Platform::Templates::InstantiateAsleep(stackTemplate, area->GetTransform()));
-  // As many gates as can stand at once; more come fresh.
+  // As many gates as can stand at once, kept here until placed; more come fresh.
   if (multiplierGateTemplate.IsValid())
-    if (Platform::Transform* root = GetTransform().Root(); root != &GetTransform())
-      for (int i = 0; i <= maxMultiplierGate; ++i)
-        _asleepGates.emplace_back(Platform::Templates::InstantiateAsleep(multiplierGateTemplate, *root));
+    for (int i = 0; i <= maxMultiplierGate; ++i)
+      _asleepGates.emplace_back(Platform::Templates::InstantiateAsleep(multiplierGateTemplate, GetTransform()));
   if (_prebuilt.empty()) return;
   if (const auto* item = _prebuilt.front()->GetComponentInChildren<CollectibleItemController>(true))
     CollectibleItemController::BuildBurstsAsleep(item->partTemplate, GetObject().GetScene(), kPrewarmedBursts, _asleepBursts);
@@ -215,8 +215,10 @@ Platform::Sequence CollectibleItemGenerator::GenerateMultiplierGates() {
     while (!gate && !_asleepGates.empty()) {
       Object* candidate = _asleepGates.back().Get();
       _asleepGates.pop_back();
-      if (candidate && candidate->GetTransform().Parent() == root && Platform::Templates::Wake(*candidate, at, turn))
-        gate = candidate;
+      if (!candidate || !Platform::Engine::Current().IsAsleep(*candidate)) continue;
+      // Joins the level's root last, where a new gate would stand among its children.
+      candidate->GetTransform().SetParent(root, false);  // its own scale, as the builder left it
+      if (Platform::Templates::Wake(*candidate, at, turn)) gate = candidate;
     }
     if (!gate) gate = &Platform::Templates::Instantiate(multiplierGateTemplate, root, at, turn);
     if (auto* g = gate->GetComponentInChildren<MultiplierGateController>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
