@@ -572,6 +572,8 @@ TEST(BridgeTest, ARaceLostDuringThePlayersCrossingKeepsTheLoseCamera) {
       if (Platform::FollowCamera::Active() != end->cameraLoose.Get()) ++otherFrames;
     }
     EXPECT_EQ(otherFrames, 0) << "frames of another camera after the loss";
+    EXPECT_FALSE(player.IsInMiddle) << "landed: off the bridge";
+    EXPECT_TRUE(player.InputController->LockInput()) << "the race is over";
     EXPECT_FALSE(views.High()) << "close on the winner at the end";
     EXPECT_GE(views.ShortestHold(), 1.0) << views.Shortest();
   }
