@@ -124,14 +124,21 @@ Vec3 RandomPointInBox(const BoxVolume& box, bool isRandomYPosition, float y, flo
   }
 }
 
-Platform::Object& CreateObjectInsideBox(Platform::TemplateId objectTemplate, const BoxVolume& box,
-                                        Platform::Transform* parent, float spawnYPosition, bool isRandomYPosition,
-                                        bool randomRotation) {
-  const Vec3 p = RandomPointInBox(box, isRandomYPosition, spawnYPosition, 0);
+void PoseInsideBox(const BoxVolume& box, float spawnYPosition, bool isRandomYPosition, bool randomRotation,
+                   Platform::Vec3& position, Platform::Quat& rotation) {
+  position = RandomPointInBox(box, isRandomYPosition, spawnYPosition, 0);
   const float ax = static_cast<float>(Platform::Random::Range(0, 360));
   const float ay = static_cast<float>(Platform::Random::Range(0, 360));
   const float az = static_cast<float>(Platform::Random::Range(0, 360));
-  const Platform::Quat rotation = randomRotation ? Platform::QuatFromEuler(Vec3(ax, ay, az)) : Platform::Quat(1, 0, 0, 0);
+  rotation = randomRotation ? Platform::QuatFromEuler(Vec3(ax, ay, az)) : Platform::Quat(1, 0, 0, 0);
+}
+
+Platform::Object& CreateObjectInsideBox(Platform::TemplateId objectTemplate, const BoxVolume& box,
+                                        Platform::Transform* parent, float spawnYPosition, bool isRandomYPosition,
+                                        bool randomRotation) {
+  Vec3 p;
+  Platform::Quat rotation;
+  PoseInsideBox(box, spawnYPosition, isRandomYPosition, randomRotation, p, rotation);
   return Platform::Templates::Instantiate(objectTemplate, parent, p, rotation);
 }
 

@@ -83,6 +83,9 @@ void Shuffle(std::vector<T>& list) {
 Platform::Vec3 RandomPointInBox(const BoxVolume& box, bool isRandomYPosition, float y, float margin);
 /// The point lies in the volume's footprint (x and z) and within `yRadis` of its closest point's height.
 bool IsPointInBox(const Platform::Vec3& point, const BoxVolume& box, float yRadis);
+/// The random pose CreateObjectInsideBox gives its copy, drawn the same way.
+void PoseInsideBox(const BoxVolume& box, float spawnYPosition, bool isRandomYPosition, bool randomRotation,
+                   Platform::Vec3& position, Platform::Quat& rotation);
 /// A copy of the template at a random point of the box, child of `parent` (world placement kept).
 Platform::Object& CreateObjectInsideBox(Platform::TemplateId objectTemplate, const BoxVolume& box,
                                         Platform::Transform* parent, float spawnYPosition,

@@ -59,11 +59,14 @@ void ForgetBurstsOfClosedScenes() {
   std::erase_if(FreeBursts(), [](const Burst& b) { return !b.object; });
 }
 
-Burst MakeBurst(Platform::TemplateId id, Platform::Scene& scene) {
-  Object& o = Platform::Templates::Instantiate(id, scene);
+// From a copy built asleep when there is one, as a fresh copy would stand.
+Burst MakeBurst(Platform::TemplateId id, Platform::Scene& scene, Object* asleep = nullptr) {
+  Object& o = asleep && Platform::Templates::Wake(*asleep) ? *asleep : Platform::Templates::Instantiate(id, scene);
   Burst b{.templateIndex = id.index, .object = o};
-  std::vector<CollectibleItemPart*> parts;
+  static std::vector<CollectibleItemPart*> parts;  // filled anew for each burst
+  parts.clear();
   o.GetComponentsInChildren(parts, true);
+  b.parts.reserve(parts.size());
   for (auto* part : parts) {
     b.parts.emplace_back(part);
     // Each part's own material copy is made now, not at its first flight.
@@ -97,12 +100,28 @@ size_t CollectibleItemController::ReadyBurstCount() {
   return FreeBursts().size();
 }
 
-void CollectibleItemController::PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count) {
+void CollectibleItemController::PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                                              std::vector<Platform::Ref<Platform::Object>>& asleep) {
   if (!partTemplate.IsValid()) return;
   ForgetBurstsOfClosedScenes();
   auto& free = FreeBursts();
   free.reserve(free.size() + static_cast<size_t>(count) + 8);
-  for (int i = 0; i < count; ++i) free.push_back(MakeBurst(partTemplate, scene));
+  size_t next = 0;
+  for (int i = 0; i < count; ++i) {
+    Object* ready = nullptr;
+    while (!ready && next < asleep.size())
+      if (Object* o = asleep[next++].Get(); o && &o->GetScene() == &scene && !o->GetTransform().Parent()) ready = o;
+    free.push_back(MakeBurst(partTemplate, scene, ready));
+  }
+  for (; next < asleep.size(); ++next)
+    if (Object* unused = asleep[next].Get()) unused->Destroy();
+  asleep.clear();
+}
+
+void CollectibleItemController::BuildBurstsAsleep(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                                                  std::vector<Platform::Ref<Platform::Object>>& out) {
+  if (!partTemplate.IsValid()) return;
+  for (int i = 0; i < count; ++i) out.emplace_back(Platform::Templates::InstantiateAsleep(partTemplate, scene));
 }
 
 void CollectibleItemController::OnCreate() {
@@ -114,9 +133,9 @@ void CollectibleItemController::OnStart() {
   if (auto* dust = Dust(); dust && !dust->IsPlaying()) dust->SetEnabled(false);
 }
 
-void CollectibleItemController::Initialize(std::vector<int> aiDifficulties, std::vector<Color> colors) {
-  _aiDifficulties = std::move(aiDifficulties);
-  SharedPalette() = std::move(colors);
+void CollectibleItemController::Initialize(const std::vector<int>& aiDifficulties, const std::vector<Color>& colors) {
+  _aiDifficulties.assign(aiDifficulties.begin(), aiDifficulties.end());
+  SharedPalette().assign(colors.begin(), colors.end());
 }
 
 Platform::ParticleSystem* CollectibleItemController::Dust() const {

@@ -38,7 +38,7 @@ class CollectibleItemPart;
 class CollectibleItemController final : public Platform::Component {
  public:
   /// Stores the opponents' difficulty list; sets the palette every dumbbell shares.
-  void Initialize(std::vector<int> aiDifficulties, std::vector<Platform::Color> colors);
+  void Initialize(const std::vector<int>& aiDifficulties, const std::vector<Platform::Color>& colors);
   bool IsActivated() const { return _isActive; }
   /// Collected, and its burst is still on the way to the collector (or the respawn waits).
   bool IsBursting() const { return _burst.IsRunning(); }
@@ -48,14 +48,19 @@ class CollectibleItemController final : public Platform::Component {
   void SetColor(const DumbbellColor& color, bool isNeutral);
   /// A colour drawn from the available ones, not neutral; none available keeps the colour.
   void SetRandomColor();
-  void SetAvailableColors(std::vector<World::DumbbellColor> colors) { _availableColors = std::move(colors); }
+  void SetAvailableColors(const std::vector<World::DumbbellColor>& colors) { _availableColors.assign(colors.begin(), colors.end()); }
   /// Shows or hides the dumbbell; hidden dumbbells cannot be collected.
   void ToggleMeshRenderers(bool enable);
   const std::vector<int>& AiDifficulties() const { return _aiDifficulties; }
   /// The palette of the running level.
   static const std::vector<Platform::Color>& Palette();
-  /// Makes bursts of this template ahead, so collecting costs no allocation while they last.
-  static void PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count);
+  /// Makes bursts of this template ahead, so collecting costs no allocation while they last;
+  /// the copies in `asleep` (from BuildBurstsAsleep) are woken first, and taken from it.
+  static void PrewarmBursts(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                            std::vector<Platform::Ref<Platform::Object>>& asleep);
+  /// Builds `count` bursts asleep while the level loads, for a later PrewarmBursts.
+  static void BuildBurstsAsleep(Platform::TemplateId partTemplate, Platform::Scene& scene, int count,
+                                std::vector<Platform::Ref<Platform::Object>>& out);
   /// Bursts lying ready in the scenes open now.
   static size_t ReadyBurstCount();
 

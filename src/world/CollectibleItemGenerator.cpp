@@ -7,6 +7,7 @@
 #include "persistence/LevelDataService.h"
 #include "persistence/MainDataService.h"
 #include "persistence/PlayerDataService.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
@@ -66,6 +67,35 @@ std::vector<const DumbbellColor*> CollectibleItemGenerator::GETAvailableColors()
   return colors;
 }
 
+void CollectibleItemGenerator::CountStacks() {
+  float size = 1;
+  auto* layout = Managers::LevelData::GetInstance();
+  if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size()))
+    size = layout->platformDetails[static_cast<size_t>(floorNumber)].size;
+  _density = 0.75f - size / 20;
+  const Platform::Bounds b = placeToCreate->Bounds();
+  const Vec3 extent = b.Max() - b.Min();
+  _rowCount = std::max(0, static_cast<int>(std::floor(extent.x * 0.25f * _density)));
+  _columnCount = std::max(0, static_cast<int>(std::floor(extent.z * 0.25f * _density)));
+}
+
+void CollectibleItemGenerator::OnStart() {
+  auto* area = placeToCreate.Get();
+  if (_generated || !area || !stackTemplate.IsValid()) return;
+  CountStacks();
+  const auto count = static_cast<size_t>(_rowCount * _columnCount);
+  _prebuilt.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    _prebuilt.emplace_back(Platform::Templates::InstantiateAsleep(stackTemplate, area->GetTransform()));
+  // As many gates as can stand at once, kept here until placed; more come fresh.
+  if (multiplierGateTemplate.IsValid())
+    for (int i = 0; i <= maxMultiplierGate; ++i)
+      _asleepGates.emplace_back(Platform::Templates::InstantiateAsleep(multiplierGateTemplate, GetTransform()));
+  if (_prebuilt.empty()) return;
+  if (const auto* item = _prebuilt.front()->GetComponentInChildren<CollectibleItemController>(true))
+    CollectibleItemController::BuildBurstsAsleep(item->partTemplate, GetObject().GetScene(), kPrewarmedBursts, _asleepBursts);
+}
+
 void CollectibleItemGenerator::Generate() {
   if (_generated) return;
   _generated = true;
@@ -74,15 +104,10 @@ void CollectibleItemGenerator::Generate() {
     Platform::Debug::Log("The dumbbell generator of floor {} has no placement area or stack template", floorNumber);
     return;
   }
-  float size = 1;
   auto* layout = Managers::LevelData::GetInstance();
-  if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size()))
-    size = layout->platformDetails[static_cast<size_t>(floorNumber)].size;
-  _density = 0.75f - size / 20;
+  CountStacks();
   const Platform::Bounds b = area->Bounds();
   const Vec3 extent = b.Max() - b.Min();
-  _rowCount = std::max(0, static_cast<int>(std::floor(extent.x * 0.25f * _density)));
-  _columnCount = std::max(0, static_cast<int>(std::floor(extent.z * 0.25f * _density)));
   if (_rowCount < 2 || _columnCount < 2)
     Platform::Debug::Log("Floor {}: a placement area of {} x {} holds only {} x {} stacks; they are not spread out",
                          floorNumber, extent.x, extent.z, _rowCount, _columnCount);
@@ -96,10 +121,21 @@ void CollectibleItemGenerator::Generate() {
   std::vector<CollectibleItemController*> items;
   copies.reserve(static_cast<size_t>(_rowCount * _columnCount));
   items.reserve(copies.capacity());
+  if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size())) {
+    auto& records = layout->platformDetails[static_cast<size_t>(floorNumber)].collectibleItemsData;
+    records.reserve(records.size() + copies.capacity());
+  }
   Platform::Transform& parent = area->GetTransform();
+  size_t next = 0;  // the stacks built while the level loaded come first, as fresh ones would
   for (int i = 0; i < _rowCount; ++i)
     for (int j = 0; j < _columnCount; ++j) {
-      Object& copy = Platform::Templates::Instantiate(stackTemplate, &parent, Vec3(0));
+      Object* ready = nullptr;
+      while (!ready && next < _prebuilt.size()) {
+        Object* candidate = _prebuilt[next++].Get();
+        if (candidate && candidate->GetTransform().Parent() == &parent && Platform::Templates::Wake(*candidate, Vec3(0)))
+          ready = candidate;
+      }
+      Object& copy = ready ? *ready : Platform::Templates::Instantiate(stackTemplate, &parent, Vec3(0));
       copies.push_back(&copy);
       Managers::CollectibleItemData record;
       if (copy.GetTransform().ChildCount() > 0) record.placement = copy.GetTransform().Child(0)->GetObject();
@@ -108,6 +144,10 @@ void CollectibleItemGenerator::Generate() {
       if (layout && floorNumber >= 0 && floorNumber < static_cast<int>(layout->platformDetails.size()))
         layout->platformDetails[static_cast<size_t>(floorNumber)].collectibleItemsData.push_back(record);
     }
+  // An area that shrank since the level loaded leaves some unused.
+  for (; next < _prebuilt.size(); ++next)
+    if (Object* unused = _prebuilt[next].Get()) unused->Destroy();
+  _prebuilt.clear();
   if (copies.empty()) return;
 
   float w = 1, d = 1;
@@ -141,7 +181,7 @@ void CollectibleItemGenerator::Generate() {
   // About as many bursts as can fly at once on a busy floor.
   if (!_collectibleItemControllers.empty())
     if (auto* first = _collectibleItemControllers.front().Get())
-      CollectibleItemController::PrewarmBursts(first->partTemplate, GetObject().GetScene(), kPrewarmedBursts);
+      CollectibleItemController::PrewarmBursts(first->partTemplate, GetObject().GetScene(), kPrewarmedBursts, _asleepBursts);
   RefreshColors();
   StartSequence(GenerateMultiplierGates());
 }
@@ -168,19 +208,40 @@ Platform::Sequence CollectibleItemGenerator::GenerateMultiplierGates() {
     const MultiplierGateChoice choice = ChooseMultiplierGate(player->level, highest, roster->IsRewardVideoReady(),
                                                              multiplierGatePositiveChance, multiplierGateShowRewardChance);
     const AreaVolume volume(*area);
-    Object& gate = SelvarinKit::Utility::GameUtility::CreateObjectInsideBox(multiplierGateTemplate, volume, root, 0.5f,
-                                                                           false, false);
-    if (auto* g = gate.GetComponentInChildren<MultiplierGateController>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
+    Vec3 at;
+    Platform::Quat turn;
+    SelvarinKit::Utility::GameUtility::PoseInsideBox(volume, 0.5f, false, false, at, turn);
+    Object* gate = nullptr;
+    while (!gate && !_asleepGates.empty()) {
+      Object* candidate = _asleepGates.back().Get();
+      _asleepGates.pop_back();
+      if (!candidate || !Platform::Engine::Current().IsAsleep(*candidate)) continue;
+      // Joins the level's root last, where a new gate would stand among its children.
+      candidate->GetTransform().SetParent(root, false);  // its own scale, as the builder left it
+      if (Platform::Templates::Wake(*candidate, at, turn)) gate = candidate;
+    }
+    if (!gate) gate = &Platform::Templates::Instantiate(multiplierGateTemplate, root, at, turn);
+    if (auto* g = gate->GetComponentInChildren<MultiplierGateController>(true)) g->Initialize(choice.showAd, choice.count, choice.type);
   }
 }
 
 void CollectibleItemGenerator::RefreshColors() {
   const int previous = _numberOfPlayersInFloor;
-  const std::vector<const DumbbellColor*> available = GETAvailableColors();
-  const std::vector<const DumbbellColor*> all = GetAllColors();
+  // Kept between calls: a floor is recoloured whenever its racers change.
+  std::vector<const DumbbellColor*>& available = _available;
+  std::vector<const DumbbellColor*>& all = _all;
+  std::vector<DumbbellColor>& choices = _choices;
+  available.clear();
+  all.clear();
+  _racers.clear();
+  if (const RaceRoster* roster = RaceRoster::Current()) roster->GetRacers(_racers);
+  for (const RacerColor& r : _racers) {
+    all.push_back(r.color);
+    if (r.floorNumber == floorNumber) available.push_back(r.color);
+  }
   _numberOfPlayersInFloor = static_cast<int>(available.size());
   if (_numberOfPlayersInFloor != previous && _numberOfPlayersInFloor >= 1 && !all.empty()) {
-    std::vector<DumbbellColor> choices;
+    choices.clear();
     for (const DumbbellColor* c : available) choices.push_back(*c);
     const float wait = _numberOfPlayersInFloor == 1 ? kAloneRespawnWait : kSharedRespawnWait;
     for (const auto& ref : _collectibleItemControllers) {

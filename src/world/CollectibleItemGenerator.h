@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Templates.h"
 #include "world/DumbbellColor.h"
+#include "world/RaceRoster.h"
 
 namespace Platform {
 class Collider;
@@ -24,6 +25,10 @@ class CollectibleItemGenerator : public Platform::Component {
   void SetFloorNumber(int floor) { floorNumber = floor; }
   /// Lays out the stacks and colours them; once per generator (later calls are ignored).
   void Generate();
+  /// Stacks built ahead for Generate, not yet in play.
+  size_t PrebuiltCount() const { return _prebuilt.size(); }
+  /// Multiplier gates built ahead, not yet placed.
+  size_t PrebuiltGateCount() const { return _asleepGates.size(); }
   /// Recolours this floor's dumbbells when the number of racers on it has changed.
   void RefreshColors();
   /// The colour of every racer of the run, in id order (empty without a running level).
@@ -51,12 +56,24 @@ class CollectibleItemGenerator : public Platform::Component {
   float multiplierGatePositiveChance = 0.5f;
   float multiplierGateShowRewardChance = 0.5f;
 
+ protected:
+  // Builds the floor's stacks while the level loads, so reaching the floor builds nothing.
+  void OnStart() override;
+
  private:
+  /// Rows and columns of stacks the placement area holds now (and the density they need).
+  void CountStacks();
   void PaintSquares(const std::vector<const DumbbellColor*>& available);
   Platform::Sequence GenerateMultiplierGates();
 
   float _density = 1;
   std::vector<Platform::Ref<CollectibleItemController>> _collectibleItemControllers;
+  std::vector<Platform::Ref<Platform::Object>> _prebuilt;
+  std::vector<Platform::Ref<Platform::Object>> _asleepBursts;
+  std::vector<Platform::Ref<Platform::Object>> _asleepGates;
+  std::vector<RacerColor> _racers;
+  std::vector<const DumbbellColor*> _available, _all;
+  std::vector<DumbbellColor> _choices;
   int _numberOfPlayersInFloor = 0;
   int _rowCount = 0;
   int _columnCount = 0;

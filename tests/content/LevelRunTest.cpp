@@ -1,4 +1,5 @@
 // A player's first level, headless: the menu, a tap that starts the run, and a drag that steers.
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,8 @@
 #include "platform/ui/RectTransform.h"
 #include "ui/CurrentCoinsController.h"
 #include "ui/GameCanvasManager.h"
+#include "world/CollectibleItemController.h"
+#include "world/CollectibleItemGenerator.h"
 
 namespace {
 
@@ -277,6 +280,77 @@ TEST(LevelRunTest, LoadMenuOpensAFreshLevelSceneInMenuMode) {
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InShopDialog);
 }
 
+
+// The dumbbell generators of the open level, by floor.
+std::vector<Selvarin::Game::World::CollectibleItemGenerator*> StackGenerators(Platform::Engine& engine) {
+  std::vector<Platform::Object*> found;
+  engine.FindAllWithTag("StackGenerator", found);
+  std::vector<Selvarin::Game::World::CollectibleItemGenerator*> out;
+  for (auto* o : found)
+    if (auto* g = o->GetComponent<Selvarin::Game::World::CollectibleItemGenerator>()) out.push_back(g);
+  std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->floorNumber < b->floorNumber; });
+  return out;
+}
+
+// Stacks under a generator's placement area that take part in the game.
+int LiveStacks(const Selvarin::Game::World::CollectibleItemGenerator& g) {
+  int live = 0;
+  for (const Platform::Transform* stack : g.placeToCreate->GetTransform().Children())
+    if (stack->GetObject().ActiveInHierarchy()) ++live;
+  return live;
+}
+
+TEST(LevelRunTest, EachLoadOfTheLevelBuildsItsFloorsAsleepAndTheRunWakesThemUntouched) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path());
+  std::vector<size_t> asleepAtLoad;
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(game.WaitForMenu());
+    game.RunFrames(1);  // the level's components start
+    auto generators = StackGenerators(game.Engine());
+    ASSERT_GE(generators.size(), 2u);
+    std::vector<size_t> asleep;
+    for (auto* g : generators) {
+      EXPECT_FALSE(g->IsGenerated());
+      EXPECT_EQ(LiveStacks(*g), 0) << "floor " << g->floorNumber << ": nothing of a floor plays before it is reached";
+      asleep.push_back(g->PrebuiltCount());
+    }
+    EXPECT_GT(asleep[0], 0u);
+    if (load == 0) asleepAtLoad = asleep;
+    else EXPECT_EQ(asleep, asleepAtLoad) << "the reloaded level builds the same floors again";
+
+    ASSERT_TRUE(game.StartRun());
+    game.RunFrames(2);
+    auto& floor0 = *generators[0];
+    ASSERT_TRUE(floor0.IsGenerated());
+    EXPECT_EQ(floor0.PrebuiltCount(), 0u);
+    ASSERT_EQ(floor0.Items().size(), asleep[0]) << "every stack built at load is in play, none built anew";
+    for (const auto& item : floor0.Items()) {
+      ASSERT_TRUE(item);
+      EXPECT_TRUE(item->IsActivated()) << "a woken dumbbell stands ready, as a new one would";
+      EXPECT_FALSE(item->IsBursting());
+    }
+    EXPECT_GT(LiveStacks(floor0), 0);
+    EXPECT_EQ(generators[1]->PrebuiltCount(), asleep[1]) << "floor 1 waits for its first racer";
+    EXPECT_EQ(LiveStacks(*generators[1]), 0);
+
+    // The floor's first multiplier gate is one built at load, woken where the draw put it.
+    const size_t gatesAsleep = floor0.PrebuiltGateCount();
+    EXPECT_EQ(gatesAsleep, static_cast<size_t>(floor0.maxMultiplierGate + 1));
+    ASSERT_TRUE(game.RunUntil([&] { return floor0.multiplierGateCount > 0; }, 60 * 90));
+    EXPECT_EQ(floor0.PrebuiltGateCount(), gatesAsleep - 1);
+
+    // Some dumbbells are collected before the level is left for the menu.
+    for (int i = 1; i <= 20; ++i) {
+      game.Touch(PointerAction::Move, {0.5f, 0.6f - 0.015f * i});
+      game.RunFrames(6);
+    }
+    game.Touch(PointerAction::Up, {0.5f, 0.3f});
+    game.RunFrames(1);
+    Selvarin::Game::Managers::SceneLoader::LoadMenu();
+    game.RunFrames(2);
+  }
+}
 
 // Where every character stands after the same scripted start, and what the metrics wrote.
 struct RunOutcome {

@@ -108,6 +108,35 @@ TEST_F(DumbbellTest, TheGridFollowsTheFloorSizeAndTheArea) {
   }
 }
 
+// The stacks built while the level loads fill the grid the area holds when the floor is
+// reached, even if the area changed in between: fresh ones make up a shortfall, spare ones go.
+TEST_F(DumbbellTest, AFloorBuiltAheadFillsTheGridItsAreaHoldsWhenReached) {
+  Racers({0}, {1});
+  struct Case {
+    float widthAtReach;
+    size_t stacks;
+  } cases[] = {{40, 70}, {20, 30}, {60, 100}};  // 7 x 10 at load, then 3 x 10 and 10 x 10
+  for (const Case& c : cases) {
+    auto& g = Generator(1, 40, 60);
+    RunFrames(1);
+    ASSERT_EQ(g.PrebuiltCount(), 70u);
+    auto* area = static_cast<Platform::BoxCollider*>(g.placeToCreate.Get());
+    area->SetSize(Platform::Vec3(c.widthAtReach, 1, 60));
+    g.Generate();
+    RunFrames(1);
+    EXPECT_EQ(g.PrebuiltCount(), 0u);
+    ASSERT_EQ(g.Items().size(), c.stacks);
+    EXPECT_EQ(area->GetTransform().ChildCount(), c.stacks) << "no spare stack is left lying asleep";
+    for (const auto& item : g.Items()) {
+      ASSERT_TRUE(item);
+      EXPECT_TRUE(item->IsActivated());
+      EXPECT_TRUE(item->GetTransform().Parent()->Parent()->GetObject().ActiveInHierarchy());
+    }
+    g.GetObject().Destroy();
+    RunFrames(1);
+  }
+}
+
 TEST_F(DumbbellTest, AnAreaTooSmallForTwoRowsGetsWhatFitsWithoutFailing) {
   Racers({0}, {1});
   auto& g = Generator(1, 6, 60);

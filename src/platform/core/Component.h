@@ -27,6 +27,8 @@ class Component : public Handled {
   void StopSequence(SequenceHandle& handle);
   void StopAllSequences();
   size_t RunningSequenceCount() const { return sequenceCount_; }
+  /// Process-wide unique number, rising in the order components joined the engine.
+  uint32_t JoinOrder() const { return joinOrder_; }
 
   /// Destroys just this component at the end of the frame.
   void Destroy();
@@ -65,6 +67,8 @@ class Component : public Handled {
   bool destroyed_ = false;
   bool createQueued_ = false;
   bool waitsToStart_ = false;  // found not ready by a start pass, and not started since
+  bool asleep_ = false;        // built ahead, not yet known to the engine (Templates::InstantiateAsleep)
+  uint32_t joinOrder_ = 0;
   size_t engineIndex_ = 0;
   static constexpr unsigned char kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4;
   unsigned char unusedHooks_ = 0;

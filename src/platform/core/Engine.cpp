@@ -79,7 +79,18 @@ void Engine::RemoveSystem(EngineSystem& system) {
 // ---------------------------------------------------------------------------------------------
 // Component life
 
+namespace {
+uint32_t g_nextJoinOrder = 1;
+}
+
 void Engine::Register(Component& c) {
+  if (asleepDepth_ > 0) {
+    c.asleep_ = true;
+    c.engineIndex_ = kNone;
+    asleepBatch_.push_back(&c);
+    return;
+  }
+  c.joinOrder_ = g_nextJoinOrder++;
   c.engineIndex_ = components_.size();
   components_.push_back(&c);
   liveHooks_.push_back(Component::kUpdateHook | Component::kFixedUpdateHook | Component::kLateUpdateHook);
@@ -97,10 +108,48 @@ size_t Engine::PassOf(unsigned char hook) {
   return hook == Component::kUpdateHook ? 0 : hook == Component::kFixedUpdateHook ? 1 : 2;
 }
 
+void Engine::BeginAsleep() {
+  if (asleepDepth_++ == 0) asleepBatch_.clear();
+}
+
+void Engine::EndAsleep(Object* root) {
+  if (--asleepDepth_ > 0) return;
+  if (root) asleep_[root] = std::move(asleepBatch_);
+  asleepBatch_.clear();
+}
+
+bool Engine::Wake(Object& root) {
+  const auto found = asleep_.find(&root);
+  if (found == asleep_.end()) return false;
+  const std::vector<Component*> batch = std::move(found->second);
+  asleep_.erase(found);
+  BeginConstruction();
+  for (Component* c : batch) {
+    if (c->destroyed_) continue;  // destroyed on its own while asleep: it never joins
+    c->asleep_ = false;
+    Register(*c);
+  }
+  EndConstruction();
+  return true;
+}
+
+void Engine::ForgetAsleep(const Object& o) {
+  if (asleep_.erase(&o)) return;  // the whole batch goes
+  bool asleep = false;
+  for (const auto& c : o.components_) asleep |= c->asleep_;
+  if (!asleep) return;
+  // A part of a copy still asleep: its batch wakes without it.
+  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent())
+    if (const auto found = asleep_.find(&t->GetObject()); found != asleep_.end()) {
+      std::erase_if(found->second, [&](const Component* c) { return c->object_ == &o; });
+      return;
+    }
+}
+
 bool Engine::EarlierInUpdateOrder(const Component* c, size_t index) { return c->engineIndex_ < index; }
 
 void Engine::RefreshRunnable(Component& c) {
-  if (components_[c.engineIndex_] != &c) return;
+  if (c.engineIndex_ >= components_.size() || components_[c.engineIndex_] != &c) return;
   unsigned char& hooks = liveHooks_[c.engineIndex_];
   const bool now = c.started_ && c.IsActiveAndEnabled();
   if (now == ((hooks & kRunnable) != 0)) return;
@@ -136,7 +185,7 @@ void Engine::SetUpdating(Component& c, bool on) {
 }
 
 void Engine::ActivateComponent(Component& c) {
-  if (c.destroyed_) return;
+  if (c.destroyed_ || c.asleep_) return;
   // Of the components found not ready to start, only this one can have become ready here.
   if (c.waitsToStart_ && !c.started_) ++readyChanges_;
   if (!c.created_) {
@@ -159,6 +208,7 @@ void Engine::ActivateComponent(Component& c) {
 }
 
 void Engine::DeactivateComponent(Component& c) {
+  if (c.asleep_) return;
   RefreshRunnable(c);
   if (!c.enabledCalled_) return;
   c.enabledCalled_ = false;
@@ -167,14 +217,25 @@ void Engine::DeactivateComponent(Component& c) {
 
 void Engine::EndConstruction() {
   if (--constructionDepth_ > 0) return;
+  if (pendingCreate_.empty()) return;
+  // A hook may build more, and that batch is created inside it: each depth keeps its own list,
+  // which swaps its room with the pending list, so building allocates nothing once warm.
+  struct Depth {
+    size_t& level;
+    ~Depth() { --level; }
+  } depth{++createLevel_};
+  if (createBatches_.size() < createLevel_) createBatches_.emplace_back();
+  std::vector<Component*>& batch = createBatches_[createLevel_ - 1];
   while (!pendingCreate_.empty()) {
-    std::vector<Component*> batch;
+    batch.clear();
     batch.swap(pendingCreate_);
-    for (Component* c : batch) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Component* c = batch[i];
       c->createQueued_ = false;
       if (c->object_->ActiveInHierarchy()) ActivateComponent(*c);
     }
   }
+  batch.clear();
 }
 
 void Engine::QueueDestroy(Object& o) {
@@ -214,8 +275,9 @@ void Engine::DestroyNow(Object& root) {
     for (Transform* child : subtree[i]->GetTransform().Children()) subtree.push_back(&child->GetObject());
   for (Object* o : subtree) {
     o->destroyed_ = true;
+    if (!asleep_.empty()) ForgetAsleep(*o);
     for (auto& c : o->components_)
-      if (components_[c->engineIndex_] == c.get()) DestroyComponentNow(*c);
+      if (c->engineIndex_ < components_.size() && components_[c->engineIndex_] == c.get()) DestroyComponentNow(*c);
   }
   // Children first, each leaving its parent's list; anything parented here by a hook
   // during teardown survives as a root.
@@ -235,7 +297,7 @@ void Engine::ProcessDestroys() {
     comps.swap(destroyComponents_);
     for (auto& ref : comps) {
       Component* c = ref.Get();
-      if (!c || components_[c->engineIndex_] != c) continue;
+      if (!c || c->engineIndex_ >= components_.size() || components_[c->engineIndex_] != c) continue;
       Object& owner = *c->object_;
       DestroyComponentNow(*c);
       auto& list = owner.components_;

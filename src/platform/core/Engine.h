@@ -10,8 +10,10 @@
 //   7. EndOfFrame() resumptions
 //   8. deferred destroys and scene switches, main-thread queue, settings flush
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/MainThreadQueue.h"
@@ -87,6 +89,15 @@ class Engine {
   /// Builds without OnCreate until the outermost batch ends (templates, scene builders).
   void BeginConstruction() { ++constructionDepth_; }
   void EndConstruction();
+  /// Components added until EndAsleep stay unknown to the engine: no hooks, no updates.
+  void BeginAsleep();
+  /// Closes the batch begun by BeginAsleep; its components wait for Wake(root) (never, for null).
+  void EndAsleep(Object* root);
+  /// The components of `root`'s asleep batch join the engine in the order they were added,
+  /// as if they had been added now; false if root holds no asleep batch.
+  bool Wake(Object& root);
+  /// Root of an asleep batch that waits for Wake.
+  bool IsAsleep(const Object& root) const { return asleep_.count(&root) > 0; }
 
   /// First active object with the tag in any open scene, or null.
   Object* FindWithTag(std::string_view tag) const;
@@ -117,6 +128,7 @@ class Engine {
   static unsigned char HookOfPass(size_t pass);
   static size_t PassOf(unsigned char hook);
   void RemoveRunning(unsigned char hook, Component& c);
+  void ForgetAsleep(const Object& o);  // o is destroyed: no batch may wake it
   void QueueDestroy(Object& o);
   void QueueDestroy(Component& c);
   void DestroyNow(Object& o);
@@ -155,6 +167,11 @@ class Engine {
   size_t registeredInStartsAt_ = kNone;  // where the first component registered in the pass went
   std::vector<Component*> startSnapshot_;
   std::vector<Component*> pendingCreate_;
+  std::deque<std::vector<Component*>> createBatches_;  // by depth of EndConstruction in hooks
+  size_t createLevel_ = 0;
+  int asleepDepth_ = 0;
+  std::vector<Component*> asleepBatch_;
+  std::unordered_map<const Object*, std::vector<Component*>> asleep_;  // by the batch's root
   std::vector<Ref<Object>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   size_t deadComponents_ = 0;

@@ -68,6 +68,38 @@ Object& Templates::Instantiate(TemplateId id, Transform* parent, const Vec3& pos
   return Build(id, scene, parent, position, rotation);
 }
 
+namespace {
+Object& BuildAsleep(TemplateId id, Scene& scene, Transform* parent) {
+  Engine& engine = Engine::Current();
+  engine.BeginAsleep();
+  Object* root = nullptr;
+  try {
+    root = &Build(id, scene, parent, Vec3(0), Quat(1, 0, 0, 0));
+  } catch (...) {
+    engine.EndAsleep(nullptr);  // what was built stays asleep and goes with its objects
+    throw;
+  }
+  root->SetActive(false);
+  engine.EndAsleep(root);
+  return *root;
+}
+}  // namespace
+
+Object& Templates::InstantiateAsleep(TemplateId id, Transform& parent) {
+  return BuildAsleep(id, parent.GetObject().GetScene(), &parent);
+}
+
+Object& Templates::InstantiateAsleep(TemplateId id, Scene& scene) { return BuildAsleep(id, scene, nullptr); }
+
+bool Templates::Wake(Object& copy, const Vec3& position, const Quat& rotation) {
+  Engine& engine = Engine::Current();
+  if (!engine.IsAsleep(copy)) return false;
+  copy.GetTransform().SetPositionAndRotation(position, rotation);
+  // Active first: each component then joins as an active object's would.
+  copy.SetActive(true);
+  return engine.Wake(copy);
+}
+
 Object& Templates::Instantiate(TemplateId id, Scene& scene, const Vec3& position, const Quat& rotation) {
   return Build(id, scene, nullptr, position, rotation);
 }

@@ -35,6 +35,16 @@ class Templates {
   /// Builds a copy at the top level of the given scene.
   static Object& Instantiate(TemplateId id, Scene& scene, const Vec3& position = Vec3(0),
                              const Quat& rotation = Quat(1, 0, 0, 0));
+  /// Builds an inactive copy under `parent` ahead of its use, its components unknown to the
+  /// engine; Wake makes it what Instantiate would make at that moment, less any part
+  /// destroyed meanwhile.
+  static Object& InstantiateAsleep(TemplateId id, Transform& parent);
+  /// The same at the top level of a scene.
+  static Object& InstantiateAsleep(TemplateId id, Scene& scene);
+  /// Places a copy made by InstantiateAsleep at a world pose and activates it; its components
+  /// join the engine now, in the order the builder added them. False (and nothing done) for
+  /// any other object.
+  static bool Wake(Object& copy, const Vec3& position = Vec3(0), const Quat& rotation = Quat(1, 0, 0, 0));
 };
 
 }  // namespace Platform

@@ -10,7 +10,6 @@
 namespace Platform {
 
 namespace {
-std::atomic<uint32_t> g_nextColliderId{1};
 
 float MaxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
@@ -43,7 +42,7 @@ WorldShape PlacedShape(const Collider& c, ShapeKind kind) {
 }
 }  // namespace
 
-Collider::Collider() : id_(g_nextColliderId++) {}
+Collider::Collider() = default;
 
 void Collider::SetTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;

@@ -47,8 +47,8 @@ class Collider : public Component {
   RigidBody* GetAttachedBody() const;
   /// The shape as it stands in the world now.
   virtual WorldShape GetWorldShape() const = 0;
-  /// Process-wide unique number, in creation order.
-  uint32_t Id() const { return id_; }
+  /// Process-wide unique number, rising in the order colliders joined the engine.
+  uint32_t Id() const { return JoinOrder(); }
 
  protected:
   Collider();
@@ -62,7 +62,6 @@ class Collider : public Component {
   PhysicsInternal::ColliderState* state_ = nullptr;
   Vec3 center_{0};
   bool isTrigger_ = false;
-  uint32_t id_;
 };
 
 class BoxCollider final : public Collider {

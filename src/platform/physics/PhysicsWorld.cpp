@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -194,6 +195,7 @@ struct PhysicsWorld::Impl {
       s->collider->state_ = nullptr;
       delete s;
     }
+    for (void* spare : spareColliders) ::operator delete(spare);
     for (BodyState* b : bodies) {
       b->rigidBody->GetTransform().RemoveWatcher(*b);
       world.removeRigidBody(b->rb.get());
@@ -203,6 +205,21 @@ struct PhysicsWorld::Impl {
   }
 
   uint32_t MaskOfLayer(int layer) const { return rows[layer]; }
+
+  // Colliders come and go with every ragdoll switch and every copy woken or hidden: their
+  // records are reused rather than allocated each time.
+  std::vector<void*> spareColliders;
+  static_assert(alignof(ColliderState) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  ColliderState* NewColliderState() {
+    if (spareColliders.empty()) return new ColliderState;
+    void* at = spareColliders.back();
+    spareColliders.pop_back();
+    return new (at) ColliderState;
+  }
+  void FreeColliderState(ColliderState* s) {
+    s->~ColliderState();
+    spareColliders.push_back(s);
+  }
 
   void Rebuild(ColliderState& s) {
     s.rebuild = true;
@@ -238,7 +255,7 @@ struct PhysicsWorld::Impl {
   // ---- colliders ------------------------------------------------------------------------------
 
   void AddCollider(Collider& c) {
-    auto* s = new ColliderState;
+    ColliderState* s = NewColliderState();
     s->collider = &c;
     s->gameObject = &c.GetObject();
     s->transform = &c.GetTransform();
@@ -265,7 +282,7 @@ struct PhysicsWorld::Impl {
     marks.relinked.Erase(i);
     marks.rebuilds.Erase(i);
     c.state_ = nullptr;
-    delete s;
+    FreeColliderState(s);
   }
 
   BodyState* FindBody(const Collider& c) const {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -344,3 +346,91 @@ TEST_F(ObjectTest, ComponentsMadeOrWokenByAnOnStartBeginTheNextFrame) {
 }
 
 }  // namespace
+
+// The order in which components of any object ran a hook, by name.
+std::vector<std::string>& HookLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+class Logger : public Component {
+ public:
+  std::string label;
+  explicit Logger(std::string l) : label(std::move(l)) {}
+
+ protected:
+  void OnCreate() override { HookLog().push_back("create " + label); }
+  void OnEnable() override { HookLog().push_back("enable " + label); }
+  void OnStart() override { HookLog().push_back("start " + label); }
+  void OnUpdate() override { HookLog().push_back("update " + label); }
+  void OnDestroy() override { HookLog().push_back("destroy " + label); }
+};
+
+// A root component added after its child's, so tree order and the builder's order differ.
+TemplateId LoggerTemplate() {
+  return Templates::Register("TestLoggers", [](Object& root) {
+    Object& hand = root.GetScene().CreateObject("hand", &root.GetTransform());
+    hand.AddComponent<Logger>("hand");
+    root.AddComponent<Logger>("root");
+  });
+}
+
+TEST_F(ObjectTest, AnAsleepCopyRunsNothingUntilWokenAndThenJoinsAsAFreshCopyWould) {
+  const TemplateId id = LoggerTemplate();
+  Scene& scene = EmptyScene();
+  Object& parent = scene.CreateObject("parent");
+  parent.GetTransform().SetPosition({5, 0, 0});
+
+  // Fresh: built in a frame after another component was added in that frame.
+  HookLog().clear();
+  Object& first = scene.CreateObject("first");
+  first.AddComponent<Logger>("first");
+  Object& fresh = Templates::Instantiate(id, &parent.GetTransform(), {1, 2, 3});
+  RunFrames(1);
+  const std::vector<std::string> freshHooks = HookLog();
+  first.Destroy();
+  fresh.Destroy();
+  RunFrames(1);
+
+  // Asleep: built earlier; nothing runs, it is inactive and unseen by the physics and updates.
+  Object& asleep = Templates::InstantiateAsleep(id, parent.GetTransform());
+  HookLog().clear();
+  RunFrames(3);
+  EXPECT_TRUE(HookLog().empty());
+  EXPECT_FALSE(asleep.ActiveInHierarchy());
+  EXPECT_FALSE(Templates::Wake(parent)) << "only a copy built asleep wakes";
+
+  // Woken in the same place of a frame, the hooks come in the same order as the fresh copy's.
+  HookLog().clear();
+  scene.CreateObject("first").AddComponent<Logger>("first");
+  ASSERT_TRUE(Templates::Wake(asleep, {1, 2, 3}));
+  RunFrames(1);
+  EXPECT_EQ(HookLog(), freshHooks);
+  EXPECT_TRUE(asleep.ActiveInHierarchy());
+  EXPECT_NEAR(asleep.GetTransform().Position().x, 1, 1e-5);
+  EXPECT_NEAR(asleep.GetTransform().LocalPosition().x, -4, 1e-5);
+  EXPECT_FALSE(Templates::Wake(asleep)) << "a copy wakes once";
+}
+
+TEST_F(ObjectTest, AnAsleepCopyGoesWithItsSceneWithoutRunningAHook) {
+  const TemplateId id = LoggerTemplate();
+  Scene& scene = EmptyScene("Doomed");
+  Object& asleep = Templates::InstantiateAsleep(id, scene);
+  Ref<Object> ref(asleep);
+  ASSERT_TRUE(GetEngine().IsAsleep(asleep));
+  HookLog().clear();
+  GetEngine().Scenes().Unload("Doomed");
+  RunFrames(2);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(HookLog().empty()) << "never created, so never destroyed either";
+  // A part destroyed while its copy sleeps stays out of it when it wakes.
+  Object& other = Templates::InstantiateAsleep(id, EmptyScene("Kept"));
+  other.GetTransform().Child(0)->GetObject().Destroy();
+  RunFrames(1);
+  ASSERT_TRUE(Templates::Wake(other));
+  RunFrames(1);
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"create root", "enable root", "start root", "update root"}));
+  // A new copy that lands where the old one lay is not taken for it.
+  Object& fresh = Templates::Instantiate(id, EmptyScene("Next"));
+  EXPECT_FALSE(GetEngine().IsAsleep(fresh));
+  EXPECT_FALSE(Templates::Wake(fresh));
+}
