@@ -1,5 +1,7 @@
 #include "platform/core/SequenceScheduler.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -20,6 +22,18 @@ struct FreeFrame {
 thread_local FreeFrame* t_freeFrames[kPooledClasses] = {};
 
 std::size_t FrameClassOf(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+
+// Room between neighbours in the order of the frame waits: a wait parked between two takes the
+// middle, so a place takes 32 such parks before the order is numbered afresh.
+constexpr uint64_t kOrderGap = uint64_t{1} << 32;
+
+// The queue's front is the wait that wakes first.
+struct WakesLater {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
+    return a.target > b.target;
+  }
+};
 }  // namespace
 
 void* Sequence::promise_type::operator new(std::size_t size) {
@@ -129,8 +143,46 @@ void SequenceScheduler::Park(SequenceState& s, WaitKind kind, double amount, con
   switch (kind) {
     case WaitKind::EndOfFrame: endOfFrameWaits_.push_back(&s); break;
     case WaitKind::FixedStep: fixedWaits_.push_back(&s); break;
-    default: frameWaits_.push_back({&s, s.target, s.suspendFrame, kind}); break;
+    case WaitKind::Seconds:
+    case WaitKind::RealSeconds: {
+      LinkWait(&s);
+      auto& queue = kind == WaitKind::Seconds ? gameTimed_ : realTimed_;
+      queue.push_back({s.target, &s, s.suspendFrame});
+      std::push_heap(queue.begin(), queue.end(), WakesLater{});
+      break;
+    }
+    default:
+      LinkWait(&s);
+      frameWaits_.push_back({&s, s.suspendFrame, kind});
+      break;
   }
+}
+
+void SequenceScheduler::LinkWait(SequenceState* s) {
+  SequenceState* next = inFramePass_ ? waitCursor_ : nullptr;
+  SequenceState* prev = next ? next->waitPrev : waitTail_;
+  const uint64_t low = prev ? prev->waitOrder : 0;
+  if (next ? next->waitOrder - low < 2 : low > std::numeric_limits<uint64_t>::max() - kOrderGap) {
+    RenumberWaits();
+    LinkWait(s);
+    return;
+  }
+  s->waitOrder = next ? low + (next->waitOrder - low) / 2 : low + kOrderGap;
+  s->waitPrev = prev;
+  s->waitNext = next;
+  (prev ? prev->waitNext : waitHead_) = s;
+  (next ? next->waitPrev : waitTail_) = s;
+}
+
+void SequenceScheduler::UnlinkWait(SequenceState* s) {
+  (s->waitPrev ? s->waitPrev->waitNext : waitHead_) = s->waitNext;
+  (s->waitNext ? s->waitNext->waitPrev : waitTail_) = s->waitPrev;
+  s->waitPrev = s->waitNext = nullptr;
+}
+
+void SequenceScheduler::RenumberWaits() {
+  uint64_t order = 0;
+  for (SequenceState* s = waitHead_; s; s = s->waitNext) s->waitOrder = order += kOrderGap;
 }
 
 void SequenceScheduler::Resume(SequenceState* s) {
@@ -164,7 +216,7 @@ void SequenceScheduler::Kill(SequenceState* s) {
   }
   s->alive = false;
   --running_;
-  if (s->inList) ++stoppedWhileWaiting_;
+  if (s->inList && (s->wait == WaitKind::Seconds || s->wait == WaitKind::RealSeconds)) ++stoppedInTimed_;
   if (Component* owner = s->owner) {
     (s->ownerPrev ? s->ownerPrev->ownerNext : owner->sequences_) = s->ownerNext;
     if (s->ownerNext) s->ownerNext->ownerPrev = s->ownerPrev;
@@ -200,7 +252,6 @@ bool SequenceScheduler::ConditionHolds(SequenceState* s) {
   } catch (const std::exception& e) {
     const std::string owner = s->owner ? s->owner->GetObject().Name() : std::string("?");
     Debug::LogError("Error in the wait condition of a sequence of \"" + owner + "\": " + e.what());
-    s->inList = false;
     Kill(s);
     return false;
   }
@@ -229,30 +280,95 @@ void SequenceScheduler::StopEverything() {
 void SequenceScheduler::ResumeFixedStepWaits() { ResumeList(fixedWaits_, snapshot_); }
 void SequenceScheduler::ResumeEndOfFrameWaits() { ResumeList(endOfFrameWaits_, snapshot_); }
 
-void SequenceScheduler::ResumeFrameWaits() {
-  frameSnapshot_.swap(frameWaits_);
-  const bool sweep = stoppedWhileWaiting_ > 0;
-  stoppedWhileWaiting_ = 0;
-  const uint64_t frame = *time_.frame;
-  const double gameTime = *time_.gameTime + kTimeEpsilon, realTime = *time_.realTime + kTimeEpsilon;
-  for (const FrameWait& w : frameSnapshot_) {
-    SequenceState* s = w.state;
-    const bool due = frame > w.suspendFrame && (w.wait == WaitKind::Seconds       ? gameTime >= w.target
-                                                : w.wait == WaitKind::RealSeconds ? realTime >= w.target
-                                                                                  : true);
-    if ((due || sweep) && !s->alive) {
-      s->inList = false;
-      Release(s);
-      continue;
-    }
-    if (!due || (w.wait == WaitKind::Until && !ConditionHolds(s))) {
-      if (s->alive) frameWaits_.push_back(w);
-      continue;
-    }
-    s->inList = false;
-    Resume(s);
+void SequenceScheduler::TakeDue(std::vector<Timed>& queue, double now, uint64_t frame) {
+  while (!queue.empty() && queue.front().target <= now) {
+    std::pop_heap(queue.begin(), queue.end(), WakesLater{});
+    const Timed t = queue.back();
+    queue.pop_back();
+    // A wait parked in this very frame is never due in it, however short.
+    if (t.suspendFrame < frame) due_.push_back(t.state);
+    else notYet_.push_back(t);
   }
+  for (const Timed& t : notYet_) {
+    queue.push_back(t);
+    std::push_heap(queue.begin(), queue.end(), WakesLater{});
+  }
+  notYet_.clear();
+}
+
+void SequenceScheduler::ResumeWait(SequenceState* s) {
+  // What it parks while it runs takes its place, before the wait that came after it.
+  waitCursor_ = s->waitNext;
+  UnlinkWait(s);
+  s->inList = false;
+  Resume(s);
+}
+
+void SequenceScheduler::DropWait(SequenceState* s) {
+  UnlinkWait(s);
+  s->inList = false;
+  Release(s);
+}
+
+void SequenceScheduler::SweepTimed() {
+  if (stoppedInTimed_ < 64 || stoppedInTimed_ * 2 < gameTimed_.size() + realTimed_.size()) return;
+  for (auto* queue : {&gameTimed_, &realTimed_}) {
+    const auto end = std::remove_if(queue->begin(), queue->end(), [&](const Timed& t) {
+      if (t.state->alive) return false;
+      DropWait(t.state);
+      return true;
+    });
+    queue->erase(end, queue->end());
+    std::make_heap(queue->begin(), queue->end(), WakesLater{});
+  }
+  stoppedInTimed_ = 0;
+}
+
+void SequenceScheduler::ResumeFrameWaits() {
+  const uint64_t frame = *time_.frame;
+  TakeDue(gameTimed_, *time_.gameTime + kTimeEpsilon, frame);
+  TakeDue(realTimed_, *time_.realTime + kTimeEpsilon, frame);
+  std::sort(due_.begin(), due_.end(), [](const SequenceState* a, const SequenceState* b) { return a->waitOrder < b->waitOrder; });
+  // Parks while we go land in the live list and wait for the next pass.
+  frameSnapshot_.swap(frameWaits_);
+  inFramePass_ = true;
+  size_t d = 0, e = 0;
+  while (d < due_.size() || e < frameSnapshot_.size()) {
+    if (e == frameSnapshot_.size() || (d < due_.size() && due_[d]->waitOrder < frameSnapshot_[e].state->waitOrder)) {
+      SequenceState* s = due_[d++];
+      if (s->alive) {
+        ResumeWait(s);
+      } else {
+        --stoppedInTimed_;
+        DropWait(s);
+      }
+      continue;
+    }
+    const FrameWait& w = frameSnapshot_[e++];
+    SequenceState* s = w.state;
+    if (!s->alive) {
+      DropWait(s);
+      continue;
+    }
+    if (frame <= w.suspendFrame) {
+      frameWaits_.push_back(w);
+      continue;
+    }
+    if (w.wait == WaitKind::Until) {
+      waitCursor_ = s;  // what the condition parks goes before it
+      if (!ConditionHolds(s)) {
+        if (s->alive) frameWaits_.push_back(w);
+        else DropWait(s);
+        continue;
+      }
+    }
+    ResumeWait(s);
+  }
+  inFramePass_ = false;
+  waitCursor_ = nullptr;
+  due_.clear();
   frameSnapshot_.clear();
+  SweepTimed();
 }
 
 }  // namespace Platform
