@@ -259,18 +259,18 @@ void SettingsStore::Flush() {
   for (const auto& [key, value] : values_)
     std::visit([&members, &key = key](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
   // A text that is not UTF-8 is written with replacement characters rather than not at all.
-  std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
-  // Written, renamed and synced by the disk writer: a frame never waits for the file system. A
-  // kill before that finds the file as the write before left it, never half-written.
+  const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+  // Written and renamed here, so a kill right after the frame finds the new file; only the syncs
+  // that make it last through a power cut wait for the disk writer.
+  if (const std::string why = ReplaceFile(file_, text); !why.empty()) {
+    // Tried again at the end of every frame until a write gets through; named once.
+    SaveHealth::ReportFailed("the settings", why);
+    failed_ = true;
+    return;
+  }
   dirty_ = false;
-  failed_->store(false, std::memory_order_relaxed);
-  DiskWriter::Shared().Post([file = file_, text = std::move(text), failed = failed_] {
-    if (const std::string why = ReplaceFile(file, text); !why.empty()) {
-      // Tried again at the end of every frame until a write gets through; named once.
-      SaveHealth::ReportFailed("the settings", why);
-      failed->store(true, std::memory_order_relaxed);
-      return;
-    }
+  failed_ = false;
+  DiskWriter::Shared().Post([file = file_] {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (Files::SyncToDisk(file) && Files::SyncToDisk(folder)) SaveHealth::ReportSaved("the settings");
     else SaveHealth::ReportFailed("the settings", "it could not be synced to the disk");

@@ -1,7 +1,5 @@
 #pragma once
 // The persistent settings store: string keys with integer, float or text values.
-#include <atomic>
-#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -46,9 +44,9 @@ class SettingsStore {
   void DeleteAll();
 
   /// True when something changed since the last write, or the last write failed.
-  bool IsDirty() const { return dirty_ || failed_->load(std::memory_order_relaxed); }
-  /// Hands the file to the disk writer if something changed; it writes it atomically (temporary
-  /// file, rename) and syncs it. A failed write is tried again at the next Flush.
+  bool IsDirty() const { return dirty_ || failed_; }
+  /// Writes the file atomically (temporary file, rename) if something changed; the disk writer
+  /// then syncs it. A failed write is tried again at the next Flush.
   void Flush();
   /// Flush, and wait until the file is on the disk (or failed to get there).
   void Save();
@@ -63,8 +61,7 @@ class SettingsStore {
   mutable std::set<std::string, std::less<>> mismatchLogged_;
   mutable std::set<std::string, std::less<>> rangeLogged_;
   bool dirty_ = false;
-  // Set by the disk writer when the last write failed; shared with the writes still queued.
-  std::shared_ptr<std::atomic<bool>> failed_ = std::make_shared<std::atomic<bool>>(false);
+  bool failed_ = false;
 };
 
 /// The running game's store (the engine's), reached like a global facility.
