@@ -1,6 +1,7 @@
 #include "platform/core/SequenceScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -27,13 +28,6 @@ std::size_t FrameClassOf(std::size_t size) { return (size + kFrameClass - 1) / k
 // middle, so a place takes 32 such parks before the order is numbered afresh.
 constexpr uint64_t kOrderGap = uint64_t{1} << 32;
 
-// The queue's front is the wait that wakes first.
-struct WakesLater {
-  template <class T>
-  bool operator()(const T& a, const T& b) const {
-    return a.target > b.target;
-  }
-};
 }  // namespace
 
 void* Sequence::promise_type::operator new(std::size_t size) {
@@ -146,9 +140,8 @@ void SequenceScheduler::Park(SequenceState& s, WaitKind kind, double amount, con
     case WaitKind::Seconds:
     case WaitKind::RealSeconds: {
       LinkWait(&s);
-      auto& queue = kind == WaitKind::Seconds ? gameTimed_ : realTimed_;
-      queue.push_back({s.target, &s, s.suspendFrame});
-      std::push_heap(queue.begin(), queue.end(), WakesLater{});
+      if (std::isnan(s.target)) s.target = std::numeric_limits<double>::infinity();  // never due
+      (kind == WaitKind::Seconds ? gameTimed_ : realTimed_).Add({s.target, &s, s.suspendFrame});
       break;
     }
     default:
@@ -280,22 +273,6 @@ void SequenceScheduler::StopEverything() {
 void SequenceScheduler::ResumeFixedStepWaits() { ResumeList(fixedWaits_, snapshot_); }
 void SequenceScheduler::ResumeEndOfFrameWaits() { ResumeList(endOfFrameWaits_, snapshot_); }
 
-void SequenceScheduler::TakeDue(std::vector<Timed>& queue, double now, uint64_t frame) {
-  while (!queue.empty() && queue.front().target <= now) {
-    std::pop_heap(queue.begin(), queue.end(), WakesLater{});
-    const Timed t = queue.back();
-    queue.pop_back();
-    // A wait parked in this very frame is never due in it, however short.
-    if (t.suspendFrame < frame) due_.push_back(t.state);
-    else notYet_.push_back(t);
-  }
-  for (const Timed& t : notYet_) {
-    queue.push_back(t);
-    std::push_heap(queue.begin(), queue.end(), WakesLater{});
-  }
-  notYet_.clear();
-}
-
 void SequenceScheduler::ResumeWait(SequenceState* s) {
   // What it parks while it runs takes its place, before the wait that came after it.
   waitCursor_ = s->waitNext;
@@ -311,23 +288,20 @@ void SequenceScheduler::DropWait(SequenceState* s) {
 }
 
 void SequenceScheduler::SweepTimed() {
-  if (stoppedInTimed_ < 64 || stoppedInTimed_ * 2 < gameTimed_.size() + realTimed_.size()) return;
-  for (auto* queue : {&gameTimed_, &realTimed_}) {
-    const auto end = std::remove_if(queue->begin(), queue->end(), [&](const Timed& t) {
-      if (t.state->alive) return false;
-      DropWait(t.state);
+  if (stoppedInTimed_ < 64 || stoppedInTimed_ * 2 < gameTimed_.Size() + realTimed_.Size()) return;
+  for (TimedWaits* waits : {&gameTimed_, &realTimed_})
+    waits->RemoveIf([&](SequenceState* s) {
+      if (s->alive) return false;
+      DropWait(s);
       return true;
     });
-    queue->erase(end, queue->end());
-    std::make_heap(queue->begin(), queue->end(), WakesLater{});
-  }
   stoppedInTimed_ = 0;
 }
 
 void SequenceScheduler::ResumeFrameWaits() {
   const uint64_t frame = *time_.frame;
-  TakeDue(gameTimed_, *time_.gameTime + kTimeEpsilon, frame);
-  TakeDue(realTimed_, *time_.realTime + kTimeEpsilon, frame);
+  gameTimed_.TakeDue(*time_.gameTime + kTimeEpsilon, frame, due_);
+  realTimed_.TakeDue(*time_.realTime + kTimeEpsilon, frame, due_);
   std::sort(due_.begin(), due_.end(), [](const SequenceState* a, const SequenceState* b) { return a->waitOrder < b->waitOrder; });
   // Parks while we go land in the live list and wait for the next pass.
   frameSnapshot_.swap(frameWaits_);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Sequence.h"
+#include "platform/core/TimedWaits.h"
 
 namespace Platform {
 
@@ -75,9 +76,6 @@ class SequenceScheduler {
   void LinkWait(SequenceState* s);
   void UnlinkWait(SequenceState* s);
   void RenumberWaits();
-  struct Timed;
-  /// Moves the timed waits of `queue` that are due into due_.
-  void TakeDue(std::vector<Timed>& queue, double now, uint64_t frame);
   /// Drops the stopped sequences from the timed queues once they are a good share of them.
   void SweepTimed();
 
@@ -86,18 +84,13 @@ class SequenceScheduler {
   std::vector<SequenceState*> free_;
   // The frame waits form one order, the one in which those due in the same frame resume: a wait
   // takes the place of the one that was resumed when it parked, or the last place outside the
-  // pass. Timed waits sit in queues by wake time, so a frame looks only at those due (and sorts
+  // pass. Timed waits sit on wheels by wake time, so a frame looks only at those due (and sorts
   // them by that order); waits for the next frame or a condition are looked at every frame.
   SequenceState* waitHead_ = nullptr;
   SequenceState* waitTail_ = nullptr;
   SequenceState* waitCursor_ = nullptr;
   bool inFramePass_ = false;
-  struct Timed {
-    double target;
-    SequenceState* state;
-    uint64_t suspendFrame;
-  };
-  std::vector<Timed> gameTimed_, realTimed_, notYet_;
+  TimedWaits gameTimed_, realTimed_;
   std::vector<SequenceState*> due_;
   size_t stoppedInTimed_ = 0;
   struct FrameWait {

@@ -1,4 +1,6 @@
 // The timing model of sequences.
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -291,6 +293,51 @@ TEST_F(SequenceTest, StoppedLongWaitsDoNotPileUp) {
   }
   EXPECT_EQ(host.RunningSequenceCount(), 0u);
   EXPECT_LE(GetEngine().Sequences().PoolSize(), 200u);
+}
+
+// Short waits, waits past the reach of the wheel of timed waits, and a clock that jumps past the
+// whole wheel in one frame: each resumes at the first frame whose game time reaches it.
+TEST_F(SequenceTest, WaitsOfAnyLengthResumeAtTheFirstFrameThatReachesThemAtAnyTimeScale) {
+  const double waits[] = {0.05, 1.0, 3.99, 4.0, 4.01, 7.5, 60.0, 100.0};
+  for (const float scale : {1.0f, 30.0f, 600.0f}) {
+    SCOPED_TRACE("time scale " + std::to_string(scale));
+    Host& host = MakeHost();
+    Time::SetTimeScale(scale);
+    const double start = Time::Now();
+    const uint64_t startFrame = Time::FrameCount();
+    std::vector<uint64_t> resumed(std::size(waits), 0);
+    auto waiter = [&](size_t i) -> Sequence {
+      co_await Seconds(waits[i]);
+      resumed[i] = Time::FrameCount() - startFrame;
+    };
+    for (size_t i = 0; i < std::size(waits); ++i) host.StartSequence(waiter(i));
+    RunUntil([&] { return std::count(resumed.begin(), resumed.end(), 0u) == 0; }, 7000);
+    const double perFrame = scale / 60.0;
+    for (size_t i = 0; i < std::size(waits); ++i)
+      EXPECT_EQ(resumed[i], static_cast<uint64_t>(std::max(1.0, std::ceil(waits[i] / perFrame - 1e-6))))
+          << "a wait of " << waits[i] << " s from " << start;
+    Time::SetTimeScale(1);
+  }
+}
+
+TEST_F(SequenceTest, AWaitOfNaNSecondsNeverResumesAndHoldsUpNoOther) {
+  Host& host = MakeHost();
+  bool never = false, other = false;
+  auto lost = [&]() -> Sequence {
+    co_await Seconds(std::nan(""));
+    never = true;
+  };
+  auto next = [&]() -> Sequence {
+    co_await Seconds(0.5);
+    other = true;
+  };
+  host.StartSequence(lost());
+  host.StartSequence(next());
+  RunFrames(31);
+  EXPECT_TRUE(other);
+  RunFrames(600);
+  EXPECT_FALSE(never);
+  EXPECT_EQ(host.RunningSequenceCount(), 1u);
 }
 
 }  // namespace
