@@ -141,7 +141,7 @@ void SequenceScheduler::Park(SequenceState& s, WaitKind kind, double amount, con
     case WaitKind::RealSeconds: {
       LinkWait(&s);
       if (std::isnan(s.target)) s.target = std::numeric_limits<double>::infinity();  // never due
-      (kind == WaitKind::Seconds ? gameTimed_ : realTimed_).Add({s.target, &s, s.suspendFrame});
+      (kind == WaitKind::Seconds ? gameTimed_ : realTimed_).Add(&s);
       break;
     }
     default:
@@ -289,12 +289,10 @@ void SequenceScheduler::DropWait(SequenceState* s) {
 
 void SequenceScheduler::SweepTimed() {
   if (stoppedInTimed_ < 64 || stoppedInTimed_ * 2 < gameTimed_.Size() + realTimed_.Size()) return;
-  for (TimedWaits* waits : {&gameTimed_, &realTimed_})
-    waits->RemoveIf([&](SequenceState* s) {
-      if (s->alive) return false;
-      DropWait(s);
-      return true;
-    });
+  gameTimed_.TakeStopped(stopped_);
+  realTimed_.TakeStopped(stopped_);
+  for (SequenceState* s : stopped_) DropWait(s);
+  stopped_.clear();
   stoppedInTimed_ = 0;
 }
 

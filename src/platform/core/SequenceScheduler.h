@@ -19,6 +19,7 @@ struct SequenceState {
   SequenceState* waitPrev = nullptr;  // the frame waits in the order they are looked at
   SequenceState* waitNext = nullptr;
   uint64_t waitOrder = 0;  // increases along that order
+  SequenceState* timedNext = nullptr;  // the next in its slot of the timed waits
   class SequenceScheduler* scheduler = nullptr;
   const std::function<bool()>* predicate = nullptr;
   double target = 0;
@@ -91,7 +92,7 @@ class SequenceScheduler {
   SequenceState* waitCursor_ = nullptr;
   bool inFramePass_ = false;
   TimedWaits gameTimed_, realTimed_;
-  std::vector<SequenceState*> due_;
+  std::vector<SequenceState*> due_, stopped_;
   size_t stoppedInTimed_ = 0;
   struct FrameWait {
     SequenceState* state;

@@ -3,29 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/SequenceScheduler.h"
+
 namespace Platform {
 
 namespace {
 struct WakesLater {
-  bool operator()(const TimedWaits::Wait& a, const TimedWaits::Wait& b) const { return a.target > b.target; }
+  bool operator()(const SequenceState* a, const SequenceState* b) const { return a->target > b->target; }
 };
 }  // namespace
 
 int64_t TimedWaits::SlotOf(double time) { return static_cast<int64_t>(std::floor(time / kSlotSeconds)); }
 
-bool TimedWaits::Place(const Wait& w, int64_t first) {
+bool TimedWaits::Place(SequenceState* s, int64_t first) {
   const int64_t end = first + static_cast<int64_t>(kSlots);
-  if (!(w.target < static_cast<double>(end) * kSlotSeconds)) return false;
+  if (!(s->target < static_cast<double>(end) * kSlotSeconds)) return false;
   // A wake time already passed goes to the first slot; rounding never takes one past the last.
-  const int64_t slot = std::clamp(SlotOf(w.target), first, end - 1);
-  slots_[static_cast<size_t>(slot) % kSlots].push_back(w);
+  SequenceState*& head = slots_[static_cast<size_t>(std::clamp(SlotOf(s->target), first, end - 1)) % kSlots];
+  s->timedNext = head;
+  head = s;
   return true;
 }
 
-void TimedWaits::Add(const Wait& w) {
+void TimedWaits::Add(SequenceState* s) {
   ++size_;
-  if (Place(w, cursor_)) return;
-  far_.push_back(w);
+  if (Place(s, cursor_)) return;
+  far_.push_back(s);
   std::push_heap(far_.begin(), far_.end(), WakesLater{});
 }
 
@@ -40,27 +43,53 @@ void TimedWaits::TakeDue(double now, uint64_t frame, std::vector<SequenceState*>
     far_.pop_back();
   }
   // Each slot from the last pass's to this one's, once, however far the clock jumped.
+  SequenceState* notYet = nullptr;
   const int64_t end = std::min(last, cursor_ + static_cast<int64_t>(kSlots) - 1);
   for (int64_t slot = cursor_; slot <= end; ++slot) {
-    auto& list = slots_[static_cast<size_t>(slot) % kSlots];
-    size_t keep = 0;
-    for (const Wait& w : list) {
-      if (w.target > now) list[keep++] = w;  // a later round of the wheel, or later in this slot
-      else if (w.suspendFrame < frame) due.push_back(w.state);
-      else notYet_.push_back(w);
+    SequenceState** link = &slots_[static_cast<size_t>(slot) % kSlots];
+    while (SequenceState* s = *link) {
+      if (s->target > now) {  // a later round of the wheel, or later in this slot
+        link = &s->timedNext;
+        continue;
+      }
+      *link = s->timedNext;
+      if (s->suspendFrame < frame) {
+        due.push_back(s);
+        --size_;
+      } else {  // due by the clock yet parked in this very frame: the next pass takes it
+        s->timedNext = notYet;
+        notYet = s;
+      }
     }
-    size_ -= list.size() - keep;
-    list.resize(keep);
   }
   cursor_ = last;
-  // Due by the clock yet parked in this very frame: the next pass looks at them first.
-  for (const Wait& w : notYet_) {
-    slots_[static_cast<size_t>(last) % kSlots].push_back(w);
-    ++size_;
+  SequenceState*& head = slots_[static_cast<size_t>(last) % kSlots];
+  while (SequenceState* s = notYet) {
+    notYet = s->timedNext;
+    s->timedNext = head;
+    head = s;
   }
-  notYet_.clear();
 }
 
-void TimedWaits::RebuildFar() { std::make_heap(far_.begin(), far_.end(), WakesLater{}); }
+void TimedWaits::TakeStopped(std::vector<SequenceState*>& stopped) {
+  const size_t before = stopped.size();
+  for (SequenceState*& head : slots_)
+    for (SequenceState** link = &head; SequenceState* s = *link;) {
+      if (s->alive) {
+        link = &s->timedNext;
+        continue;
+      }
+      *link = s->timedNext;
+      stopped.push_back(s);
+    }
+  const auto end = std::remove_if(far_.begin(), far_.end(), [&](SequenceState* s) {
+    if (s->alive) return false;
+    stopped.push_back(s);
+    return true;
+  });
+  far_.erase(end, far_.end());
+  std::make_heap(far_.begin(), far_.end(), WakesLater{});
+  size_ -= stopped.size() - before;
+}
 
 }  // namespace Platform
