@@ -157,8 +157,8 @@ int RunSimulateCareers(const AppOptions& options) {
   fs::remove_all(scratch, ec);
   const bool written =
       Report(options, careers,
-             fmt::format("; {} of {} careers finished in {} processes at a time: {:.1f} s, {:.2f} careers a second", finished,
-                         runs.size(), options.simulateJobs, wallSeconds, wallSeconds > 0 ? double(finished) / wallSeconds : 0.0));
+             fmt::format("; {} of {} careers finished in {} {} at a time: {:.1f} s, {:.2f} careers a second", finished,
+                         runs.size(), options.simulateJobs, options.simulateJobs == 1 ? "process" : "processes", wallSeconds, wallSeconds > 0 ? double(finished) / wallSeconds : 0.0));
   std::cerr << failures;
   return failures.empty() && written ? 0 : 1;
 }
