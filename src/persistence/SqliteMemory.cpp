@@ -30,11 +30,12 @@ constexpr std::array<size_t, kClasses> kSizes = [] {
 constexpr uint32_t kLarge = kClasses;
 constexpr size_t kSlabBytes = 64 * 1024;
 
-// Ahead of every block, keeping SQLite's 8-byte alignment (16 for good measure).
-struct alignas(16) Header {
+// Ahead of every block; blocks and headers are multiples of 8 bytes, the alignment SQLite asks for.
+struct Header {
   uint32_t sizeClass;
   uint64_t size;  // what a large block holds
 };
+static_assert(sizeof(Header) % 8 == 0 && alignof(Header) <= 8);
 struct FreeBlock {
   FreeBlock* next;
 };
