@@ -59,7 +59,8 @@ def cases():
     for name, damage in [("truncated to a third", "truncate"), ("empty", "empty"), ("junk bytes", "junk"),
                          ("a folder", "folder"), ("junk in a page", "page"), ("another app's database", "other"),
                          ("a stale journal beside it", "journal"), ("good copy damaged too", "both"),
-                         ("only a good copy left", "gone"), ("good copy junk, save sound", "goodjunk")]:
+                         ("only a good copy left", "gone"), ("good copy junk, save sound", "goodjunk"),
+                         ("a log left by a kill, its index gone", "walnoindex")]:
         out[f"file: {name}"] = ("file", damage, True)
     # The folder's other files: the settings store, the services' and remote values' files, the
     # scratch and side files the game writes beside the save.
@@ -81,8 +82,13 @@ def cases():
     for name, how in [("database_temp.db", "folder"), ("database_temp.db", "junk"), ("database.db.good", "folder"),
                       ("database.db.partial", "junk"), ("logs", "junk"), ("analytics", "junk"),
                       ("analytics/metrics.jsonl", "folder"), ("analytics/insights.jsonl", "huge"), (".lock", "folder"),
-                      ("database.db-wal", "junk"), ("database.db-shm", "junk"), ("database.db-journal", "folder")]:
+                      ("database.db-wal", "junk"), ("database.db-shm", "junk"), ("database.db-journal", "folder"),
+                      ("database_temp.db.partial", "full"), ("logs", "file"), ("analytics", "file")]:
         out[f"{name}: {how}"] = ("other", (name, how), True)
+    # A disk that is already full at the start (a small file system of its own: needs root).
+    if os.geteuid() == 0 and shutil.which("unshare"):
+        out["full disk at the start"] = ("full", "none", True)
+        out["full disk, a log left by a kill, its index gone"] = ("full", "walnoindex", True)
     return out
 
 
@@ -124,6 +130,10 @@ def damage_other(folder, name, how):
         open(path, "wb").write(b'{"k": "\xc3\x28\xa0\xa1"}')
     elif how == "dangling":
         os.symlink(os.path.join(folder, "nowhere", "at-all"), path)
+    elif how == "full":
+        os.symlink("/dev/full", path)
+    elif how == "file":
+        open(path, "w").write("a file where the game keeps a folder")
 
 
 def damage_file(folder, how):
@@ -154,6 +164,17 @@ def damage_file(folder, how):
         os.remove(save)
     elif how == "goodjunk":
         open(good, "wb").write(b"junk")
+    elif how == "walnoindex":
+        # Coins committed into the log, then the files as a kill leaves them, without the index.
+        con = sqlite3.connect(save)
+        con.execute("PRAGMA journal_mode = WAL")
+        con.execute("UPDATE PlayerDetail SET Coin = Coin + 7")
+        con.commit()
+        shutil.copy(save, save + ".killed")
+        shutil.copy(save + "-wal", save + ".killed-wal")
+        con.close()
+        os.replace(save + ".killed", save)
+        os.replace(save + ".killed-wal", save + "-wal")
 
 
 def progress(db):
@@ -166,10 +187,20 @@ def progress(db):
         return None
 
 
-def start(binary, folder):
+def start(binary, folder, full_disk=False):
+    command = [binary, "--headless", "--seconds", "3", "--seed", "1", "--data-dir", folder]
+    if full_disk:
+        # The folder goes onto a 2 MB file system whose free space is filled first; it comes back
+        # once the game has ended, with the space freed.
+        disk = folder + ".disk"
+        os.makedirs(disk)
+        script = (f'mount -t tmpfs -o size=2m tmpfs "{disk}" && cp -a "{folder}/." "{disk}/" && '
+                  f'(dd if=/dev/zero of="{disk}/filler" bs=4k 2>/dev/null; true) && '
+                  f'"$@"; status=$?; rm -f "{disk}/filler"; rm -rf "{folder}" && mkdir "{folder}" && cp -a "{disk}/." "{folder}/"; '
+                  f'exit $status')
+        command = ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh"] + command[:-1] + [disk]
     try:
-        p = subprocess.run([binary, "--headless", "--seconds", "3", "--seed", "1", "--data-dir", folder],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        p = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
         return p.returncode, p.stderr.decode(errors="replace")
     except subprocess.TimeoutExpired:
         return "hang", ""
@@ -184,15 +215,16 @@ def run_case(binary, career, name, case):
         shutil.copy(os.path.join(folder, "settings.json"), os.path.join(folder, "settings.json.kept"))
     if not keep_good:
         os.remove(os.path.join(folder, "database.db.good"))
+    saved = progress(os.path.join(folder, "database.db"))
     if kind == "sql":
         con = sqlite3.connect(os.path.join(folder, "database.db"))
         con.executescript(what)
         con.close()
     elif kind == "other":
         damage_other(folder, *what)
-    else:
+    elif what != "none":
         damage_file(folder, what)
-    status, err = start(binary, folder)
+    status, err = start(binary, folder, full_disk=kind == "full")
     second, _ = start(binary, folder) if status != "hang" else ("-", "")
     log = open(os.path.join(folder, "logs", "game.log"), errors="replace").read() if os.path.exists(
         os.path.join(folder, "logs", "game.log")) else ""
@@ -203,7 +235,8 @@ def run_case(binary, career, name, case):
                                          "brought back", "had lost", "not the game's database", "moved aside",
                                          "set aside", "refused", "not a plain file", "not a whole number",
                                          "skipped", "outside", "cannot hold", "could not", "is not", "not a file",
-                                         "no remote values", "holds", "reads as"))
+                                         "no remote values", "holds", "reads as", "not being saved",
+                                         "not a folder", "played into the save"))
     # Kept: moved aside, or (a file the game only refuses) left where it was.
     kept = any(".bad" in f or f.endswith(".stale") for f in os.listdir(folder)) or (
         kind == "other" and os.path.lexists(os.path.join(folder, what[0])))
@@ -212,7 +245,11 @@ def run_case(binary, career, name, case):
     row = {"case": name, "exit": status, "second": second, "crash": crash, "hang": status == "hang",
            "lockout": status not in (0, "hang") and not crash, "kept": kept, "message": message,
            "progress": f"{good_before} -> {after}"}
+    # The cases that leave the player's row alone keep every coin it held.
+    untouched = kind in ("other", "full") or what == "walnoindex"
+    row["lost"] = bool(untouched and saved and (not after or after[2] < saved[2]))
     shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(folder + ".disk", ignore_errors=True)
     return row
 
 
@@ -235,10 +272,10 @@ def main():
         print(f"{r['case']:48} {str(r['exit']):4} {str(r['second']):3} {'yes' if r['crash'] else 'no':5} "
               f"{'yes' if r['hang'] else 'no':4} {'yes' if r['lockout'] else 'no':8} {'yes' if r['kept'] else 'no':4} "
               f"{'yes' if r['message'] else 'no':8} {r['progress']}")
-    bad = [r for r in rows if r["crash"] or r["hang"] or r["lockout"] or r["second"] not in (0,)]
+    bad = [r for r in rows if r["crash"] or r["hang"] or r["lockout"] or r["lost"] or r["second"] not in (0,)]
     print(f"{len(rows)} cases: {sum(r['crash'] for r in rows)} crashes, {sum(r['hang'] for r in rows)} hangs, "
           f"{sum(r['lockout'] for r in rows)} lock-outs, {sum(r['kept'] for r in rows)} damaged files kept, "
-          f"{sum(r['message'] for r in rows)} with a message")
+          f"{sum(r['message'] for r in rows)} with a message, {sum(r['lost'] for r in rows)} with coins lost")
     return 1 if bad else 0
 
 

@@ -2,7 +2,8 @@
 // is started by a tap, run with the finger held up the floors until it ends or is cut at a cap of
 // game time, and left through the end dialogs to the next. Prints the resident set size every N
 // races, to show whether anything grows from race to race. With a window size (say 180x320) the
-// races are drawn in a hidden window of that size, so what the GPU side keeps shows too.
+// races are drawn in a hidden window of that size, so what the GPU side keeps shows too, with the
+// counts of the meshes, textures and canvas pictures the renderers hold on the GPU.
 //
 // Usage: race_soak [races=300] [every=50] [cap-seconds=120] [seed=1] [WIDTHxHEIGHT]
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/render/GpuResource.h"
 #include "race/HeadlessRace.h"
 
 int main(int argc, char** argv) {
@@ -49,10 +51,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "race %d: the menu of the next race never came (%s)\n", race, game.Where().c_str());
         return 1;
       }
-      if (race % every == 0 || race == 1)
-        std::printf("race %d rss_kib %zu finished %d game_s %.0f wall_s %.1f\n", race, Bench::ResidentBytes() / 1024, finished,
-                    static_cast<double>(frames) / 60,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      if (race % every == 0 || race == 1) {
+        const Platform::GpuObjectCounts gpu = Platform::LiveGpuObjects();
+        std::printf("race %d rss_kib %zu finished %d game_s %.0f wall_s %.1f gpu_meshes %d gpu_textures %d gpu_pictures %d\n",
+                    race, Bench::ResidentBytes() / 1024, finished, static_cast<double>(frames) / 60,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), gpu.meshes,
+                    gpu.textures, gpu.pictures);
+      }
       std::fflush(stdout);
     }
   }

@@ -212,10 +212,6 @@ bool AutoPlayer::HandleScreens(double now) {
     if (auto next = at ? at : CentreOf(ShownUnder(reward, "ContinueButton"))) Tap(now, *next);
     return true;
   }
-  if (Platform::Scene* offer = OpenScene(UI::kGemLevelDialogScene)) {
-    const auto roots = offer->Roots();
-    return roots.empty() || EndScreen(now, roots.front(), "PlayButton", nullptr, "SkipButton");
-  }
   if (OpenScene(Content::kLevelCompleteDialogScene)) {
     if (Object* offer = Shown(Content::kLevelCompleteDialogScene, "Gem Level Dialog"))
       return EndScreen(now, offer, "Play", nullptr, "Skip");

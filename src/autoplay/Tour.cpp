@@ -28,8 +28,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/Services.h"
+#include "platform/services/views/AdOverlayCanvas.h"
 #include "platform/services/views/ConsentDialogCanvas.h"
 #include "platform/services/views/ServiceViews.h"
+#include "platform/ui/LabelKeepOut.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/Dialogs.h"
 #include "ui/ShopController.h"
@@ -339,7 +341,11 @@ void Tour::FrameEnd() {
   const std::string file = FileOf(screen_);
   const Platform::ViewState& view = Platform::CurrentView();
   shots_.push_back({screen.name, file, Platform::Time::Now(), view.width, view.height, Platform::Ui::ShownTexts(),
-                    Platform::Ui::ReachableButtons()});
+                    Platform::Ui::ReachableButtons(), std::nullopt, std::nullopt});
+  if (const Platform::Ui::Rect figure = Platform::Ui::WorldLabelKeepOut(); figure.width > 0)
+    shots_.back().player = Platform::Ui::ToPicture(figure);
+  if (auto* ads = Platform::CurrentAdOverlay(); ads && ads->IsBannerVisible())
+    shots_.back().banner = Platform::Ui::ToPicture(ads->BannerScreenRect());
   Platform::Ui::ListShownTexts(false);
   std::cout << "tour: " << file << " at " << fmt::format("{:.1f}", Platform::Time::Now()) << " s\n";
   NextScreen();
@@ -468,15 +474,20 @@ std::vector<std::string> Tour::Finish() {
                                       {"rect", rect(t.rect)},
                                       {"glyph_height", std::round(t.glyphHeight * 10) / 10}};
       if (t.world) entry["world"] = true;
+      if (t.world) entry["label"] = rect(t.label);
+      if (t.keepOutOwner) entry["players_own"] = true;
       texts.push_back(std::move(entry));
     }
     for (const auto& b : shot.buttons) buttons.push_back({{"name", b.name}, {"rect", rect(b.rect)}});
-    list.push_back({{"screen", shot.screen},
-                    {"file", shot.file},
-                    {"seconds", std::round(shot.seconds * 100) / 100},
-                    {"size", {shot.width, shot.height}},
-                    {"texts", std::move(texts)},
-                    {"buttons", std::move(buttons)}});
+    nlohmann::ordered_json entry = {{"screen", shot.screen},
+                                    {"file", shot.file},
+                                    {"seconds", std::round(shot.seconds * 100) / 100},
+                                    {"size", {shot.width, shot.height}},
+                                    {"texts", std::move(texts)},
+                                    {"buttons", std::move(buttons)}};
+    if (shot.banner) entry["banner"] = rect(*shot.banner);
+    if (shot.player) entry["player"] = rect(*shot.player);
+    list.push_back(std::move(entry));
   }
   std::ofstream out(dir_ / "tour.json");
   out << list.dump(2) << "\n";

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,8 @@ struct TourShot {
   int width = 0, height = 0;  // the picture, in pixels
   std::vector<Platform::Ui::ShownText> texts;
   std::vector<Platform::Ui::ShownButton> buttons;
+  std::optional<Platform::Ui::Rect> banner;  // the ad banner, while it shows
+  std::optional<Platform::Ui::Rect> player;  // the player's figure, kept clear of other labels
 };
 
 /// The language a text is written in: "zh" with any Chinese character, else "en" with a word of

@@ -179,7 +179,9 @@ void MuscleWayAutoMover::Arrive(float y0, Vec3 target) {
   }
   auto* input = hub->InputController.Get();
   if (IsRunFinished()) {
+    // Off the bridge, though still held where it landed: the race is over.
     EnableBodyCollider(GetObject());
+    hub->IsInMiddle = false;
   } else if (record.FloorNumber == floors) {
     record.IsWin = true;
     if (hub->GameFinishedCallback) hub->GameFinishedCallback(IsPlayer());

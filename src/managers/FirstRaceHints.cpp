@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
+#include "characters/InputController.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/EndGameManager.h"
 #include "core/LevelData.h"
@@ -16,6 +18,7 @@
 #include "platform/core/Texts.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -37,7 +40,9 @@ using SelvarinKit::Utility::FirstTimeHints::Hint;
 namespace Hints = SelvarinKit::Utility::FirstTimeHints;
 
 constexpr double kLookSeconds = 0.25;     // how often the hints look at the race
-constexpr double kMessageSeconds = 3.5;   // how long a message stays
+constexpr double kMessageSeconds = 3.5;   // the least a message stays
+constexpr double kReadSeconds = 1.5;      // a longer one: time to notice it, then to read it
+constexpr double kCharactersPerSecond = 12;
 constexpr float kMovedUnits = 1.5f;       // the player has moved: the drag is learnt
 constexpr float kBridgeNear = 14;         // the first bridge is near: its guards are shown
 constexpr float kAtEntrance = 3;          // standing at a bridge's entrance
@@ -60,11 +65,23 @@ int LabelNumber(const Platform::Object& cube) {
   return n;
 }
 
+// Long enough to read on the move: the longest messages are two lines.
+double SecondsToRead(const std::string& text) {
+  double characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return std::max(kMessageSeconds, kReadSeconds + characters / kCharactersPerSecond);
+}
+
 }  // namespace
 
-void FirstRaceHints::Say(const std::string& text, double now, double seconds) {
+void FirstRaceHints::Say(const std::string& text, double now) {
+  // One never cuts another short: the player would read neither.
+  if (now < _messageUntil) {
+    _waiting.push_back(text);
+    return;
+  }
   _message = text;
-  _messageUntil = now + seconds;
+  _messageUntil = now + SecondsToRead(text);
 }
 
 void FirstRaceHints::PointAt(const Platform::Vec3* world) {
@@ -109,11 +126,15 @@ void FirstRaceHints::OnUpdate() {
   const Platform::Vec3 here = player.Character->GetTransform().Position();
   if (!_started) {
     _started = true;
-    _start = here;
+    _last = here;
     _hitsTaken = AnalyticsData::HitByOtherCount;
   }
 
-  if (!Hints::IsLearnt(Hint::Drag) && Flat(here, _start) > kMovedUnits) Hints::Learn(Hint::Drag);
+  // Only the player's own running teaches the drag: a punch or a push moves it too.
+  const auto* input = player.InputController.Get();
+  if (!player.IsInMiddle && input && input->MotorForce() > 0.1f) _walked += Flat(here, _last);
+  _last = here;
+  if (!Hints::IsLearnt(Hint::Drag) && _walked > kMovedUnits) Hints::Learn(Hint::Drag);
   const bool drag = !Hints::IsLearnt(Hint::Drag);
   Show(dragHint, drag);
   if (drag)
@@ -128,9 +149,17 @@ void FirstRaceHints::OnUpdate() {
   }
   PointAt(_hasTarget && !drag ? &_target : nullptr);
 
+  if (now >= _messageUntil && !_waiting.empty()) {
+    Say(_waiting.front(), now);
+    _waiting.erase(_waiting.begin());
+  }
   const bool message = now < _messageUntil;
   if (!message) _message.clear();
   _shownLine = message ? _message : _banner;
+  if (!message && _teachesRule && !Hints::IsLearnt(Hint::Guards)) {
+    _ruleShown += Platform::Time::DeltaTime();
+    if (_ruleShown >= SecondsToRead(_banner)) Hints::Learn(Hint::Guards);
+  }
   if (auto* text = bannerText.Get(); text && !_shownLine.empty()) text->SetText(_shownLine);
   Show(banner, !_shownLine.empty());
 }
@@ -141,30 +170,35 @@ void FirstRaceHints::Look(double now) {
   const auto& data = player.CharacterInGameData();
   const Platform::Vec3 here = player.Character->GetTransform().Position();
   const LevelData* layout = LevelData::GetInstance();
-  const bool onBridge = player.IsInMiddle;
+  const auto* actions = player.ActionController.Get();
+  const bool knockedOver = actions && actions->IsRagdoll();
   _banner.clear();
+  _teachesRule = false;
   _hasTarget = false;
 
   // What the game did to the player, told once each.
   if (AnalyticsData::HitByOtherCount > _hitsTaken && !Hints::IsLearnt(Hint::Punched)) {
-    Say(Tr(TextId::HintPunched), now, kMessageSeconds);
+    Say(Tr(TextId::HintPunched), now);
     Hints::Learn(Hint::Punched);
   }
   _hitsTaken = AnalyticsData::HitByOtherCount;
-  if (_wasOnBridge && !onBridge && data.FloorNumber == _floorBeforeBridge && !Hints::IsLearnt(Hint::ThrownBack)) {
-    Say(Tr(TextId::HintThrownBack), now, kMessageSeconds);
-    Hints::Learn(Hint::ThrownBack);
+  // The player holds still on a bridge and while punched over: only a ride off the floor is a
+  // bridge.
+  if (_riding && !player.IsInMiddle) {
+    _riding = false;
+    if (data.FloorNumber == _floorBeforeBridge && !Hints::IsLearnt(Hint::ThrownBack)) {
+      Say(Tr(TextId::HintThrownBack), now);
+      Hints::Learn(Hint::ThrownBack);
+    }
   }
-  if (!onBridge) _floorBeforeBridge = data.FloorNumber;
-  _wasOnBridge = onBridge;
+  if (!player.IsInMiddle) _floorBeforeBridge = data.FloorNumber;
   if (!Hints::IsLearnt(Hint::Gate))
     for (const auto& o : player.Character->GetScene().Objects()) {
       if (!o->CompareTag("MultiplierGate")) continue;
       const auto* gate = o->GetComponent<World::MultiplierGateController>();
       if (!gate || !gate->IsExploding() || Flat(o->GetTransform().Position(), here) > kGateNear) continue;
       const bool gain = gate->type == World::MultiplierGateType::Multiply || gate->type == World::MultiplierGateType::Plus;
-      Say(TrF(gain ? TextId::HintGateGain : TextId::HintGateLoss, World::MultiplierGateController::Label(gate->type, gate->count)), now,
-          kMessageSeconds);
+      Say(TrF(gain ? TextId::HintGateGain : TextId::HintGateLoss, World::MultiplierGateController::Label(gate->type, gate->count)), now);
       Hints::Learn(Hint::Gate);
       break;
     }
@@ -179,12 +213,19 @@ void FirstRaceHints::Look(double now) {
       const float d = Flat(at->GetTransform().Position(), here);
       if (d < nearestDistance) nearestDistance = d, nearest = &e;
     }
-  if (nearest && !onBridge && nearestDistance < kAtEntrance && data.CollectedItemCount <= 0 && !Hints::IsLearnt(Hint::Refused)) {
-    Say(Tr(TextId::HintBridgeRefused), now, kMessageSeconds);
+  if (!_riding && player.IsInMiddle && !knockedOver)
+    if (const auto* plane = floor.floor.Get()) {
+      const Platform::Bounds b = plane->Bounds();
+      _riding = here.x < b.Min().x || here.x > b.Max().x || here.z < b.Min().z || here.z > b.Max().z;
+    }
+  // Said while the player stands there: not queued behind another message, and not right after
+  // a ride that threw the player back, which has said why.
+  if (nearest && !player.IsInMiddle && now >= _messageUntil && nearestDistance < kAtEntrance && data.CollectedItemCount <= 0 &&
+      !Hints::IsLearnt(Hint::Refused)) {
+    Say(Tr(TextId::HintBridgeRefused), now);
     Hints::Learn(Hint::Refused);
   }
 
-  if (!Hints::IsLearnt(Hint::Guards) && data.FloorNumber > 0) Hints::Learn(Hint::Guards);
   if (!Hints::IsLearnt(Hint::Guards) && nearest && nearest->levelNeed > 0 && nearestDistance < kBridgeNear) {
     // The guards of that bridge stand on its cubes, their numbers on the cubes' labels.
     const Platform::Vec3 door = nearest->placement->GetTransform().Position();
@@ -199,9 +240,15 @@ void FirstRaceHints::Look(double now) {
         numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
         strongest = std::max(strongest, n);
       }
-    if (!numbers.empty()) {
+    // The numbers at the first bridge; the rule at any bridge the player walks up to too weak,
+    // until it has been read once.
+    const bool tooWeak = data.Level <= strongest;
+    if (!numbers.empty() && (tooWeak || data.FloorNumber == 0)) {
       _banner = TrF(TextId::HintGuards, numbers, data.Level);
-      if (data.Level <= strongest) _banner += std::string("\n") + Tr(TextId::HintBeatGuards);
+      if (tooWeak) {
+        _banner += std::string("\n") + Tr(TextId::HintBeatGuards);
+        _teachesRule = true;
+      }
       return;
     }
   }

@@ -6,6 +6,7 @@
 // player back or would not take it. Learnt hints stay learnt (util/FirstTimeHints); a bot or a
 // scripted run never sees them unless it asks (`shown`).
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -43,18 +44,22 @@ class FirstRaceHints final : public Platform::Component {
 
  private:
   void Look(double now);
-  void Say(const std::string& text, double now, double seconds);
+  void Say(const std::string& text, double now);
   void PointAt(const Platform::Vec3* world);
 
   bool _shown = false;
   bool _started = false;
-  Platform::Vec3 _start{0};
+  Platform::Vec3 _last{0};
+  float _walked = 0;       // how far the player has run by the joystick
   int _hitsTaken = 0;
-  bool _wasOnBridge = false;
+  bool _riding = false;    // on a bridge (not merely held still by a punch)
   int _floorBeforeBridge = 0;
   double _nextLook = 0;
   double _messageUntil = -1;
   std::string _message;
+  std::vector<std::string> _waiting;  // messages said while another was up, in order
+  bool _teachesRule = false;  // the banner tells the guards' rule
+  double _ruleShown = 0;      // seconds it has been on screen
   std::string _banner;     // what the hints say now, when no message speaks over them
   std::string _shownLine;  // what the banner shows
   bool _hasTarget = false;

@@ -146,6 +146,7 @@ void SelvarinGameManager::OnGameStart() {
   }
   _roster.characters = _aiGameLogics;
   RealPlayer->NewFloorReachedCallback = [this](int floor) { NewFloorReached(floor); };
+  RealPlayer->BeforeGameFinishCallback = [this] { BeforeGameFinish(); };
   if (auto* mover = RealPlayer->MuscleWayAutoMover.Get()) {
     mover->cameraOnMuscleWay = muscleWayCamera;
     mover->setActiveCamera = [this](Platform::FollowCamera& camera) { SetActiveCamera(camera); };
@@ -197,6 +198,11 @@ void SelvarinGameManager::ReduceGateCount(int floor) {
 void SelvarinGameManager::GameFinished(WinState result) {
   if (result == WinState::NotFinished) return;
   if (auto* end = _endGameManager.Get()) end->EndGame(result == WinState::Win);
+}
+
+void SelvarinGameManager::BeforeGameFinish() {
+  if (auto* end = _endGameManager.Get())
+    if (auto* camera = end->cameraStarGetting.Get()) end->SetCameraTarget(*camera, 0, false);
 }
 
 const Character::CharacterGameLogic* SelvarinGameManager::FirstFinisher() const {

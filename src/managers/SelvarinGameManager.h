@@ -63,6 +63,8 @@ class SelvarinGameManager final : public Platform::Component, public FinishingRu
   void ReduceGateCount(int floor);
   /// The first character onto the finish decides the run.
   void GameFinished(WinState result);
+  /// The player has reached the finish's end position: the close star camera takes the view.
+  void BeforeGameFinish();
   /// Hands the view to `camera` and points it at the player; once the run has ended the end
   /// camera keeps the view.
   void SetActiveCamera(Platform::FollowCamera& camera);

@@ -3,6 +3,9 @@
 // camera looks at the player every frame; AutoTransparent on a piece of scenery swaps in the transparent
 // material and swaps its own back 3 s after it was last in the way. A piece is its object's
 // renderer with those of its children (a wall and its cap fade together).
+// A strong racer is drawn wider than it collides, so the look covers the drawn body, not its
+// centre alone: scenery the body sinks into fades too.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -11,8 +14,11 @@
 #include "platform/physics/Physics.h"
 
 namespace Platform {
+class Collider;
 class Material;
 class MeshRenderer;
+class Object;
+struct Aabb;
 }  // namespace Platform
 
 namespace Selvarin::Game::Obstacles {
@@ -51,7 +57,21 @@ class ClearSight final : public Platform::Component {
   void OnUpdate() override;
 
  private:
+  /// The world box around the followed character's drawn parts; false when it is no character.
+  bool DrawnBody(Platform::Object& target, Platform::Aabb& box);
+  /// Fades what the line from `from` towards `to` meets, up to `to` or the look's reach.
+  void LookAlong(const Platform::Vec3& from, const Platform::Vec3& to);
+  /// Fades each collider's see-through piece.
+  void FadeAll(Platform::Collider* const* colliders, int count);
+
   std::vector<Platform::RaycastHit> _hits;
+  // The drawn parts of the character last followed, gathered when the target changes or loses a part.
+  Platform::Ref<Platform::Object> _bodyOf;
+  std::vector<Platform::Ref<Platform::MeshRenderer>> _bodyParts;
+  std::vector<Platform::MeshRenderer*> _gathered;
+  std::array<Platform::Collider*, 16> _touching{};
+  static constexpr int kBodyLookEvery = 3;  // frames
+  int _bodyLookIn = 0;
 };
 
 }  // namespace Selvarin::Game::Obstacles

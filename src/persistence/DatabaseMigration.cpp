@@ -13,7 +13,9 @@
 #include "persistence/SaveGuard.h"
 #include "persistence/StoredContent.h"
 #include "persistence/ShopDataService.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaveHealth.h"
 #include "platform/core/Settings.h"
 #include "util/GameUtility.h"
 
@@ -172,7 +174,18 @@ void MergeDatabases() {
   // Before the merge, whose transaction would otherwise hold the damaged cells the ".bad" copy keeps.
   MainDataService& save = MainDataService::GetInstance(0);
   PlayerCells::Repair(save, save.DbPath().parent_path() / SaveGuard::kLastGoodName);
-  const int tempId = MainDataService::CreateDataService("database_release.db", "database_temp.db", true);
+  int tempId = 0;
+  try {
+    tempId = MainDataService::CreateDataService("database_release.db", "database_temp.db", true);
+  } catch (const Platform::Files::FileError& e) {
+    // The disk refused the packaged copy to merge from (full): the game comes up on the save as
+    // it is, whose own checks need no copy, and a later start with room merges.
+    Platform::SaveHealth::ReportFailed("the saved game", e.what());
+    Platform::Debug::LogError(std::string("This start plays on the saved game without updating its content: ") + e.what());
+    RepairStoredGameTables();
+    RepairPlayerData(save);
+    return;
+  }
   MainDataService& oldDb = MainDataService::GetInstance(0);
   MainDataService& newDb = MainDataService::GetInstance(tempId);
   try {

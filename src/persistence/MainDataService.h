@@ -34,6 +34,12 @@ class MainDataService {
   /// Returns once every commit so far has reached the disk (or failed to); at once for a
   /// database that is not a save.
   void WaitUntilWritten();
+  /// True for a save whose commits go into its log, so that a reader of its own can copy it
+  /// on the disk writer's thread while the game goes on committing.
+  bool CommitsThroughLog() const { return saveWriter_ && saveWriter_->ThroughLog(); }
+  /// Queues `job`, a reader of this save with its own connection, on the disk writer (only when
+  /// CommitsThroughLog()).
+  void PostReader(std::function<void()> job) { saveWriter_->PostReader(std::move(job)); }
   int InstanceId() const { return instanceId_; }
   const std::filesystem::path& DbPath() const { return dbPath_; }
   /// Closes the connection, optionally deletes the file, and leaves the instance list.

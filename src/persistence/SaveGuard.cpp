@@ -4,7 +4,9 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -37,12 +39,20 @@ constexpr std::array kLevelCounters = {"Analytics_Level_Number", "Analytics_Boss
                                        "LEVEL_NUMBER_FOR_LAST_REWARD"};
 constexpr const char* kCountersTable = "KeptSettings";
 
-void WriteCounters(sqlite3* copy) {
+using Counters = std::vector<std::pair<std::string, int>>;
+
+// The counters as the settings hold them now, for a copy written later on another thread.
+Counters CurrentCounters() {
+  Counters counters;
+  for (const char* key : kLevelCounters)
+    if (Platform::Settings::HasKey(key)) counters.emplace_back(key, Platform::Settings::GetInt(key));
+  return counters;
+}
+
+void WriteCounters(sqlite3* copy, const Counters& counters) {
   std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + kCountersTable +
                     " (\"Key\" varchar primary key, \"Value\" integer); DELETE FROM " + kCountersTable + ";";
-  for (const char* key : kLevelCounters)
-    if (Platform::Settings::HasKey(key))
-      sql += fmt::format(" INSERT INTO {} VALUES ('{}', {});", kCountersTable, key, Platform::Settings::GetInt(key));
+  for (const auto& [key, value] : counters) sql += fmt::format(" INSERT INTO {} VALUES ('{}', {});", kCountersTable, key, value);
   if (sqlite3_exec(copy, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
     throw Sqlite::Error(std::string("Cannot store the level counters with the good copy: ") + sqlite3_errmsg(copy));
 }
@@ -100,8 +110,8 @@ void RemovePartials(const fs::path& file) {
 }
 
 /// Writes `source` into `target` through `<target>.partial` with SQLite's backup: `target` is
-/// the old file or the whole new one, never a part.
-void BackUp(sqlite3* source, const fs::path& target, bool withCounters = false) {
+/// the old file or the whole new one, never a part. `counters` go with a good copy.
+void BackUp(sqlite3* source, const fs::path& target, const Counters* counters = nullptr) {
   const fs::path partial = WithSuffix(target, ".partial");
   RemoveQuietly(partial);
   RemoveQuietly(WithSuffix(partial, "-journal"));
@@ -120,8 +130,8 @@ void BackUp(sqlite3* source, const fs::path& target, bool withCounters = false) 
     if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
   }
   std::string countersError;
-  if (rc == SQLITE_OK && withCounters) try {
-      WriteCounters(copy);
+  if (rc == SQLITE_OK && counters) try {
+      WriteCounters(copy, *counters);
     } catch (const std::exception& e) {
       countersError = e.what();
       rc = SQLITE_ERROR;
@@ -158,6 +168,31 @@ bool GoodCopyHoldsMore(Sqlite::Database& save, const fs::path& good) {
   if (!a.Step()) return true;
   const std::array<int64_t, 4> now{a.Int(0), a.Int(1), a.Int(2), a.Int(3)}, then{b.Int(0), b.Int(1), b.Int(2), b.Int(3)};
   return std::pair(then[0], then[1]) > std::pair(now[0], now[1]) || then[2] > now[2] || then[3] > now[3];
+}
+
+// A kill leaves commits in the save's log, and the next open rebuilds the log's index in a file
+// beside it, which a full disk refuses: the save would not open at all. With exclusive locking
+// SQLite keeps the index in memory, so the log can still be played into the save, which then goes
+// back to its journal.
+void PlayLogWithoutIndexFile(const fs::path& file) {
+  std::error_code ec;
+  const fs::path log = WithSuffix(file, "-wal");
+  if (!fs::is_regular_file(fs::symlink_status(file, ec)) || !fs::is_regular_file(fs::symlink_status(log, ec)) ||
+      fs::file_size(log, ec) == 0 || fs::exists(fs::symlink_status(WithSuffix(file, "-shm"), ec)))
+    return;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode = DELETE",
+                      nullptr, nullptr, nullptr);
+  const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close(db);
+  if (rc == SQLITE_OK && !fs::exists(log, ec)) {
+    Platform::Debug::LogError("The saved game's log had no index beside it; its commits are played into the save");
+  } else if (rc != SQLITE_OK) {
+    // The log stays as it is, with every commit in it, for a start with room on the disk.
+    Platform::Debug::LogError(fmt::format("The saved game's log could not be played into it ({}); it is kept", why));
+  }
 }
 
 fs::path FreeBadName(const fs::path& file) {
@@ -209,6 +244,7 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
     const fs::path aside = Platform::Files::MoveAside(f, ".stale");
     Platform::Debug::LogError(fmt::format("{} was not a plain file; it is kept as {}", f.string(), aside.string()));
   }
+  PlayLogWithoutIndexFile(file);
   const fs::path good = file.parent_path() / kLastGoodName;
   std::optional<fs::path> bad;
   if (const auto damage = FindDamage(file)) {
@@ -254,18 +290,49 @@ std::optional<std::string> CheckBeforeOpening(const fs::path& file) {
   return Notice();
 }
 
+namespace {
+// The good copy of one menu: what goes with it is taken when it is asked for.
+struct GoodCopy {
+  fs::path file;
+  Counters counters;
+  bool progressRebuilt = false;
+
+  void WriteFrom(Sqlite::Database& save) const {
+    // The backup copies pages as they are: a save damaged since the start must not become the copy.
+    if (QuickCheck(save) != "ok")
+      throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
+    if (progressRebuilt && GoodCopyHoldsMore(save, file))
+      throw Sqlite::Error("This start made part of the player afresh, and the last good copy holds more progress: "
+                          "it stays as it was");
+    BackUp(save.Handle(), file, &counters);
+    Platform::Debug::Log("Kept a good copy of the saved game");
+  }
+};
+}  // namespace
+
 void KeepLastGoodCopy(MainDataService& db) {
-  // The backup copies pages as they are: a save damaged since the start must not become the copy.
   Sqlite::Database& connection = db.GetConnection();
   connection.RefuseWriteIfDamaged();
-  if (QuickCheck(connection) != "ok")
-    throw Sqlite::Error("The saved game failed its check since the start: the last good copy stays as it was");
-  const fs::path good = db.DbPath().parent_path() / kLastGoodName;
-  if (ProgressRebuilt() && GoodCopyHoldsMore(connection, good))
-    throw Sqlite::Error("This start made part of the player afresh, and the last good copy holds more progress: "
-                        "it stays as it was");
-  BackUp(connection.Handle(), good, true);
-  Platform::Debug::Log("Kept a good copy of the saved game");
+  GoodCopy copy{db.DbPath().parent_path() / kLastGoodName, CurrentCounters(), ProgressRebuilt()};
+  if (!db.CommitsThroughLog()) {
+    copy.WriteFrom(connection);
+    return;
+  }
+  // The check and the copy take longer than a frame, so the disk writer makes them, from a reader
+  // whose snapshot is taken here: the copy holds the save as this menu has it, whatever the game
+  // commits meanwhile.
+  auto reader = std::make_shared<Sqlite::Database>(db.DbPath());
+  reader->Exec("BEGIN");
+  Sqlite::Statement(*reader, "SELECT COUNT(*) FROM sqlite_master").Step();
+  db.PostReader([copy = std::move(copy), reader = std::move(reader)]() mutable {
+    try {
+      copy.WriteFrom(*reader);
+    } catch (const std::exception& e) {
+      // The previous good copy stays; the next menu tries again.
+      Platform::Debug::LogError(std::string("No good copy of the saved game was kept: ") + e.what());
+    }
+    reader.reset();  // its snapshot ends here, not when the queue lets go of the job
+  });
 }
 
 std::string KeepDamagedCopy(MainDataService& db) {

@@ -27,9 +27,11 @@ std::optional<std::string> FindDamage(const std::filesystem::path& file);
 /// place (or, with none, the packaged database is copied as on a first start). Returns what the
 /// player should be told, or nothing when the save was sound.
 std::optional<std::string> CheckBeforeOpening(const std::filesystem::path& file);
-/// Copies the open save into the last good copy with SQLite's backup, renamed into place whole,
-/// with the settings' level counters that go with it. Refused while this start's save holds a
-/// player partly made afresh and the good copy holds more progress.
+/// Copies the open save, as it is at the call, into the last good copy with SQLite's backup,
+/// renamed into place whole, with the settings' level counters that go with it; on the disk
+/// writer's thread when the save commits through its log (a refusal is then logged there).
+/// Refused while this start's save holds a player partly made afresh and the good copy holds
+/// more progress.
 void KeepLastGoodCopy(MainDataService& db);
 /// Copies the open save, as it is, beside it as ".bad" (".bad.2" ... when taken); returns the name.
 std::string KeepDamagedCopy(MainDataService& db);

@@ -3,12 +3,18 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <filesystem>
 
 #include "platform/core/DiskWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/SaveHealth.h"
 
 namespace Selvarin::Database {
+
+namespace {
+// Room the log and its index need on the disk before the save goes into its log mode.
+constexpr uintmax_t kRoomForTheLog = 1 << 20;
+}  // namespace
 
 // Lives on the disk writer's side: used only by its jobs once made.
 struct SaveWriter::Checkpointer {
@@ -43,6 +49,11 @@ SaveWriter::SaveWriter(Sqlite::Database& game, std::string what) : game_(game) {
   auto checkpointer = std::make_shared<Checkpointer>();
   checkpointer->what = std::move(what);
   try {
+    // The log's index is a file of its own beside the save: a disk without room for it would
+    // leave the save in its log mode and unreadable, so a nearly full disk keeps the journal.
+    std::error_code ec;
+    const auto space = std::filesystem::space(game_.File().parent_path(), ec);
+    if (!ec && space.available < kRoomForTheLog) throw Sqlite::Error("the disk is nearly full");
     // The log's header byte goes into the file: a full disk can refuse even this.
     game_.Exec("PRAGMA journal_mode = WAL");
     Sqlite::Statement mode(game_, "PRAGMA journal_mode");
@@ -83,6 +94,13 @@ SaveWriter::~SaveWriter() {
 void SaveWriter::Committed() {
   if (checkpointer_->queued.exchange(true)) return;  // the queued checkpoint will take this commit too
   Platform::DiskWriter::Shared().Post([c = checkpointer_] { c->Run(); });
+}
+
+void SaveWriter::PostReader(std::function<void()> job) {
+  Platform::DiskWriter::Shared().Post(std::move(job));
+  // A checkpoint queued before the job stops at the reader's snapshot: the next commit needs one
+  // of its own, after the job.
+  checkpointer_->queued = false;
 }
 
 void SaveWriter::WaitUntilWritten() {

@@ -4,6 +4,7 @@
 // once (a kill loses none and leaves none half-written), and the disk writer then checkpoints it
 // with a connection of its own that syncs, which is when the commit counts as saved. Without a
 // writer thread the save keeps its rollback journal and each commit syncs where it is made.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,11 @@ class SaveWriter {
 
   /// Returns once everything committed so far has reached the disk or failed to.
   void WaitUntilWritten();
+  /// True when commits go into the log, where a reader of its own never holds them up.
+  bool ThroughLog() const { return checkpointer_ != nullptr; }
+  /// Queues `job`, which reads the save with a connection of its own, on the disk writer (only
+  /// ThroughLog()); the next commit is checkpointed after it.
+  void PostReader(std::function<void()> job);
 
  private:
   struct Checkpointer;

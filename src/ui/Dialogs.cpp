@@ -213,7 +213,7 @@ void GemLevelDialogController::LoadGemLevel() {
   Events().SendButtonClicked("load_gem_level");
   auto* ads = GetObject().GetComponent<Advertising::RewardVideoAdController>();
   if (!ads) return;
-  ads->ShowVideo([] { SceneLoader::LoadMenu(); }, nullptr);
+  ads->ShowVideo([] { SceneLoader::LoadMenu(); }, [] {}, true);
 }
 
 void GemLevelDialogController::JustLoadMenu() {

@@ -29,7 +29,6 @@ namespace Selvarin::Game::UI {
 inline constexpr const char* kWarningDialogScene = "Warning Dialog";
 inline constexpr const char* kRateUsDialogScene = "RateUs Dialog";
 inline constexpr const char* kWeeklyAchievementScene = "WeeklyAchievement";
-inline constexpr const char* kGemLevelDialogScene = "GemLevel Dialog";
 
 /// A title, a text and an optional accept action over the current scene.
 class WarningDialogController final : public Platform::Component {

@@ -75,6 +75,12 @@ const BadFile kCases[] = {
        Write(f / "left-over", "x");
      },
      "was in the way of the game's temporary database", "database_temp.db.stale"},
+    {"database_temp.db.partial", "a link to /dev/full (no room for the temporary database)",
+     [](auto& f) { fs::create_symlink("/dev/full", f); }, "plays on the saved game without updating its content", ""},
+    {"analytics", "a plain file", [](auto& f) { Write(f, "not a folder"); },
+     "analytics could not be written there; it is kept as", "analytics.stale"},
+    {"logs", "a plain file", [](auto& f) { Write(f, "not a folder"); }, "the log could not be written there; it is kept as",
+     "logs.stale"},
     {".lock", "a folder with a file in it",
      [](auto& f) {
        fs::create_directory(f);
@@ -127,6 +133,7 @@ TEST(BadDataFolderTest, EachHostileFileIsRefusedInWordsKeptAsideAndTheGameStarts
     if (*c.keptAs) {
       EXPECT_TRUE(fs::exists(fs::symlink_status(dir.Path() / c.keptAs))) << "the refused file is kept";
     }
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "analytics" / "insights.jsonl")) << "the analytics are kept";
     const Start second = StartGame(dir.Path());
     EXPECT_EQ(second.status, 0) << "the next start is not locked out";
   }

@@ -150,7 +150,6 @@ TEST(AutoplayTest, TheBotLeavesEveryScreenBetweenRacesByItsButtons) {
   const Case cases[] = {
       {"rate us", [] { SceneLoader::AddOverlayScene(UI::kRateUsDialogScene); }, scene(UI::kRateUsDialogScene)},
       {"weekly gift", [] { SceneLoader::LoadWeeklyAchievement(); }, scene(UI::kWeeklyAchievementScene)},
-      {"gem level offer", [] { SceneLoader::AddOverlayScene(UI::kGemLevelDialogScene); }, scene(UI::kGemLevelDialogScene)},
       {"shop", [] { SceneLoader::LoadShop(); }, scene("Shop")},
       {"warning", [] { UI::WarningDialogController::Show("Ad is not available", "please check your internet connection", nullptr); },
        scene(UI::kWarningDialogScene)},

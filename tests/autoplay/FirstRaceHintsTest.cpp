@@ -2,8 +2,10 @@
 // once its action is done, and stays away on the second race; a bot's run never shows them.
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsData.h"
+#include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
 #include "core/LevelData.h"
 #include "content/GameSession.h"
@@ -21,8 +24,11 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "ui/RewardWidgets.h"
 #include "util/FirstTimeHints.h"
 #include "world/CollectibleItemController.h"
@@ -43,10 +49,12 @@ FirstRaceHints& HintsOf(Testing::GameSession& game) {
 
 bool Shown(const Platform::Ref<Platform::Object>& o) { return o.Get() && o->ActiveInHierarchy(); }
 
-// What a player saw over some frames: the hand, the pointer, and every line of the banner.
+// What a player saw over some frames: the hand, the pointer, and every line of the banner with
+// the frames it stayed up.
 struct Seen {
   bool hand = false, pointer = false;
   std::set<std::string> lines;
+  std::map<std::string, int> frames;
 };
 
 void Watch(Testing::GameSession& game, int frames, Seen& seen) {
@@ -55,7 +63,10 @@ void Watch(Testing::GameSession& game, int frames, Seen& seen) {
     FirstRaceHints& h = HintsOf(game);
     seen.hand = seen.hand || Shown(h.dragHint);
     seen.pointer = seen.pointer || Shown(h.pointer);
-    if (Shown(h.banner)) seen.lines.insert(h.BannerMessage());
+    if (Shown(h.banner)) {
+      seen.lines.insert(h.BannerMessage());
+      ++seen.frames[h.BannerMessage()];
+    }
   }
 }
 
@@ -201,6 +212,87 @@ TEST(FirstRaceHintsTest, TheFirstBridgeSetsItsGuardsAgainstThePlayerAndExplainsW
   if (refused) {
     EXPECT_FALSE(second.lines.contains("Carry dumbbells to go onto a bridge"));
   }
+}
+
+constexpr const char* kThrownBack = "Thrown back: your dumbbells ran out on the bridge";
+
+// A few dumbbells take the player onto the first bridge and run out there.
+TEST(FirstRaceHintsTest, ABridgeThatThrowsThePlayerBackSaysSoLongEnoughToRead) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path(), 3, false, true);
+  ASSERT_TRUE(game.StartRun());
+  game.Game()->RealPlayer->ActionController->ChangeCharacterMuscle(2);
+  Seen seen;
+  double thrownAt = -1;
+  Steer(game, 60 * 40, seen, NearestGuardedEntrance, [&] {
+    if (thrownAt < 0 && Hints::IsLearnt(Hint::ThrownBack)) thrownAt = Platform::Time::Now();
+    return thrownAt >= 0 && Platform::Time::Now() - thrownAt > 8;
+  });
+  ASSERT_TRUE(Hints::IsLearnt(Hint::ThrownBack)) << fmt::format("{}", fmt::join(seen.lines, " | "));
+  EXPECT_EQ(game.Game()->RealPlayer->CharacterInGameData().FloorNumber, 0);
+  // Its fifty letters want more than the shortest message's 3.5 s, and nothing cuts them short.
+  EXPECT_GE(seen.frames[kThrownBack], 60 * 5) << fmt::format("{}", fmt::join(seen.lines, " | "));
+}
+
+// A strong player crosses the first bridge without needing the guards' rule: it is kept for the
+// bridge where the player will.
+TEST(FirstRaceHintsTest, TheGuardsRuleIsNotLearntByCrossingStrongButByReadingIt) {
+  Testing::TempDir dir;
+  Testing::GameSession game(dir.Path(), 3, false, true);
+  ASSERT_TRUE(game.StartRun());
+  game.Game()->RealPlayer->ActionController->ChangeCharacterMuscle(150);
+  Seen seen;
+  Steer(game, 60 * 40, seen, NearestGuardedEntrance, [&] { return game.Game()->RealPlayer->CharacterInGameData().FloorNumber > 0; });
+  ASSERT_GT(game.Game()->RealPlayer->CharacterInGameData().FloorNumber, 0) << "the player crossed";
+  Watch(game, 60, seen);  // on the next floor, the hints look again
+  EXPECT_TRUE(SawLineStarting(seen, "Guards ")) << "the numbers show at the first bridge";
+  for (const std::string& line : seen.lines) EXPECT_EQ(line.find("Beat every guard"), std::string::npos) << line;
+  EXPECT_FALSE(Hints::IsLearnt(Hint::Guards));
+}
+
+// A mouse-only first race played in a window, replayed through the same touches: the player
+// runs onto a bridge with too few dumbbells for its guards and is thrown back.
+TEST(FirstRaceHintsTest, ARecordedFirstRaceIsToldWhatThrewItBack) {
+  constexpr uint64_t kSeed = 15511321158915613150u;
+  const char* const kTouches =
+      "8.683333 down 0.5 0.7135416\n"
+      "8.700000 up 0.5 0.7135416\n"
+      "9.966667 down 0.5 0.8229167\n"
+      "9.983333 up 0.5 0.8229167\n"
+      "17.166667 down 0.5 0.8020833\n"
+      "17.433333 move 0.5555556 0.7916667\n"
+      "17.533333 move 0.6296296 0.7708333\n"
+      "30.150000 move 0.6481481 0.7291666\n"
+      "31.166667 move 0.42592594 0.75\n"
+      "39.116667 move 0.42592594 0.6875\n"
+      "48.516667 move 0.33333334 0.65625\n"
+      "49.666667 move 0.42592594 0.625\n"
+      "70.733333 move 0.42592594 0.7291666\n"
+      "82.700000 move 0.33333334 0.75\n"
+      "90.733333 move 0.4351852 0.6666666\n"
+      "92.300000 move 0.37037036 0.6666666\n"
+      "99.333333 up 0.37037036 0.6666666\n"
+      "99.550000 down 0.5 0.8020833\n"
+      "99.816667 move 0.5 0.7916667\n"
+      "99.933333 move 0.39814815 0.75\n"
+      "101.183333 move 0.5 0.7395834\n"
+      "107.366667 move 0.537037 0.734375\n"
+      "108.550000 move 0.5555556 0.7395834\n"
+      "116.200000 move 0.6296296 0.8020833\n"
+      "125.600000 up 0.6296296 0.8020833\n";
+  Testing::TempDir dir;
+  std::ofstream(dir.Path() / "services.json") << "{}";  // the terms are asked for, as in the window
+  Testing::GameSession game(dir.Path(), kSeed, false, true);
+  std::istringstream script(kTouches);
+  game.Input().PlayScript(Platform::ParseInputScript(script, "the recorded race"));
+  using Selvarin::Game::Managers::LooseDialogManager;
+  Seen seen;
+  for (int second = 0; second < 200 && !LooseDialogManager::GetInstance(); ++second)
+    if (game.Game() && game.Game()->isGameStarted) Watch(game, 60, seen);
+    else game.RunFrames(60);
+  ASSERT_NE(LooseDialogManager::GetInstance(), nullptr) << "the recorded race was lost";
+  EXPECT_GE(seen.frames[kThrownBack], 60 * 5) << fmt::format("{}", fmt::join(seen.lines, " | "));
+  EXPECT_TRUE(SawLineStarting(seen, "Guards ")) << fmt::format("{}", fmt::join(seen.lines, " | "));
 }
 
 // Learnt hints belong to the progress: a save that starts over teaches them again, a restart keeps them.

@@ -134,6 +134,38 @@ TEST_F(TourLayoutTest, BothToursReadWellOnAPhone) {
     });
   }
   {
+    SCOPED_TRACE("nothing to read or tap under the banner");
+    int banners = 0;
+    EachScreen([&](const std::string& language, const json& shot, double w, double h) {
+      if (!shot.contains("banner")) return;
+      ++banners;
+      const Box banner = Box::Of(shot.at("banner"));
+      EXPECT_TRUE(banner.w > 0.9 * w && banner.y + banner.h > h - 1) << "the banner spans the screen's bottom: " << shot.at("banner");
+      const auto lang = language == "zh" ? Platform::Language::Chinese : Platform::Language::English;
+      const std::string own[] = {Platform::TextIn(lang, Platform::TextId::AdBanner), Platform::TextIn(lang, Platform::TextId::AdBadge)};
+      for (const json& t : shot.at("texts"))
+        if (std::find(std::begin(own), std::end(own), t.at("text")) == std::end(own)) {
+          EXPECT_FALSE(Box::Of(t.at("rect")).Meets(banner)) << t.dump();
+        }
+      for (const json& b : shot.at("buttons")) EXPECT_FALSE(Box::Of(b.at("rect")).Meets(banner)) << b.at("name");
+    });
+    EXPECT_GT(banners, 0) << "the banner shows over the menu and the races";
+  }
+  {
+    SCOPED_TRACE("no other label covers the player");
+    int races = 0;
+    EachScreen([&](const std::string&, const json& shot, double, double) {
+      if (!shot.contains("player")) return;
+      ++races;
+      const Box player = Box::Of(shot.at("player"));
+      for (const json& t : shot.at("texts"))
+        if (t.value("world", false) && !t.value("players_own", false)) {
+          EXPECT_FALSE(Box::Of(t.at("label")).Meets(player)) << t.dump() << " over the player at " << shot.at("player");
+        }
+    });
+    EXPECT_GT(races, 0) << "the races list the player's figure";
+  }
+  {
     SCOPED_TRACE("world labels never cover the hud");
     bool sawLabels = false;
     EachScreen([&](const std::string&, const json& shot, double, double) {
@@ -144,7 +176,8 @@ TEST_F(TourLayoutTest, BothToursReadWellOnAPhone) {
       for (const json& t : shot.at("texts")) {
         if (!t.value("world", false)) continue;
         sawLabels = true;
-        for (const Box& b : hud) EXPECT_FALSE(Box::Of(t.at("rect")).Meets(b)) << t.dump();
+        // The whole label, its plate too.
+        for (const Box& b : hud) EXPECT_FALSE(Box::Of(t.at("label")).Meets(b)) << t.dump();
       }
     });
     EXPECT_TRUE(sawLabels) << "the races' head and box numbers are listed as world texts";

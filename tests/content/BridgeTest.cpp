@@ -15,6 +15,7 @@
 #include "characters/AiController.h"
 #include "characters/ActionController.h"
 #include "characters/CharacterGameLogic.h"
+#include "characters/CharacterParts.h"
 #include "characters/InputController.h"
 #include "characters/MuscleWayAutoMover.h"
 #include "content/GameSession.h"
@@ -572,6 +573,8 @@ TEST(BridgeTest, ARaceLostDuringThePlayersCrossingKeepsTheLoseCamera) {
       if (Platform::FollowCamera::Active() != end->cameraLoose.Get()) ++otherFrames;
     }
     EXPECT_EQ(otherFrames, 0) << "frames of another camera after the loss";
+    EXPECT_FALSE(player.IsInMiddle) << "landed: off the bridge";
+    EXPECT_TRUE(player.InputController->LockInput()) << "the race is over";
     EXPECT_FALSE(views.High()) << "close on the winner at the end";
     EXPECT_GE(views.ShortestHold(), 1.0) << views.Shortest();
   }
@@ -793,6 +796,47 @@ TEST(BridgeTest, AWallBetweenTheCameraAndThePlayerFadesAndComesBackThreeSecondsA
   game.RunUntil([&] { return !see->IsTransparent(); }, 60 * 5);
   EXPECT_NEAR(Platform::Time::Now() - left, 3, 0.1);
   EXPECT_EQ(renderer->Materials(), opaque);
+}
+
+TEST(BridgeTest, AStrongPlayerRunningIntoAWallSeesTheWallItSinksIntoFadeAndTheOthersStay) {
+  Testing::TempDir dir;
+  PlayerDatabase(dir.Path(), Bridges("10_1_1_0#"));
+  Testing::GameSession game(dir.Path());
+  ASSERT_TRUE(game.StartRun());
+  auto& player = *game.Game()->RealPlayer;
+  Strength(player, 77);
+  ASSERT_EQ(player.CharacterInGameData().Level, 11);
+  // Floor 0's far row: one wall each side of the bridge's door.
+  auto& floor0 = *LevelData::GetInstance()->platformDetails.at(0).platformController;
+  const float farRow = floor0.exitWallStart->GetTransform().Position().z;
+  Platform::Object* ahead = nullptr;
+  Platform::Object* across = nullptr;
+  for (const auto& w : floor0.generatedWalls)
+    if (w && std::abs(w->GetTransform().Position().z - farRow) < 0.5f) (w->GetTransform().Position().x > 0 ? ahead : across) = w.Get();
+  ASSERT_NE(ahead, nullptr);
+  ASSERT_NE(across, nullptr);
+  auto* aheadFade = ahead->GetComponent<Selvarin::Game::Obstacles::AutoTransparent>();
+  auto* acrossFade = across->GetComponent<Selvarin::Game::Obstacles::AutoTransparent>();
+  const auto wallFace = ahead->GetComponent<Platform::Collider>()->Bounds();
+  const float x = wallFace.center.x;
+
+  // Well short of the wall, nothing ahead fades; then the finger runs the player into it.
+  StandAt(player, Vec3(x, 0, farRow - 10));
+  game.RunFrames(30);
+  EXPECT_FALSE(aheadFade->IsTransparent());
+  game.Touch(PointerAction::Down, {0.5f, 0.75f});
+  game.RunFrames(2);
+  game.Touch(PointerAction::Move, {0.5f, 0.6f});
+  const auto* body = player.Character->GetComponent<Platform::Collider>();
+  ASSERT_TRUE(game.RunUntil([&] { return body->Bounds().Max().z > wallFace.Min().z - 0.1f; }, 60 * 4)) << "the player reaches the wall";
+  game.RunFrames(30);
+  // Stopped by its collider, yet drawn well into the wall: the belly ahead of the feet.
+  EXPECT_LT(body->Bounds().Max().z, wallFace.Min().z + 0.1f);
+  EXPECT_GT(player.CharacterParts->bodyMesh->WorldBounds().max.z, wallFace.Min().z + 0.3f) << "the drawn body sinks in";
+  EXPECT_TRUE(aheadFade->IsTransparent()) << "the wall the player presses into";
+  EXPECT_TRUE(ahead->GetComponent<Platform::MeshRenderer>()->Materials().at(0)->transparent);
+  EXPECT_FALSE(acrossFade->IsTransparent()) << "the wall beyond the door";
+  game.Touch(PointerAction::Up, {0.5f, 0.6f});
 }
 
 TEST(BridgeTest, ThrowForcesGrowWithTheLevelGapAndTheGuardsPlace) {

@@ -9,6 +9,7 @@
 #include "managers/SavedGameKeeper.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/Sqlite.h"
+#include "platform/core/DiskWriter.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST_F(DamagedPlayerTest, ABadPlayerCellIsPutRightAndTheRestOfTheProgressStays) 
     EXPECT_NE(keeper->NoticeText().find("kept as database.db.bad"), std::string::npos) << keeper->NoticeText();
     // The good copy is made again from the repaired save, which holds as much as the copy did.
     if (c.withGoodCopy) {
+      Platform::DiskWriter::Shared().Drain();  // where the menu's copy is written
       EXPECT_EQ(Row(dir / "database.db.good", kPlayer), c.player);
     }
   }

@@ -1,6 +1,7 @@
 // A damaged save as the player meets it: the game still reaches its menu, the damaged file is
 // kept, the last good copy brings the progress back, and a dialog says what happened.
 #include <fstream>
+#include <future>
 
 #include "app/Application.h"
 #include "content/GameSession.h"
@@ -9,6 +10,7 @@
 #include "managers/SavedGameKeeper.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/Sqlite.h"
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Selectable.h"
@@ -117,6 +119,7 @@ TEST_F(SavedGameTest, ADamagedSaveIsKeptAsideAndTheGameReachesItsMenuWithTheLast
       EXPECT_NE(text.find("kept as database.db.bad"), std::string::npos) << text;
       keeper->OkButton()->Press();
       EXPECT_FALSE(keeper->IsNoticeVisible());
+      Platform::DiskWriter::Shared().Drain();  // the menu's good copy is written there
       fs::remove_all(dir);
       fs::create_directories(dir);
     }
@@ -165,6 +168,53 @@ int64_t LevelRows(const fs::path& save) {
   Selvarin::Database::Sqlite::Statement s(db, "SELECT COUNT(*) FROM Level");
   s.Step();
   return s.Int(0);
+}
+
+int GoodCopyCoins(const fs::path& dir) {
+  Selvarin::Database::Sqlite::Database copy(dir / "database.db.good");
+  Selvarin::Database::Sqlite::Statement s(copy, "SELECT Coin FROM PlayerDetail");
+  return s.Step() ? static_cast<int>(s.Int(0)) : -1;
+}
+
+// The disk writer's queue waits, as behind a slow disk, until the hold is let go.
+class HeldDiskWriter {
+ public:
+  HeldDiskWriter() { Platform::DiskWriter::Shared().Post([held = release_.get_future().share()] { held.wait(); }); }
+  ~HeldDiskWriter() { LetGo(); }
+  void LetGo() {
+    if (held_) release_.set_value();
+    held_ = false;
+    Platform::DiskWriter::Shared().Drain();
+  }
+
+ private:
+  std::promise<void> release_;
+  bool held_ = true;
+};
+
+// The menu's good copy is checked and written on the disk writer's thread, not in a frame, and it
+// holds the save as the menu had it, whatever the game commits while the copy waits.
+TEST(GoodCopyTest, TheMenusGoodCopyIsWrittenByTheDiskWriterWithTheProgressTheMenuHad) {
+  Testing::TempDir dir;
+  {
+    Testing::GameSession first(dir.Path());
+    ASSERT_TRUE(first.WaitForMenu());
+    first.RunFrames(3);
+  }
+  const int firstCoins = GoodCopyCoins(dir.Path());
+  ASSERT_GT(firstCoins, 0);
+  Selvarin::Database::Sqlite::Database(dir.Path() / "database.db").Exec("UPDATE PlayerDetail SET Coin = 777");
+
+  Testing::GameSession game(dir.Path());
+  HeldDiskWriter slowDisk;
+  ASSERT_TRUE(game.WaitForMenu());
+  game.RunFrames(3);
+  PlayerDataService::GetInstance(0).UpdatePlayerCoin(5);
+  game.RunFrames(3);
+  EXPECT_EQ(GoodCopyCoins(dir.Path()), firstCoins) << "the copy was made in a frame";
+  slowDisk.LetGo();
+  EXPECT_EQ(GoodCopyCoins(dir.Path()), 777);
+  EXPECT_EQ(PlayerDataService::GetInstance(0).GetPlayerCoin(), 782);
 }
 
 TEST(RepairedSaveTest, AStageTheLevelDoesNotHaveIsPutBackAndNoStartGrowsTheLevels) {

@@ -52,8 +52,7 @@ TEST(StagedScenesTest, EachStagesItsScreenOnAFreshDataFolder) {
       {"dialog-gemlevel",
        [] {
          const auto* dialog = LevelCompleteManager::GetInstance();
-         return dialog && dialog->gemLevelDialog && dialog->gemLevelDialog->ActiveInHierarchy() &&
-                !Open(Selvarin::Game::UI::kGemLevelDialogScene);
+         return dialog && dialog->gemLevelDialog && dialog->gemLevelDialog->ActiveInHierarchy();
        }},
       {"dialog-levelnumber", [] { return SelvarinGameManager::GetInstance() && Shown("GameLevelText") > 0; }},
   };

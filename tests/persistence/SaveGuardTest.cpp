@@ -15,6 +15,7 @@
 #include "persistence/LevelDataService.h"
 #include "persistence/PlayerDataService.h"
 #include "persistence/SaveGuard.h"
+#include "platform/core/DiskWriter.h"
 #include "platform/core/Files.h"
 #include "platform/core/SaveHealth.h"
 
@@ -47,6 +48,7 @@ class SaveGuardTest : public PersistenceTest {
     MainDataService::GetInstance(0);
     Sql("UPDATE PlayerDetail SET Level = 3, Coin = 1000");
     SaveGuard::KeepLastGoodCopy(MainDataService::GetInstance(0));
+    Platform::DiskWriter::Shared().Drain();
     Sql("UPDATE PlayerDetail SET Coin = 4321");
     MainDataService::ResetInstances();
   }
@@ -223,7 +225,10 @@ std::vector<long> KillPoints(long total) { return {1, total / 4, total / 2, tota
 
 TEST_F(SaveGuardTest, AKilledGoodCopyLeavesTheSaveAndAWholeCopy) {
   PlayWithAGoodCopy();
-  const auto keep = [] { SaveGuard::KeepLastGoodCopy(MainDataService::GetInstance(0)); };
+  const auto keep = [] {
+    SaveGuard::KeepLastGoodCopy(MainDataService::GetInstance(0));
+    Platform::DiskWriter::Shared().Drain();
+  };
   const auto [status, total] = InChild(0, keep);
   ASSERT_EQ(status, 0);
   ASSERT_GT(total, 4);

@@ -14,6 +14,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/GameCanvasManager.h"
+#include "content/scenes/EndDialogScenes.h"
+#include "content/scenes/LevelScene.h"
+#include "managers/EndDialogManagers.h"
+#include "ui/RewardWidgets.h"
+#include "managers/SelvarinGameManager.h"
+#include "persistence/PlayerDataService.h"
+#include "platform/core/Scene.h"
 #include "ui/MenuSession.h"
 #include "util/GameUtility.h"
 
@@ -21,6 +28,7 @@ namespace {
 
 using namespace Testing;
 using namespace Selvarin::Game::UI;
+using Selvarin::Game::Managers::LevelCompleteManager;
 
 bool Shows(const Platform::Ref<Platform::Object>& o) { return o && o->ActiveSelf(); }
 
@@ -265,17 +273,66 @@ TEST(DialogsScenarioTest, TheEndOfARunClosesAWarningLeftOpen) {
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InEndGame);
 }
 
+// The level scene opened again in menu mode, as after a race.
+bool ReloadMenu(MenuSession& s) {
+  const Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> before = s.Game().Game();
+  SceneLoader::LoadMenu();
+  return s.RunUntil([&] { return !before && s.Game().Game(); }) && s.Boot();
+}
+
+// The main menu's own level label with its dots.
+LevelNumberController* MenuLevelLabel(MenuSession& s) {
+  Platform::Scene* level = s.Game().Engine().Scenes().Find(Content::kLevelScene);
+  if (!level) return nullptr;
+  for (const auto& o : level->Objects())
+    if (auto* label = o->GetComponent<LevelNumberController>(); label && o->ActiveInHierarchy()) return label;
+  return nullptr;
+}
+
+// A won race on the last stage before the first gem level, then its Continue: the offer of the
+// gem level inside the level-complete screen, as players meet it.
+Platform::Object* GemLevelOffer(MenuSession& s) {
+  using Selvarin::Database::Tables::StageType;
+  auto& levels = Selvarin::Database::LevelDataService::GetInstance(0);
+  int gem = 0;
+  for (int id = 1; id <= 34 && !gem; ++id)
+    if (levels.GetStage(id, 1).stageType == StageType::GemLevel) gem = id;
+  if (gem < 2) return nullptr;
+  auto& players = Selvarin::Database::PlayerDataService::GetInstance(0);
+  auto player = players.GetPlayer();
+  player.level = gem - 1;
+  player.stage = 1;
+  players.UpdatePlayer(player);
+  player.stage = std::max(1, levels.GetLastLevel().stageCount);
+  players.UpdatePlayer(player);
+  if (!ReloadMenu(s) || !s.Game().StartRun()) return nullptr;
+  s.RunFrames(30);
+  s.Game().Game()->GameFinished(Selvarin::Game::Managers::WinState::Win);
+  if (!s.RunUntil([] { return LevelCompleteManager::GetInstance() != nullptr; }, 60 * 6)) return nullptr;
+  s.RunFrames(2);
+  auto* dialog = LevelCompleteManager::GetInstance();
+  s.Game().TapCentre(dialog->levelCompleteContinueController->GetObject());
+  if (!s.RunUntil([&] { return dialog->gemLevelDialog->ActiveInHierarchy(); }, 60 * 4)) return nullptr;
+  return dialog->gemLevelDialog.Get();
+}
+
+Platform::Object& OfferButton(Platform::Object& offer, std::string_view name) {
+  return offer.GetTransform().Find("Card")->Find(name)->GetObject();
+}
+
 TEST(DialogsScenarioTest, SkippingTheGemLevelMovesOnAStageAndALevelNumber) {
   TempDir dir;
   MenuSession s(dir.Path());
   ASSERT_TRUE(s.Boot());
+  Platform::Object* offer = GemLevelOffer(s);
+  ASSERT_NE(offer, nullptr);
   auto& levels = Selvarin::Database::LevelDataService::GetInstance(0);
   const auto stage = levels.GetLastStage();
+  ASSERT_EQ(stage.stageType, Selvarin::Database::Tables::StageType::GemLevel);
   const int number = SelvarinKit::Utility::GameUtility::GetLevelNumber();
-  SceneLoader::AddOverlayScene(kGemLevelDialogScene);
-  s.RunFrames(2);
-  s.TapButton(kGemLevelDialogScene, "SkipButton");
-  ASSERT_TRUE(s.RunUntil([&] { return s.Game().Game() && !s.IsOpen(kGemLevelDialogScene); }));
+  const Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> race = s.Game().Game();
+  s.Game().TapCentre(OfferButton(*offer, "Skip"));
+  ASSERT_TRUE(s.RunUntil([&] { return !race && s.Game().Game() && !s.IsOpen(Content::kLevelCompleteDialogScene); }));
   EXPECT_EQ(SelvarinKit::Utility::GameUtility::GetLevelNumber(), number + 1);
   EXPECT_NE(levels.GetLastStage().id, stage.id);
   EXPECT_EQ(s.Events("button_clicked").back()["button_name"], "skip_gem_level");
@@ -285,16 +342,19 @@ TEST(DialogsScenarioTest, PlayingTheGemLevelTakesAVideoAndThenOpensTheLevelInMen
   TempDir dir;
   MenuSession s(dir.Path());
   ASSERT_TRUE(s.Boot());
+  Platform::Object* offer = GemLevelOffer(s);
+  ASSERT_NE(offer, nullptr);
+  const auto gem = Selvarin::Database::LevelDataService::GetInstance(0).GetLastStage();
   Platform::Ref<Selvarin::Game::Managers::SelvarinGameManager> before = s.Game().Game();
-  SceneLoader::AddOverlayScene(kGemLevelDialogScene);
-  s.RunFrames(2);
-  s.TapButton(kGemLevelDialogScene, "PlayButton");
+  s.Game().TapCentre(OfferButton(*offer, "Play"));
   EXPECT_TRUE(Selvarin::Advertising::RewardVideoAdController::IsShowingVideo());
   s.RunFrames(30);
   EXPECT_TRUE(before) << "nothing happens before the video has paid";
   ASSERT_TRUE(s.RunUntil([&] { return !before && s.Game().Game(); }));
-  EXPECT_FALSE(s.IsOpen(kGemLevelDialogScene));
+  EXPECT_FALSE(s.IsOpen(Content::kLevelCompleteDialogScene));
   EXPECT_EQ(GameState::GetCurrentState(), GameStateType::InMenu);
+  EXPECT_EQ(Selvarin::Database::LevelDataService::GetInstance(0).GetLastStage().id, gem.id) << "the gem level is played";
+  EXPECT_EQ(s.Events("button_clicked").back()["button_name"], "load_gem_level");
 }
 
 TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
@@ -309,9 +369,8 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
   for (const Case c : {Case{1, true, 0}, Case{2, true, 1}, Case{3, true, 2}, Case{4, false, 0}, Case{8, false, 4}, Case{9, false, 0}}) {
     SCOPED_TRACE(c.level);
     Platform::Settings::SetInt("Analytics_Level_Number", c.level);
-    SceneLoader::AddOverlayScene("Level Number");
-    s.RunFrames(2);
-    auto* levels = s.Find<LevelNumberController>("Level Number", "Level");
+    ASSERT_TRUE(ReloadMenu(s));
+    auto* levels = MenuLevelLabel(s);
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(levels->gameLevelText->GetText(), "Level " + std::to_string(c.level));
     EXPECT_EQ(Shows(levels->contentParent4), c.fourDots);
@@ -322,8 +381,6 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
       EXPECT_EQ(rect->SizeDelta().x, i == c.dot ? levels->currentItemHeight : levels->otherItemsHeight) << i;
       EXPECT_EQ(dots[i]->Color(), i < c.dot ? levels->passedItemColor : i == c.dot ? levels->currentItemColor : levels->notPassedItemColor);
     }
-    SceneLoader::UnloadAScene("Level Number");
-    s.RunFrames(1);
   }
 
   // The gem level that follows level number 8 (level 6 of the list) marks the sixth dot.
@@ -335,9 +392,10 @@ TEST(DialogsScenarioTest, TheLevelDotsMarkTheCurrentLevelOfItsStretch) {
   ASSERT_EQ(Selvarin::Database::LevelDataService::GetInstance(0).GetLastStage().stageType,
             Selvarin::Database::Tables::StageType::GemLevel);
   Platform::Settings::SetInt("Analytics_Level_Number", 8);
-  SceneLoader::AddOverlayScene("Level Number");
-  s.RunFrames(2);
-  auto* levels = s.Find<LevelNumberController>("Level Number", "Level");
+  // A race has been run in this session, so the menu opens on the gem level instead of skipping it.
+  Selvarin::Analytics::SelvarinAnalyticsData::NumberOfGamesSoFar = 1;
+  ASSERT_TRUE(ReloadMenu(s));
+  auto* levels = MenuLevelLabel(s);
   ASSERT_NE(levels, nullptr);
   EXPECT_TRUE(Shows(levels->contentParent6));
   EXPECT_EQ(levels->CurrentDot(), 5);

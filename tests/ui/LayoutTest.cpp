@@ -89,7 +89,7 @@ TEST(LayoutTest, ShopAndDialogButtonsAreBigEnoughInsideTheScreenAndApart) {
     s.RunFrames(2);
     EXPECT_FALSE(s.IsOpen(kWarningDialogScene));
 
-    for (const char* overlay : {kRateUsDialogScene, kWeeklyAchievementScene, kGemLevelDialogScene}) {
+    for (const char* overlay : {kRateUsDialogScene, kWeeklyAchievementScene}) {
       SceneLoader::AddOverlayScene(overlay);
       s.RunFrames(2);
       CheckButtons(s, overlay, screen);

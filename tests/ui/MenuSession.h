@@ -74,13 +74,28 @@ class MenuSession {
 
   /// A finger down and up on the visible middle of the element (cut by scroll lists above it).
   void Tap(const Platform::Component& element) {
+    // A card out of its list's view is scrolled to first, as a finger would.
+    if (auto* list = element.GetObject().GetComponentInParent<Platform::Ui::ScrollList>())
+      if (VisibleRect(element).height < element.GetObject().GetComponent<Platform::Ui::RectTransform>()->ScreenRect().height * 0.5f) {
+        float best = list->VerticalNormalizedPosition(), shown = -1;
+        for (float at = 1; at >= -0.01f; at -= 0.125f) {
+          list->SetVerticalNormalizedPosition(at);
+          list->Rebuild();
+          if (const float h = VisibleRect(element).height; h > shown) shown = h, best = at;
+        }
+        list->SetVerticalNormalizedPosition(best);
+        list->Rebuild();
+      }
+    TapAt(game_, VisibleRect(element).Center());
+  }
+  /// The part of `element` on screen, cut by the lists that clip it.
+  static Platform::Ui::Rect VisibleRect(const Platform::Component& element) {
     Platform::Ui::Rect rect = element.GetObject().GetComponent<Platform::Ui::RectTransform>()->ScreenRect();
     for (Platform::Transform* t = element.GetTransform().Parent(); t; t = t->Parent())
       if (auto* r = t->GetObject().GetComponent<Platform::Ui::RectTransform>(); r && r->ClipsChildren())
         rect = rect.Intersect(r->ScreenRect());
     const auto& facts = Platform::Device::Facts();
-    rect = rect.Intersect({0, 0, float(facts.screenWidth), float(facts.screenHeight)});
-    TapAt(game_, rect.Center());
+    return rect.Intersect({0, 0, float(facts.screenWidth), float(facts.screenHeight)});
   }
   /// Taps the button called `name` in an open scene.
   void TapButton(std::string_view scene, std::string_view name) {

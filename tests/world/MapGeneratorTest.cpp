@@ -277,6 +277,25 @@ TEST_F(WorldTest, LevelOneFromTheShippedDataLaysItsFloorsBridgesAndFinishWhereTh
   EXPECT_TRUE(Platform::Engine::Current().FindWithTag("StackGenerator") != nullptr);
 }
 
+// The last bridges land on the finish stage across its checkered line: the line lies clearly above
+// their landing decks, or the two flicker through each other.
+TEST_F(WorldTest, TheFinishLineLiesAboveTheLastBridgesLandingDecks) {
+  CreateMapScene(true);
+  auto* finish = levelData->finishStageController.Get();
+  ASSERT_NE(finish, nullptr);
+  const Platform::Transform* line = finish->GetTransform().Find("Finish Line");
+  ASSERT_NE(line, nullptr);
+  const auto l = BoundsOf(line->GetObject());
+  int under = 0;
+  for (const auto& entrance : levelData->platformDetails.back().entrances) {
+    const auto d = BoundsOf(*entrance.placement->GetComponent<MuscleWayEntrance>()->exit);
+    if (d.max.x < l.min.x || d.min.x > l.max.x || d.max.z < l.min.z || d.min.z > l.max.z) continue;
+    ++under;
+    EXPECT_GT(l.min.y, d.max.y + 0.01f) << "the line and a landing deck share a height";
+  }
+  EXPECT_GT(under, 0) << "the last bridges land across the line";
+}
+
 TEST_F(WorldTest, ScaledFloorsKeepTheirPlaneHeightAndTheirBridgesReachTheNextFloor) {
   BuildMap({Floor(1.2f, {Bridge(BridgeType::Small, 3)}), Floor(1.1f, {Bridge(BridgeType::Small, 2)}, 2, Tables::PlatformType::Messy)});
   const auto& floors = levelData->platformDetails;

@@ -5,20 +5,17 @@
 #include <string>
 
 #include "ads/RewardVideoAdController.h"
-#include "analytics/AnalyticEventHelper.h"
 #include "managers/EndDialogManagers.h"
 #include "core/SceneLoader.h"
-#include "persistence/LevelDataService.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Settings.h"
 #include "platform/ui/UiBuilder.h"
+#include "ui/Dialogs.h"
 #include "ui/Loading.h"
 #include "ui/MenuIcons.h"
 #include "ui/RankingBox.h"
 #include "ui/RewardWidgets.h"
 #include "ui/UIParticleSystem.h"
-#include "util/GameUtility.h"
 #include "platform/core/Texts.h"
 
 namespace Content {
@@ -240,24 +237,17 @@ void BuildLevelComplete(Scene& scene) {
 
   // The offer of the coming gem level: play it after a video, or skip it.
   RectTransform& offer = CreateElement(root, "Gem Level Dialog", kStretch);
-  auto& offerVideo = offer.GetObject().AddComponent<RewardVideoAdController>("gem_level");
+  offer.GetObject().AddComponent<RewardVideoAdController>("gem_level");
+  auto& offerDialog = offer.GetObject().AddComponent<Selvarin::Game::UI::GemLevelDialogController>();
   Image& card = CreateImage(offer.GetTransform(), "Card", Centre({0, 0}, {900, 900}), {.color = {0.16f, 0.18f, 0.3f, 1}, .cornerRadius = 60});
   Label(card.GetTransform(), "Title", Centre({0, 300}, {820, 140}), Tr(TextId::BonusLevelTitle), 96, kGold);
   CreateText(card.GetTransform(), "Text", Centre({0, 110}, {760, 220}),
              {.text = Tr(TextId::BurstBoxes), .fontSize = 56, .color = kWhite});
   Button& play = VideoButton(card.GetTransform(), "Play", {0, -120}, {640, 170}, kGreen, Tr(TextId::Play));
-  play.onClick.AddListener([&offerVideo] {
-    Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("load_gem_level");
-    offerVideo.ShowVideo([] { Selvarin::Game::Managers::SceneLoader::LoadMenu(); }, [] {}, true);
-  });
+  play.onClick.AddListener([&offerDialog] { offerDialog.LoadGemLevel(); });
   Button& skip = CreateButton(card.GetTransform(), "Skip", Centre({0, -320}, {480, 120}),
                               {.label = Tr(TextId::NoThanks), .background = {.color = {0, 0, 0, 0}}, .text = {.fontSize = 54, .color = {0.8f, 0.84f, 0.95f, 1}}});
-  skip.onClick.AddListener([] {
-    Selvarin::Analytics::AnalyticEventHelper::GetInstance().SendButtonClicked("skip_gem_level");
-    Platform::Settings::SetInt("Analytics_Level_Number", SelvarinKit::Utility::GameUtility::GetLevelNumber() + 1);
-    Selvarin::Database::LevelDataService::GetInstance(0).IncreaseStage();
-    Selvarin::Game::Managers::SceneLoader::LoadMenu();
-  });
+  skip.onClick.AddListener([&offerDialog] { offerDialog.JustLoadMenu(); });
   offer.GetObject().SetActive(false);
   manager.gemLevelDialog = offer.GetObject();
 

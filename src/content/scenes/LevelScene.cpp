@@ -11,6 +11,8 @@
 #include "content/world/WorldTemplates.h"
 #include "core/EndGameManager.h"
 #include "managers/FirstRaceHints.h"
+#include "managers/LabelsOffPlayer.h"
+#include "platform/ui/LabelKeepOut.h"
 #include "managers/GameTimeManager.h"
 #include "managers/RaceStanding.h"
 #include "managers/SelvarinGameManager.h"
@@ -137,6 +139,9 @@ void BuildRaceStanding(Transform& root) {
     CreateImage(track.GetTransform(), at == 0 ? "Start" : "Finish", {.anchorMin = {at, 0.5f}, .anchorMax = {at, 0.5f}, .size = {12, 56}},
                 {.color = {1, 1, 1, 0.9f}, .cornerRadius = 6, .raycastTarget = false});
   standing.bar = track.GetObject().GetComponent<RectTransform>();
+  // A gate's video badge or a racer's number passing under them would hide whose marker is whose.
+  plate.GetObject().SetTag(Platform::Ui::kKeepLabelsOffTag);
+  track.GetObject().SetTag(Platform::Ui::kKeepLabelsOffTag);
 }
 
 // The first race's hints over the run: the hand on the joystick, the line under the standing and
@@ -208,8 +213,10 @@ void BuildLevelScene(Scene& scene) {
   winCamera.lookAtOffset = Vec3(0, 1, 0);
   FollowCamera& gemEndCamera = MakeFollowCamera(scene, "Gem Level End Camera", {0, 16, -14}, 60, false);
   FollowCamera& looseCamera = MakeFollowCamera(scene, "Loose Camera", {3, 6, -8}, 55, false);
-  FollowCamera& starCamera = MakeFollowCamera(scene, "Star Getting Camera", {0, 2.5f, 6}, 50, false);
-  starCamera.lookAtOffset = Vec3(0, 1, 0);
+  // The end cameras follow the crown on top of the head: looking below it keeps the whole winner,
+  // from the slimmest to the strongest, between the banner and the race's standing.
+  FollowCamera& starCamera = MakeFollowCamera(scene, "Star Getting Camera", {0, 3, 8}, 50, false);
+  starCamera.lookAtOffset = Vec3(0, -1.8f, 0);
 
   Canvas& inGame = CreateCanvas(scene, "InGameCanvas");
   auto& joystick = CreateJoyStickWidget(inGame.GetTransform());
@@ -234,6 +241,7 @@ void BuildLevelScene(Scene& scene) {
   Object& manager = scene.CreateObject("Game Manager");
   auto& canvases = manager.AddComponent<Selvarin::Game::UI::GameCanvasManager>();
   manager.AddComponent<Selvarin::Game::Audio::GameAudioManager>();
+  manager.AddComponent<Selvarin::Game::Managers::LabelsOffPlayer>();
   BuildMainMenu(scene, canvases);
   ConnectMenuToGame(canvases);
   canvases.inGameCanvas = inGame.GetObject();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "ads/BannerAdjuster.h"
 #include "ads/RewardVideoAdController.h"
 #include "characters/CharacterGameLogic.h"
 #include "content/race/StagedRun.h"
@@ -302,8 +303,11 @@ void BuildShopScene(Scene& scene) {
                                {.label = "✕", .background = {.color = kPill, .cornerRadius = 65}, .text = {.fontSize = 64, .color = kWhite}});
   Text& coins = CoinPill(root, {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .position = {-40, -70}, .size = {400, 110}});
 
-  Image& panel = CreateImage(root, "Panel", {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 940}},
+  // Lifted over the banner, so its last row of cards stays where a finger reaches it, and no taller
+  // than the space up to the character's feet.
+  Image& panel = CreateImage(root, "Panel", {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 860}},
                              {.color = kPanel, .cornerRadius = 70});
+  panel.GetObject().AddComponent<Selvarin::Advertising::BannerAdjuster>();
   Transform& p = panel.GetTransform();
 
   Object& shopObject = scene.CreateObject("Shop");
@@ -475,32 +479,6 @@ void BuildWeeklyAchievementScene(Scene& scene) {
   close.onClick.AddListener([&manager] { manager.Unload(); });
 }
 
-void BuildGemLevelDialog(Scene& scene) {
-  static const auto video = VideoIcon();
-  Image& card = ModalCard(scene, "GemLevelDialog", kDialogSortOrder, {920, 900});
-  Transform& c = card.GetTransform();
-  Title(c, Tr(TextId::BonusLevel), -80);
-  Body(c, Tr(TextId::GemOffer), -210, 220);
-  Button& play = WideButton(c, "PlayButton", Tr(TextId::Play), FromBottom(230, {600, 150}), kGreen);
-  CreateImage(play.GetTransform(), "AdIcon", {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .position = {80, 0}, .size = {72, 72}},
-              {.picture = video, .raycastTarget = false});
-  Button& skip = CreateButton(c, "SkipButton", FromBottom(70, {600, 120}),
-                              {.label = Tr(TextId::NoThanks), .background = {.color = kCloseGrey, .cornerRadius = 60},
-                               .text = {.fontSize = 50, .color = kMuted, .wrap = false, .bestFit = true, .minFontSize = 28}});
-  Object& o = scene.CreateObject("GemLevelDialogController");
-  auto& dialog = o.AddComponent<GemLevelDialogController>();
-  o.AddComponent<Selvarin::Advertising::RewardVideoAdController>("gem_level");
-  play.onClick.AddListener([&dialog] { dialog.LoadGemLevel(); });
-  skip.onClick.AddListener([&dialog] { dialog.JustLoadMenu(); });
-}
-
-constexpr const char* kLevelNumberScene = "Level Number";
-
-void BuildLevelNumberScene(Scene& scene) {
-  Canvas& canvas = CreateCanvas(scene, "LevelNumberCanvas", {.sortOrder = kDialogSortOrder});
-  BuildLevelNumber(canvas.GetTransform(), FromTop(-400, {560, 230}));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Preview scenes: the real boot and level, then one screen opened once the menu takes taps.
 
@@ -568,8 +546,6 @@ void RegisterMenuScenes() {
   SceneManager::Register(kWarningDialogScene, BuildWarningDialog);
   SceneManager::Register(kRateUsDialogScene, BuildRateUsDialog);
   SceneManager::Register(kWeeklyAchievementScene, BuildWeeklyAchievementScene);
-  SceneManager::Register(kGemLevelDialogScene, BuildGemLevelDialog);
-  SceneManager::Register(kLevelNumberScene, BuildLevelNumberScene);
   Selvarin::Advertising::RewardVideoAdController::SetWarningDialogOpener(
       [](const std::string& title, const std::string& text) { WarningDialogController::Show(title, text, nullptr); });
   GameCanvasManager::SetWarningDialogOpener(

@@ -23,8 +23,7 @@ void RegisterMenuScenes();
 /// The command-line names of the preview scenes ("shop", "dialog-rateus" ...), for --help.
 const std::vector<std::string>& MenuPreviewSceneNames();
 
-/// The level label with the progress dots of the current stretch of levels, as the main menu and
-/// the "Level Number" scene show it.
+/// The level label with the progress dots of the current stretch of levels, as the main menu shows it.
 Selvarin::Game::UI::LevelNumberController& BuildLevelNumber(Platform::Transform& parent, const Platform::Ui::RectDef& at);
 /// Card pictures under "Shop/Color/", "Shop/Skin/" and "Shop/Skin/Locked/", and the large heads of
 /// the level-progress reward under "character rewards/" (ShopPictures.cpp).

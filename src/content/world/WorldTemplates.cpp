@@ -1128,10 +1128,14 @@ void BuildFinishStage(Object& root) {
     return p.Done();
   }();
   Draw(podium, podiumMesh, Paint("Podium", Color(1)));
+  // Solid steps: the winner climbs onto the top one instead of sinking through it.
+  for (const auto& [x, height] : {std::pair(0.0f, 1.8f), std::pair(-5.2f, 1.2f), std::pair(5.2f, 0.7f)})
+    Child(podium, "Step", Vec3(x, 0, 0)).AddComponent<BoxCollider>(Vec3(5, height, 5)).SetCenter(Vec3(0, height / 2, 0));
   finish.floorsToChangeColor.emplace_back(podium);
   finish.endPosition = Child(root, "End Position", Vec3(0, 1.8f, 6));
 
-  Object& line = Child(root, "Finish Line", Vec3(0, 0.01f, -depth / 2 + 2));
+  // Above the stripes of the last bridges' landing decks, which reach across it.
+  Object& line = Child(root, "Finish Line", Vec3(0, 0.03f, -depth / 2 + 2));
   auto lineMaterial = Paint("Finish Line", Color(1));
   lineMaterial->mainTexture = Textures::Checker(Color(1), Rgb(30, 30, 36), 2, 16);
   auto lineMesh = Meshes::Plane(width, 3);

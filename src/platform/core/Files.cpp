@@ -103,6 +103,14 @@ fs::path MoveAside(const fs::path& file, std::string_view suffix) {
   return ec ? fs::path() : aside;
 }
 
+fs::path MakeFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path aside;
+  if (fs::exists(fs::symlink_status(folder, ec)) && !fs::is_directory(folder, ec)) aside = MoveAside(folder, ".stale");
+  fs::create_directories(folder, ec);
+  return aside;
+}
+
 void WriteFileAtomically(const fs::path& target, const std::vector<char>& bytes) {
   fs::path partial = target;
   partial += ".partial";

@@ -31,5 +31,8 @@ std::string ReadPlainFile(const std::filesystem::path& file, size_t maxBytes);
 /// Moves `file` aside to `<file><suffix>` (then `.2`, `.3` ... when taken), whatever kind of file it
 /// is; returns the new name, or an empty path when it could not be moved.
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view suffix);
+/// Makes the folder `folder`; whatever else has its name (a file, a link to one) is moved aside to
+/// `<folder>.stale` first. Returns where that went, or an empty path when nothing was in the way.
+std::filesystem::path MakeFolder(const std::filesystem::path& folder);
 
 }  // namespace Platform::Files

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "platform/core/Files.h"
+
 namespace Platform::Debug {
 
 namespace {
@@ -76,9 +78,11 @@ void SetLogFile(const std::filesystem::path& file) {
   std::lock_guard lock(s.mutex);
   if (s.file.is_open()) s.file.close();
   if (file.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path aside = Files::MakeFolder(file.parent_path());
   s.file.open(file, std::ios::app);
+  if (!aside.empty())
+    Write(file.parent_path().string() + " was not a folder, so the log could not be written there; it is kept as " +
+          aside.string());
   if (!s.file.is_open()) Write("Cannot open the log file " + file.string() + "; logging to stderr only");
 }
 

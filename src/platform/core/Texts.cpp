@@ -61,8 +61,6 @@ constexpr Row kRows[] = {
     {T::GiftSticker, "a sticker", "一张贴纸"},
     {T::GiftColour, "a colour", "一种颜色"},
     {T::GiftHead, "a head", "一个头像"},
-    {T::BonusLevel, "Bonus level!", "奖励关卡!"},
-    {T::GemOffer, "Watch a video to play the gem level and burst boxes full of coins.", "看一段视频,进入宝石关卡,打爆装满金币的箱子。"},
 
     {T::LevelComplete, "LEVEL COMPLETE!", "过关了!"},
     {T::BonusCollected, "BONUS COLLECTED!", "奖励到手!"},
@@ -70,7 +68,7 @@ constexpr Row kRows[] = {
     {T::BurstBoxes, "Burst coin boxes\nfor 30 seconds", "30 秒内\n打爆金币箱"},
     {T::YouLost, "YOU LOST!", "你输了!"},
     {T::AnotherRacerFirst, "Another racer reached the finish first", "另一位选手先到达了终点"},
-    {T::FirstFinisher, "{} reached the finish first", "{} 先到达了终点"},
+    {T::FirstFinisher, "{} reached the finish first", "{}先到达了终点"},
     {T::KeepOrTriple, "Keep your coins, or triple them:", "保留金币,或者翻三倍:"},
     {T::LoadingVideo, "Loading video...", "视频加载中..."},
     {T::WorldRanking, "WORLD RANKING", "世界排名"},

@@ -22,7 +22,7 @@ enum class TextId : uint16_t {
   // Shop
   TabStickers, TabColours, TabHeads, NotEnoughCoinsTitle, NotEnoughCoinsBody, Locked,
   // Dialogs
-  RateTitle, RateBody, ThankYou, ThanksBody, WeeklyTitle, WeeklyDay, ShopItem, GiftSticker, GiftColour, GiftHead, BonusLevel, GemOffer,
+  RateTitle, RateBody, ThankYou, ThanksBody, WeeklyTitle, WeeklyDay, ShopItem, GiftSticker, GiftColour, GiftHead,
   // End screens
   LevelComplete, BonusCollected, BonusLevelTitle, BurstBoxes, YouLost, AnotherRacerFirst, FirstFinisher, KeepOrTriple, LoadingVideo,
   WorldRanking,

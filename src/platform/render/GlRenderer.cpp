@@ -15,6 +15,11 @@
 
 namespace Platform {
 
+GpuObjectCounts& LiveGpuObjects() {
+  static GpuObjectCounts counts;
+  return counts;
+}
+
 namespace {
 
 // The id of the renderer whose context is current; GPU copies made by another one (or after
@@ -110,7 +115,9 @@ void main() { outColor = vColor * texture(uTex, vUv); }
 struct GlMesh final : GpuResource {
   uint64_t owner = 0;
   GLuint vao = 0, vbo = 0, ebo = 0;
+  GlMesh() { ++LiveGpuObjects().meshes; }
   ~GlMesh() override {
+    --LiveGpuObjects().meshes;
     if (owner != g_liveRenderer) return;
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
@@ -121,7 +128,9 @@ struct GlMesh final : GpuResource {
 struct GlTexture final : GpuResource {
   uint64_t owner = 0;
   GLuint id = 0;
+  GlTexture() { ++LiveGpuObjects().textures; }
   ~GlTexture() override {
+    --LiveGpuObjects().textures;
     if (owner == g_liveRenderer) glDeleteTextures(1, &id);
   }
 };

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/services/JsonLinesAnalytics.h"
@@ -55,6 +56,9 @@ void Services::Start(const fs::path& dataDir, const ServicesConfig& config) {
   ServiceHub& hub = object.AddComponent<ServiceHub>();
   hub.config = config;
   const fs::path analytics = dataDir / "analytics";
+  if (const fs::path aside = Files::MakeFolder(analytics); !aside.empty())
+    Debug::LogError(analytics.string() + " was not a folder, so the analytics could not be written there; it is kept as " +
+                    aside.string());
   hub.network = MakeLocalNetwork(config.network);
   hub.metrics = MakeJsonLinesMetrics(analytics);
   hub.insights = MakeJsonLinesInsights(analytics);

@@ -9,6 +9,7 @@
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LabelKeepOut.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -27,13 +28,6 @@ Vec2 PictureScale() {
           facts.screenHeight > 0 ? float(view.height) / float(facts.screenHeight) : 1};
 }
 
-// A rectangle of screen units (y up from the bottom) in picture pixels from the top-left corner.
-Rect ToPicture(const Rect& r) {
-  const Vec2 s = PictureScale();
-  const float screenH = float(Device::Facts().screenHeight);
-  return {r.x * s.x, (screenH - r.YMax()) * s.y, r.width * s.x, r.height * s.y};
-}
-
 bool IsUnder(const Object& o, const Object& root) {
   for (const Transform* t = &o.GetTransform(); t; t = t->Parent())
     if (&t->GetObject() == &root) return true;
@@ -41,6 +35,12 @@ bool IsUnder(const Object& o, const Object& root) {
 }
 
 }  // namespace
+
+Rect ToPicture(const Rect& r) {
+  const Vec2 s = PictureScale();
+  const float screenH = float(Device::Facts().screenHeight);
+  return {r.x * s.x, (screenH - r.YMax()) * s.y, r.width * s.x, r.height * s.y};
+}
 
 void ListShownTexts(bool on) {
   g_listing = on;
@@ -53,7 +53,7 @@ const std::vector<ShownText>& ShownTexts() { return g_texts; }
 
 void BeginShownTexts() { g_texts.clear(); }
 
-void NoteShownText(const Text& text, const Mat4& mvp, const Rect& clip, bool world) {
+void NoteShownText(const Text& text, const Mat4& mvp, const Rect& clip, bool world, const Rect& label) {
   const Rect ink = world ? text.DrawnInk() : text.DrawnInk().Intersect(clip);
   if (ink.width <= 0 || ink.height <= 0 || text.DrawColor().a <= 0.05f) return;
   const ViewState& view = CurrentView();
@@ -64,20 +64,25 @@ void NoteShownText(const Text& text, const Mat4& mvp, const Rect& clip, bool wor
     out = {(c.x / c.w * 0.5f + 0.5f) * float(view.width), (0.5f - c.y / c.w * 0.5f) * float(view.height)};
     return true;
   };
-  Vec2 lo{1e9f}, hi{-1e9f};
-  for (const Vec2 corner : {Vec2{ink.x, ink.y}, Vec2{ink.XMax(), ink.y}, Vec2{ink.x, ink.YMax()}, Vec2{ink.XMax(), ink.YMax()}}) {
-    Vec2 p;
-    if (!project(corner, p)) return;  // behind the camera
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  Vec2 base, top;
-  if (!project({ink.x, ink.y}, base) || !project({ink.x, ink.y + text.DrawnEmSize()}, top)) return;
   // Only what lands in the picture is shown.
   const Rect picture{0, 0, float(view.width), float(view.height)};
-  const Rect rect = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}.Intersect(picture);
-  if (rect.width <= 0 || rect.height <= 0) return;
-  g_texts.push_back({text.GetText(), rect, glm::length(top - base), world});
+  auto inPicture = [&](const Rect& r, Rect& out) {
+    Vec2 lo{1e9f}, hi{-1e9f};
+    for (const Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.XMax(), r.y}, Vec2{r.x, r.YMax()}, Vec2{r.XMax(), r.YMax()}}) {
+      Vec2 p;
+      if (!project(corner, p)) return false;  // behind the camera
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    out = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}.Intersect(picture);
+    return out.width > 0 && out.height > 0;
+  };
+  Rect rect, whole;
+  if (!inPicture(ink, rect)) return;
+  if (!world || !inPicture(label, whole)) whole = rect;
+  Vec2 base, top;
+  if (!project({ink.x, ink.y}, base) || !project({ink.x, ink.y + text.DrawnEmSize()}, top)) return;
+  g_texts.push_back({text.GetText(), rect, glm::length(top - base), world, world && OwnsWorldLabelKeepOut(text.GetObject()), whole});
 }
 
 std::vector<ShownButton> ReachableButtons() {

@@ -16,6 +16,8 @@ struct ShownText {
   Rect rect;          // the ink's bounds
   float glyphHeight;  // one em of its font, as drawn
   bool world;         // a label in the 3D world (head, box and guard numbers)
+  bool keepOutOwner;  // a world label of the figure kept clear of the others' labels
+  Rect label;         // a world label's whole drawing (plate and bar too); the ink for others
 };
 
 struct ShownButton {
@@ -31,10 +33,12 @@ bool ListingShownTexts();
 const std::vector<ShownText>& ShownTexts();
 /// Buttons a finger can reach now: interactable, shown, and the topmost thing at their centre.
 std::vector<ShownButton> ReachableButtons();
+/// `screen` (screen units, y up from the bottom) in picture pixels from the top-left corner.
+Rect ToPicture(const Rect& screen);
 
 /// The renderer's side: a frame begins, and `text` was drawn with `mvp` (draw units to clip
-/// space) inside `clip`; `world` for world-space canvases.
+/// space) inside `clip`; `world` for world-space canvases, whose whole label covers `label`.
 void BeginShownTexts();
-void NoteShownText(const Text& text, const Mat4& mvp, const Rect& clip, bool world);
+void NoteShownText(const Text& text, const Mat4& mvp, const Rect& clip, bool world, const Rect& label);
 
 }  // namespace Platform::Ui

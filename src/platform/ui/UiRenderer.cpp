@@ -14,10 +14,12 @@
 #include "platform/core/Object.h"
 #include "platform/core/View.h"
 #include "platform/render/GlShader.h"
+#include "platform/render/GpuResource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LabelKeepOut.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/ScreenContent.h"
@@ -140,6 +142,7 @@ UiRenderer::UiRenderer() : gl_(std::make_unique<Gl>()) {
 
 UiRenderer::~UiRenderer() {
   for (auto& [id, t] : gl_->pictures) glDeleteTextures(1, &t.id);
+  LiveGpuObjects().pictures -= static_cast<int>(gl_->pictures.size());
   glDeleteTextures(1, &gl_->white);
   glDeleteTextures(1, &gl_->atlas);
   glDeleteBuffers(1, &gl_->vbo);
@@ -198,6 +201,7 @@ void UiRenderer::DrawCanvases() {
   std::erase_if(gl_->pictures, [&](auto& entry) {
     if (frame_ - entry.second.lastFrame < 600) return false;
     glDeleteTextures(1, &entry.second.id);
+    --LiveGpuObjects().pictures;
     return true;
   });
 }
@@ -214,20 +218,36 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
                            : view.projection * view.view * canvas.WorldMatrix();
   const bool listing = ListingShownTexts();
   bool overHud = false;
+  // The followed racer's own labels may sit over its figure; everyone else's give way there.
+  const Rect keepOut = overlay || OwnsWorldLabelKeepOut(canvas.GetObject()) ? Rect{} : WorldLabelKeepOut();
   drawnTexts_.clear();
+  Rect label{};  // a world label's drawn parts together, plate and bar too
   Walk::VisitCanvas(canvas, [&](RectTransform& rect, const Rect& drawRect, const Rect& clip) {
     auto* g = rect.GetObject().GetComponent<Graphic>();
     if (!g || !g->Enabled() || overHud) return;
     const auto* text = dynamic_cast<const Text*>(g);
     list_.SetClip(clip);
     g->Draw(list_, drawRect);
-    // A head, box or guard label never covers the timer, the coin pills or a button: the whole
-    // label gives way, its plate too.
-    if (text && !overlay && OverHud(*text, mvp)) overHud = true;
-    else if (listing && text) drawnTexts_.push_back({text, clip});
+    if (overlay) {
+      if (listing && text) drawnTexts_.push_back({text, clip});
+      return;
+    }
+    // A head, box or guard label never covers the timer, the coin pills, a button or the
+    // followed racer: the whole label gives way, its plate too.
+    const Rect part = text ? text->DrawnInk() : drawRect;
+    if (OverHud(part, mvp, hud_) || (keepOut.width > 0 && OverHud(part, mvp, std::span(&keepOut, 1)))) {
+      overHud = true;
+      return;
+    }
+    if (part.width > 0 && part.height > 0) {
+      const Vec2 lo = label.width > 0 ? glm::min(Vec2(label.x, label.y), Vec2(part.x, part.y)) : Vec2(part.x, part.y);
+      const Vec2 hi = label.width > 0 ? glm::max(Vec2(label.XMax(), label.YMax()), Vec2(part.XMax(), part.YMax())) : Vec2(part.XMax(), part.YMax());
+      label = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    if (listing && text) drawnTexts_.push_back({text, clip});
   });
   if (overHud || list_.Runs().empty()) return;
-  for (const auto& [text, clip] : drawnTexts_) NoteShownText(*text, mvp, clip, !overlay);
+  for (const auto& [text, clip] : drawnTexts_) NoteShownText(*text, mvp, clip, !overlay, label);
   Flush(glm::value_ptr(mvp), overlay);
 }
 
@@ -239,17 +259,17 @@ void UiRenderer::GatherHud() {
       const Object& o = rect.GetObject();
       const auto* s = o.GetComponent<Selectable>();
       const auto* t = o.GetComponent<Text>();
-      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty())) hud_.push_back(drawRect);
+      if ((s && s->IsActiveAndEnabled()) || (t && t->Enabled() && !t->GetText().empty()) || o.CompareTag(kKeepLabelsOffTag))
+        hud_.push_back(drawRect);
     });
   }
 }
 
-bool UiRenderer::OverHud(const Text& label, const Mat4& mvp) const {
-  const Rect& ink = label.DrawnInk();
-  if (ink.width <= 0 || hud_.empty()) return false;
+bool UiRenderer::OverHud(const Rect& drawn, const Mat4& mvp, std::span<const Rect> areas) const {
+  if (drawn.width <= 0 || areas.empty()) return false;
   const auto& facts = Device::Facts();
   Vec2 lo{1e9f}, hi{-1e9f};
-  for (const Vec2 corner : {Vec2{ink.x, ink.y}, Vec2{ink.XMax(), ink.y}, Vec2{ink.x, ink.YMax()}, Vec2{ink.XMax(), ink.YMax()}}) {
+  for (const Vec2 corner : {Vec2{drawn.x, drawn.y}, Vec2{drawn.XMax(), drawn.y}, Vec2{drawn.x, drawn.YMax()}, Vec2{drawn.XMax(), drawn.YMax()}}) {
     const Vec4 c = mvp * Vec4(corner.x, corner.y, 0, 1);
     if (c.w <= 1e-4f) return false;
     const Vec2 screen{(c.x / c.w * 0.5f + 0.5f) * float(facts.screenWidth), (c.y / c.w * 0.5f + 0.5f) * float(facts.screenHeight)};
@@ -257,7 +277,7 @@ bool UiRenderer::OverHud(const Text& label, const Mat4& mvp) const {
     hi = glm::max(hi, screen);
   }
   const Rect shown{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-  for (const Rect& r : hud_) {
+  for (const Rect& r : areas) {
     const Rect overlap = shown.Intersect(r);
     if (overlap.width > 0 && overlap.height > 0) return true;
   }
@@ -281,6 +301,7 @@ unsigned UiRenderer::TextureFor(const DrawRun& run) {
   Gl::Texture& t = it->second;
   t.lastFrame = frame_;
   if (added) {
+    ++LiveGpuObjects().pictures;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     gl_->bound = t.id;

@@ -3,6 +3,7 @@
 // picture textures, alpha blending, no depth test. Needs the GL context current.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +30,8 @@ class UiRenderer {
  private:
   void DrawCanvas(Canvas& canvas);
   void GatherHud();
-  bool OverHud(const Text& label, const Mat4& mvp) const;
+  /// True when `drawn` (draw units, through `mvp`) meets one of the screen `areas`.
+  bool OverHud(const Rect& drawn, const Mat4& mvp, std::span<const Rect> areas) const;
   void Flush(const float* mvp, bool scissor);
   unsigned TextureFor(const DrawRun& run);
   void UploadAtlas();

@@ -175,6 +175,8 @@ float AdOverlayCanvas::BannerHeightPixels() const {
   return IsBannerVisible() ? bannerDots_ * Device::Facts().dotsPerInch / kDotsPerInch : 0;
 }
 
+Ui::Rect AdOverlayCanvas::BannerScreenRect() const { return IsBannerVisible() ? bannerStrip_->ScreenRect() : Ui::Rect{}; }
+
 // The ad reads its own taps, as a mediation service's ad does on a phone: the game switches its
 // UI dispatcher off while a rewarded ad runs, and the close button must still work then.
 // The backdrop keeps the game's own UI from seeing the taps.

@@ -37,6 +37,8 @@ class AdOverlayCanvas final : public Component, public AdOverlayView {
   Ui::Image& Card() { return *card_; }
   /// The banner strip's height in screen pixels (0 while hidden).
   float BannerHeightPixels() const;
+  /// The banner strip in screen units (y up from the bottom); empty while hidden.
+  Ui::Rect BannerScreenRect() const;
 
  protected:
   void OnCreate() override;
