@@ -1,8 +1,8 @@
 // BM_WholeRace: the real game headless, a race from the tap to its end (or a cap of game time)
 // with the player's finger held up the floors. Reported: game seconds per wall second, the
 // physics steps' seconds and the rest of the frame's, their ratio, and the heap allocations per
-// frame once the run is going, the frame against the same world stepped alone, and the worst frame
-// against the median.
+// frame once the run is going (SQLite's apart: what its pool took from the heap, on any thread),
+// the frame against the same world stepped alone, and the worst frame against the median.
 // BM_RaceFloor: one floor of 300 dumbbell stacks and six racers running over it, scanning and
 // collecting, for 60 s of game time. Reported per simulated second: the CPU of the game's logic
 // (the whole frame without the physics step) and of the physics step apart, and the heap
@@ -25,6 +25,7 @@
 #include "content/world/WorldTemplates.h"
 #include "core/LevelData.h"
 #include "persistence/MainDataService.h"
+#include "persistence/SqliteMemory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -248,7 +249,7 @@ void BM_WholeRace(benchmark::State& state) {
   Debug::SetEchoToStderr(false);
   const fs::path dir = fs::temp_directory_path() / "dd-bench-whole-race";
   double simSeconds = 0, wallSeconds = 0, cpuSeconds = 0, physicsSeconds = 0, mallocsPerFrame = 0,
-         framesWithAllocations = 0, frameOverAlone = 0, worstOverMedian = 0, medianFrameMs = 0;
+         framesWithAllocations = 0, frameOverAlone = 0, worstOverMedian = 0, medianFrameMs = 0, sqliteHeapPerFrame = 0;
   bool finished = false;
   const int cap = static_cast<int>(kRaceCap * 60);
   std::vector<double> frameTimes;
@@ -264,6 +265,7 @@ void BM_WholeRace(benchmark::State& state) {
     const PhysicsStepTime physicsBefore = physics.StepTime();
     const auto wallStart = std::chrono::steady_clock::now();
     uint64_t allocations = 0;
+    size_t sqliteHeap = 0;
     int frames = 1, allocatingFrames = 0;  // the tap's frame ran in StartRace
     double aloneSeconds = 0, aloneSteps = 0, framesSeconds = 0;
     frameTimes.clear();
@@ -271,10 +273,12 @@ void BM_WholeRace(benchmark::State& state) {
       const bool counted = frames >= kRaceWarmUpFrames;
       g_allocations = 0;
       g_counting = counted;
+      const size_t sqliteHeapBefore = Selvarin::Database::Sqlite::PooledMemoryHeapAllocations();
       const auto start = Clock::now();
       game.Engine().Frame();
       const double took = (Clock::now() - start).count();
       g_counting = false;
+      if (counted) sqliteHeap += Selvarin::Database::Sqlite::PooledMemoryHeapAllocations() - sqliteHeapBefore;
       ++frames;
       framesSeconds += took;
       if (!counted) continue;
@@ -295,6 +299,7 @@ void BM_WholeRace(benchmark::State& state) {
     finished = Bench::HeadlessRace::RaceOver();
     const double countedFrames = std::max<double>(1, static_cast<double>(frameTimes.size()));
     mallocsPerFrame = static_cast<double>(allocations) / countedFrames;
+    sqliteHeapPerFrame = static_cast<double>(sqliteHeap) / countedFrames;
     framesWithAllocations = allocatingFrames / countedFrames;
     double measured = 0;
     for (double t : frameTimes) measured += t;
@@ -315,6 +320,7 @@ void BM_WholeRace(benchmark::State& state) {
   state.counters["median_frame_ms"] = medianFrameMs;
   state.counters["worst_over_median_frame"] = worstOverMedian;
   state.counters["mallocs_per_frame"] = mallocsPerFrame;
+  state.counters["sqlite_mallocs_per_frame"] = sqliteHeapPerFrame;
   state.counters["frames_allocating"] = framesWithAllocations;
 }
 // Arg: the seed of the game. A shared machine makes single runs jumpy: the median of five says more.

@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include "persistence/SqliteMemory.h"
 #include "platform/core/Log.h"
 #include "platform/core/SaveHealth.h"
 
 namespace Selvarin::Database::Sqlite {
 
 namespace {
+// SQLite takes an allocator only before its first use: the pool is in place before main runs.
+[[maybe_unused]] const bool g_pooledMemory = UsePooledMemory();
+
 // The result codes that say the file itself is damaged, not the statement.
 bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 // The disk would not take the write: full, or failing underneath SQLite.

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/core/Component.h"
@@ -16,15 +17,24 @@ namespace Platform {
 namespace {
 Engine* g_current = nullptr;
 
-// The engine, not game code, is the boundary that keeps a frame going.
-template <class Fn>
-void Guarded(Component& c, const char* hook, Fn&& fn) {
+[[gnu::noinline, gnu::cold]] void ReportHookError(Component& c, const char* hook, std::exception_ptr error) {
   try {
-    fn();
+    std::rethrow_exception(error);
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Error in ") + hook + " of \"" + c.GetObject().Name() + "\": " + e.what());
   } catch (...) {
     Debug::LogError(std::string("Unknown error in ") + hook + " of \"" + c.GetObject().Name() + "\"");
+  }
+}
+
+// The engine, not game code, is the boundary that keeps a frame going. The report stays out of
+// line, so a pass over the components costs a call each and no more.
+template <class Fn>
+inline void Guarded(Component& c, const char* hook, Fn&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    ReportHookError(c, hook, std::current_exception());
   }
 }
 }  // namespace

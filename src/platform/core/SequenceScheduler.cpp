@@ -1,5 +1,8 @@
 #include "platform/core/SequenceScheduler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -20,6 +23,11 @@ struct FreeFrame {
 thread_local FreeFrame* t_freeFrames[kPooledClasses] = {};
 
 std::size_t FrameClassOf(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+
+// Room between neighbours in the order of the frame waits: a wait parked between two takes the
+// middle, so a place takes 32 such parks before the order is numbered afresh.
+constexpr uint64_t kOrderGap = uint64_t{1} << 32;
+
 }  // namespace
 
 void* Sequence::promise_type::operator new(std::size_t size) {
@@ -129,8 +137,45 @@ void SequenceScheduler::Park(SequenceState& s, WaitKind kind, double amount, con
   switch (kind) {
     case WaitKind::EndOfFrame: endOfFrameWaits_.push_back(&s); break;
     case WaitKind::FixedStep: fixedWaits_.push_back(&s); break;
-    default: frameWaits_.push_back({&s, s.target, s.suspendFrame, kind}); break;
+    case WaitKind::Seconds:
+    case WaitKind::RealSeconds: {
+      LinkWait(&s);
+      if (std::isnan(s.target)) s.target = std::numeric_limits<double>::infinity();  // never due
+      (kind == WaitKind::Seconds ? gameTimed_ : realTimed_).Add(&s);
+      break;
+    }
+    default:
+      LinkWait(&s);
+      frameWaits_.push_back({&s, s.suspendFrame, kind});
+      break;
   }
+}
+
+void SequenceScheduler::LinkWait(SequenceState* s) {
+  SequenceState* next = inFramePass_ ? waitCursor_ : nullptr;
+  SequenceState* prev = next ? next->waitPrev : waitTail_;
+  const uint64_t low = prev ? prev->waitOrder : 0;
+  if (next ? next->waitOrder - low < 2 : low > std::numeric_limits<uint64_t>::max() - kOrderGap) {
+    RenumberWaits();
+    LinkWait(s);
+    return;
+  }
+  s->waitOrder = next ? low + (next->waitOrder - low) / 2 : low + kOrderGap;
+  s->waitPrev = prev;
+  s->waitNext = next;
+  (prev ? prev->waitNext : waitHead_) = s;
+  (next ? next->waitPrev : waitTail_) = s;
+}
+
+void SequenceScheduler::UnlinkWait(SequenceState* s) {
+  (s->waitPrev ? s->waitPrev->waitNext : waitHead_) = s->waitNext;
+  (s->waitNext ? s->waitNext->waitPrev : waitTail_) = s->waitPrev;
+  s->waitPrev = s->waitNext = nullptr;
+}
+
+void SequenceScheduler::RenumberWaits() {
+  uint64_t order = 0;
+  for (SequenceState* s = waitHead_; s; s = s->waitNext) s->waitOrder = order += kOrderGap;
 }
 
 void SequenceScheduler::Resume(SequenceState* s) {
@@ -164,7 +209,7 @@ void SequenceScheduler::Kill(SequenceState* s) {
   }
   s->alive = false;
   --running_;
-  if (s->inList) ++stoppedWhileWaiting_;
+  if (s->inList && (s->wait == WaitKind::Seconds || s->wait == WaitKind::RealSeconds)) ++stoppedInTimed_;
   if (Component* owner = s->owner) {
     (s->ownerPrev ? s->ownerPrev->ownerNext : owner->sequences_) = s->ownerNext;
     if (s->ownerNext) s->ownerNext->ownerPrev = s->ownerPrev;
@@ -200,7 +245,6 @@ bool SequenceScheduler::ConditionHolds(SequenceState* s) {
   } catch (const std::exception& e) {
     const std::string owner = s->owner ? s->owner->GetObject().Name() : std::string("?");
     Debug::LogError("Error in the wait condition of a sequence of \"" + owner + "\": " + e.what());
-    s->inList = false;
     Kill(s);
     return false;
   }
@@ -229,30 +273,74 @@ void SequenceScheduler::StopEverything() {
 void SequenceScheduler::ResumeFixedStepWaits() { ResumeList(fixedWaits_, snapshot_); }
 void SequenceScheduler::ResumeEndOfFrameWaits() { ResumeList(endOfFrameWaits_, snapshot_); }
 
+void SequenceScheduler::ResumeWait(SequenceState* s) {
+  // What it parks while it runs takes its place, before the wait that came after it.
+  waitCursor_ = s->waitNext;
+  UnlinkWait(s);
+  s->inList = false;
+  Resume(s);
+}
+
+void SequenceScheduler::DropWait(SequenceState* s) {
+  UnlinkWait(s);
+  s->inList = false;
+  Release(s);
+}
+
+void SequenceScheduler::SweepTimed() {
+  if (stoppedInTimed_ < 64 || stoppedInTimed_ * 2 < gameTimed_.Size() + realTimed_.Size()) return;
+  gameTimed_.TakeStopped(stopped_);
+  realTimed_.TakeStopped(stopped_);
+  for (SequenceState* s : stopped_) DropWait(s);
+  stopped_.clear();
+  stoppedInTimed_ = 0;
+}
+
 void SequenceScheduler::ResumeFrameWaits() {
-  frameSnapshot_.swap(frameWaits_);
-  const bool sweep = stoppedWhileWaiting_ > 0;
-  stoppedWhileWaiting_ = 0;
   const uint64_t frame = *time_.frame;
-  const double gameTime = *time_.gameTime + kTimeEpsilon, realTime = *time_.realTime + kTimeEpsilon;
-  for (const FrameWait& w : frameSnapshot_) {
+  gameTimed_.TakeDue(*time_.gameTime + kTimeEpsilon, frame, due_);
+  realTimed_.TakeDue(*time_.realTime + kTimeEpsilon, frame, due_);
+  std::sort(due_.begin(), due_.end(), [](const SequenceState* a, const SequenceState* b) { return a->waitOrder < b->waitOrder; });
+  // Parks while we go land in the live list and wait for the next pass.
+  frameSnapshot_.swap(frameWaits_);
+  inFramePass_ = true;
+  size_t d = 0, e = 0;
+  while (d < due_.size() || e < frameSnapshot_.size()) {
+    if (e == frameSnapshot_.size() || (d < due_.size() && due_[d]->waitOrder < frameSnapshot_[e].state->waitOrder)) {
+      SequenceState* s = due_[d++];
+      if (s->alive) {
+        ResumeWait(s);
+      } else {
+        --stoppedInTimed_;
+        DropWait(s);
+      }
+      continue;
+    }
+    const FrameWait& w = frameSnapshot_[e++];
     SequenceState* s = w.state;
-    const bool due = frame > w.suspendFrame && (w.wait == WaitKind::Seconds       ? gameTime >= w.target
-                                                : w.wait == WaitKind::RealSeconds ? realTime >= w.target
-                                                                                  : true);
-    if ((due || sweep) && !s->alive) {
-      s->inList = false;
-      Release(s);
+    if (!s->alive) {
+      DropWait(s);
       continue;
     }
-    if (!due || (w.wait == WaitKind::Until && !ConditionHolds(s))) {
-      if (s->alive) frameWaits_.push_back(w);
+    if (frame <= w.suspendFrame) {
+      frameWaits_.push_back(w);
       continue;
     }
-    s->inList = false;
-    Resume(s);
+    if (w.wait == WaitKind::Until) {
+      waitCursor_ = s;  // what the condition parks goes before it
+      if (!ConditionHolds(s)) {
+        if (s->alive) frameWaits_.push_back(w);
+        else DropWait(s);
+        continue;
+      }
+    }
+    ResumeWait(s);
   }
+  inFramePass_ = false;
+  waitCursor_ = nullptr;
+  due_.clear();
   frameSnapshot_.clear();
+  SweepTimed();
 }
 
 }  // namespace Platform

@@ -1,5 +1,9 @@
 // The timing model of sequences.
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -192,6 +196,148 @@ TEST_F(SequenceTest, ASequenceCanStopItselfAndOthers) {
   EXPECT_EQ(a, 1);
   EXPECT_LE(b, 1);
   EXPECT_EQ(host.RunningSequenceCount(), 0u);
+}
+
+// Waits that end in the same frame resume in the order of the frame pass, whatever their wake
+// times: a wait keeps its place, one parked while a sequence resumes takes that sequence's place,
+// and one parked between frames goes last.
+TEST_F(SequenceTest, WaitsEndingInOneFrameResumeInTheOrderOfThePassNotOfTheirWakeTimes) {
+  Host& host = MakeHost();
+  std::vector<std::string> log;
+  auto note = [&](const char* who) {
+    if (Time::FrameCount() == 6) log.emplace_back(who);
+  };
+  auto f = [&]() -> Sequence {
+    co_await Seconds(0.045);  // from frame 3: wakes at 0.095
+    note("F");
+  };
+  auto a = [&]() -> Sequence {
+    co_await Seconds(0.1);
+    note("A");
+  };
+  auto b = [&]() -> Sequence {
+    co_await Seconds(0.05);
+    host.StartSequence(f());
+    co_await Seconds(0.04);  // from frame 3: wakes at 0.09, first of all
+    note("B");
+  };
+  auto c = [&]() -> Sequence {
+    co_await Until([] { return Time::FrameCount() >= 6; });
+    note("C");
+  };
+  auto d = [&]() -> Sequence {
+    for (;;) {
+      co_await NextFrame();
+      note("D");
+    }
+  };
+  auto g = [&]() -> Sequence {
+    co_await Seconds(0.07);  // from frame 1: wakes at 0.0867
+    note("G");
+  };
+  host.StartSequence(a());
+  host.StartSequence(b());
+  host.StartSequence(c());
+  host.StartSequence(d());
+  RunFrames(1);
+  host.StartSequence(g());
+  RunFrames(6);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "F", "B", "C", "D", "G"}));
+}
+
+// Many waits parked at one place in turn keep their order (the place is numbered afresh when
+// it runs out of room).
+TEST_F(SequenceTest, WaitsParkedAtOnePlaceFrameAfterFrameKeepTheirOrder) {
+  Host& host = MakeHost();
+  constexpr uint64_t kWake = 60, kChildren = 50;
+  std::vector<std::string> log;
+  auto note = [&](std::string who) {
+    if (Time::FrameCount() == kWake) log.push_back(std::move(who));
+  };
+  auto looper = [&](const char* who) -> Sequence {
+    for (;;) {
+      co_await NextFrame();
+      note(who);
+    }
+  };
+  auto child = [&](int n) -> Sequence {
+    co_await Seconds(1.0 - Time::Now());  // all wake at frame 60
+    note("c" + std::to_string(n));
+  };
+  auto parent = [&]() -> Sequence {
+    for (;;) {
+      co_await NextFrame();
+      if (Time::FrameCount() <= kChildren) host.StartSequence(child(static_cast<int>(Time::FrameCount())));
+      note("X");
+    }
+  };
+  host.StartSequence(looper("P"));
+  host.StartSequence(parent());
+  host.StartSequence(looper("Q"));
+  RunFrames(kWake);
+  std::vector<std::string> expected{"P"};
+  for (uint64_t n = 1; n <= kChildren; ++n) expected.push_back("c" + std::to_string(n));
+  expected.insert(expected.end(), {"X", "Q"});
+  EXPECT_EQ(log, expected);
+}
+
+// A sequence stopped while it waits a long time lets go of its place: starting and stopping many
+// leaves the pool of sequence states bounded.
+TEST_F(SequenceTest, StoppedLongWaitsDoNotPileUp) {
+  Host& host = MakeHost();
+  auto sleeper = []() -> Sequence { co_await Seconds(1e9); };
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 100; ++i) host.StartSequence(sleeper());
+    host.StopAllSequences();
+    RunFrames(1);
+  }
+  EXPECT_EQ(host.RunningSequenceCount(), 0u);
+  EXPECT_LE(GetEngine().Sequences().PoolSize(), 200u);
+}
+
+// Short waits, waits past the reach of the wheel of timed waits, and a clock that jumps past the
+// whole wheel in one frame: each resumes at the first frame whose game time reaches it.
+TEST_F(SequenceTest, WaitsOfAnyLengthResumeAtTheFirstFrameThatReachesThemAtAnyTimeScale) {
+  const double waits[] = {0.05, 1.0, 3.99, 4.0, 4.01, 7.5, 60.0, 100.0};
+  for (const float scale : {1.0f, 30.0f, 600.0f}) {
+    SCOPED_TRACE("time scale " + std::to_string(scale));
+    Host& host = MakeHost();
+    Time::SetTimeScale(scale);
+    const double start = Time::Now();
+    const uint64_t startFrame = Time::FrameCount();
+    std::vector<uint64_t> resumed(std::size(waits), 0);
+    auto waiter = [&](size_t i) -> Sequence {
+      co_await Seconds(waits[i]);
+      resumed[i] = Time::FrameCount() - startFrame;
+    };
+    for (size_t i = 0; i < std::size(waits); ++i) host.StartSequence(waiter(i));
+    RunUntil([&] { return std::count(resumed.begin(), resumed.end(), 0u) == 0; }, 7000);
+    const double perFrame = scale / 60.0;
+    for (size_t i = 0; i < std::size(waits); ++i)
+      EXPECT_EQ(resumed[i], static_cast<uint64_t>(std::max(1.0, std::ceil(waits[i] / perFrame - 1e-6))))
+          << "a wait of " << waits[i] << " s from " << start;
+    Time::SetTimeScale(1);
+  }
+}
+
+TEST_F(SequenceTest, AWaitOfNaNSecondsNeverResumesAndHoldsUpNoOther) {
+  Host& host = MakeHost();
+  bool never = false, other = false;
+  auto lost = [&]() -> Sequence {
+    co_await Seconds(std::nan(""));
+    never = true;
+  };
+  auto next = [&]() -> Sequence {
+    co_await Seconds(0.5);
+    other = true;
+  };
+  host.StartSequence(lost());
+  host.StartSequence(next());
+  RunFrames(31);
+  EXPECT_TRUE(other);
+  RunFrames(600);
+  EXPECT_FALSE(never);
+  EXPECT_EQ(host.RunningSequenceCount(), 1u);
 }
 
 }  // namespace
