@@ -69,8 +69,8 @@ void ClearSight::OnUpdate() {
     return;
   }
   LookAlong(eye, target->GetTransform().Position());
-  // The drawn body moves little in a few frames and a fade lasts 3 s, so every third frame is
-  // enough for the looks at it.
+  // A racer walks under a unit in a sixth of a second and a fade lasts 3 s, so a look every
+  // tenth frame is soon enough, and it keeps the cost of the overlaps out of most frames.
   _bodyLookIn = (_bodyLookIn + 1) % kBodyLookEvery;
   if (_bodyLookIn != 0) return;
   Platform::Aabb box;

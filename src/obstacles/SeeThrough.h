@@ -70,7 +70,7 @@ class ClearSight final : public Platform::Component {
   std::vector<Platform::Ref<Platform::MeshRenderer>> _bodyParts;
   std::vector<Platform::MeshRenderer*> _gathered;
   std::array<Platform::Collider*, 16> _touching{};
-  static constexpr int kBodyLookEvery = 3;  // frames
+  static constexpr int kBodyLookEvery = 10;  // frames
   int _bodyLookIn = 0;
 };
 
