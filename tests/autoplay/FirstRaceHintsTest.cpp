@@ -41,9 +41,7 @@ using SelvarinKit::Utility::FirstTimeHints::Hint;
 namespace Hints = SelvarinKit::Utility::FirstTimeHints;
 
 FirstRaceHints& HintsOf(Testing::GameSession& game) {
-  for (const auto& scene : game.Engine().Scenes().Open())
-    for (const auto& o : scene->Objects())
-      if (auto* h = o->GetComponent<FirstRaceHints>()) return *h;
+  if (auto* h = game.Find<FirstRaceHints>()) return *h;
   throw std::logic_error("no hints in the level scene");
 }
 

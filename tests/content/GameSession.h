@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "app/GameHost.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
 #include "support/TestEngine.h"
 
 namespace Selvarin::Game::Managers {
@@ -42,6 +45,14 @@ class GameSession {
   /// Finger 0 at fractions of the screen from its top-left corner.
   void Touch(Platform::PointerAction action, Platform::Vec2 fraction);
   Selvarin::Game::Managers::SelvarinGameManager* Game() const;
+  /// The first component of type T on an object of an open scene, or null.
+  template <class T>
+  T* Find() {
+    for (const auto& scene : Engine().Scenes().Open())
+      for (const auto& o : scene->Objects())
+        if (auto* c = o->template GetComponent<T>()) return c;
+    return nullptr;
+  }
 
  private:
   std::unique_ptr<App::GameHost> host_;
